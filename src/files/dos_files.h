@@ -1,0 +1,31 @@
+// Thin wrappers over the host's DOS file services: they keep the last DOS
+// error and raise criticalErrorCount on a device failure.
+#pragma once
+
+#include <cstdint>
+
+#include "text/huge_ptr.h"
+
+namespace zu {
+
+struct Editor;
+
+struct FileState {
+  bool loadDone = false;          // Edit or the start-up load read a file or took a new name
+  bool stripHighBit = false;      // the /D option
+  uint16_t criticalErrorCount = 0;
+  uint16_t lastDosError = 0;      // DOS error of the last failed service, 0 after success
+};
+
+// Each returns -1 on failure (lastDosError set), else the service's value.
+int32_t dosOpen(Editor& ed, const char* name, int access);
+int32_t dosCreate(Editor& ed, const char* name, int attribute);
+int32_t dosClose(Editor& ed, int handle);
+int32_t dosRead(Editor& ed, int handle, HugePtr buffer, uint32_t count);
+int32_t dosWrite(Editor& ed, int handle, HugePtr buffer, uint32_t count);
+int32_t dosReadInto(Editor& ed, int handle, uint8_t* buffer, uint32_t count);
+int32_t dosWriteFrom(Editor& ed, int handle, const uint8_t* buffer, uint32_t count);
+int32_t dosDelete(Editor& ed, const char* name);
+int32_t dosRename(Editor& ed, const char* from, const char* to);
+
+}  // namespace zu

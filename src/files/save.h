@@ -1,0 +1,18 @@
+// Saving files: the range writer, Write and Block Write, Update and
+// Save+exit with the .BAK backup, and Quit.
+#pragma once
+
+#include <cstdint>
+
+#include "text/huge_ptr.h"
+
+namespace zu {
+
+struct Editor;
+
+int writeRange(Editor& ed, int handle, HugePtr start, int32_t count);
+int writeCommand(Editor& ed, char selector);          // 'F' Write, 'B' Block Write
+int saveFile(Editor& ed, const char* menuPath);       // "FU" or "FS"
+int quitFileBuffer(Editor& ed, const char* menuPath); // "FQ", "FQ$N", "FQ$Y"
+
+}  // namespace zu

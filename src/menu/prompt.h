@@ -1,0 +1,20 @@
+// The one-row question editor and the reader of number lists.
+#pragma once
+
+#include <cstdint>
+
+namespace zu {
+
+struct Editor;
+
+// Asks `question` on `row` (0 or 1), offering the zero-terminated answer in
+// `answer` (at least 79 - strlen(question) bytes). Returns 1 accepted, 0
+// cancelled (answer unchanged).
+int promptForText(Editor& ed, const char* question, char* answer, int row);
+
+// Up to maxCount signed numbers separated by blanks or commas. Returns the
+// count stored, or -1 too many, -2 a number above 32767, -3 a bad character,
+// -4 a minus sign right after a digit.
+int parseNumberList(int16_t* out, const char* text, int maxCount);
+
+}  // namespace zu

@@ -1,0 +1,36 @@
+// Per-file-buffer settings (tabs, margins, modes) with their defaults, the
+// TabTable builder and the Define commands that ask for tab interval, tab
+// stops and margins.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace zu {
+
+struct Editor;
+
+// The seven words a profile file holds, then the TabTable.
+struct Settings {
+  int16_t tabInterval = 8;       // distance between fixed tab stops, 2..100
+  int16_t useTabs = 1;           // Tab key puts a tab byte (1) or blanks (0)
+  int16_t caseSensitive = 0;     // searches compare case (1) or ignore it (0)
+  int16_t leftMargin = 0;        // 0-based
+  int16_t rightMargin = 64;      // 0-based, last column a word may occupy
+  int16_t paragraphIndent = 0;   // 0-based
+  int16_t wordWrap = 0;          // word wrap while typing
+  std::array<uint8_t, 256> tabTable{};  // next tab stop right of each column
+};
+
+constexpr int kTabStopListSize = 70;
+
+struct SettingsState {
+  std::array<char, kTabStopListSize> tabStopList{};  // last variable tab list typed (global)
+};
+
+void fillFixedTabTable(Editor& ed);
+int askTabInterval(Editor& ed);   // CommandResult, menu path DTF
+int askTabStops(Editor& ed);      // DTV
+int askMargins(Editor& ed);       // DP
+
+}  // namespace zu

@@ -1,0 +1,121 @@
+// The host layer: everything the editor asks of DOS, the BIOS and the PC
+// hardware, behind one interface. The terminal host (ncurses, POSIX) serves
+// the real program; the scripted host serves tests. Nothing above this layer
+// includes a platform header.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zu {
+
+constexpr int kScreenRows = 25;
+constexpr int kScreenCols = 80;
+constexpr int kVideoBytes = kScreenRows * kScreenCols * 2;  // char, attribute per cell
+
+// What BIOS keyboard function 00h reports for one key.
+struct BiosKey {
+  uint8_t scan = 0;   // US-layout PC scan code
+  uint8_t ascii = 0;  // ASCII code, 0 for keys without one
+};
+
+// Shift-state byte bits (BIOS keyboard function 02h).
+constexpr uint8_t kShiftRight = 0x01;
+constexpr uint8_t kShiftLeft = 0x02;
+constexpr uint8_t kCtrl = 0x04;
+constexpr uint8_t kAlt = 0x08;
+constexpr uint8_t kCapsLock = 0x40;
+
+// Equipment list bits 4-5 (interrupt 11h, mask 0x30).
+constexpr uint8_t kEquipColour80 = 0x20;
+constexpr uint8_t kEquipMono80 = 0x30;
+constexpr uint8_t kEquipNone = 0x00;
+
+// DOS error codes the file services report.
+enum DosErrorCode : uint16_t {
+  kDosOk = 0,
+  kDosFileNotFound = 2,
+  kDosPathNotFound = 3,
+  kDosTooManyOpenFiles = 4,
+  kDosAccessDenied = 5,
+  kDosInvalidHandle = 6,
+  kDosInsufficientMemory = 8,
+  kDosInvalidAccess = 12,
+  kDosGeneralFailure = 31,
+};
+
+// Result of one DOS file service. On success value >= 0 (a handle, a byte
+// count, or 0) and error is kDosOk. On failure value is -1 and error holds the
+// DOS code. deviceFailure marks a failure that DOS would have reported through
+// the critical-error handler (EIO, ENXIO, ENODEV, ENOMEDIUM): the caller then
+// raises criticalErrorCount and treats value as meaningless.
+struct DosResult {
+  int32_t value = 0;
+  uint16_t error = kDosOk;
+  bool deviceFailure = false;
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // --- Memory -------------------------------------------------------------
+  // Bytes of the one block DOS would give the program (the available size).
+  virtual int32_t availableMemory() const = 0;
+
+  // --- Screen -------------------------------------------------------------
+  // Text-mode video memory: 25 rows x 80 cells, character byte then
+  // attribute byte, row r at offset r * 160. The editor writes it directly.
+  virtual uint8_t* video() = 0;
+  // Called by the video primitives after they wrote cells. A host may show
+  // the screen here while a long command runs (at most every 50 ms); it must
+  // stay cheap when nothing is due.
+  virtual void videoWritten() = 0;
+  // Hardware cursor (BIOS video 02h) and its last position (03h).
+  virtual void setCursor(int column, int row) = 0;
+  virtual int cursorColumn() const = 0;
+  virtual int cursorRow() const = 0;
+  // One short tone.
+  virtual void beep() = 0;
+  // Equipment list bits 4-5: kEquipColour80, kEquipMono80 or kEquipNone.
+  virtual uint8_t equipmentList() = 0;
+
+  // --- Console ------------------------------------------------------------
+  // Raw console on (terminal raw mode, bracketed paste, screen taken over).
+  // Safe to call when standard output is no terminal: then nothing happens
+  // and equipmentList() reports kEquipNone.
+  virtual void consoleSetup() = 0;
+  // Puts the terminal back exactly as it was found.
+  virtual void consoleRestore() = 0;
+
+  // --- Keyboard -----------------------------------------------------------
+  // Waits for one key (BIOS 16h function 00h). The screen is shown first.
+  virtual BiosKey readKey() = 0;
+  // Shift state as it was for the key last read (16h function 02h).
+  virtual uint8_t shiftState() = 0;
+  // Drops the keys already waiting, except pasted text (DOS 0Ch).
+  virtual void flushTypeAhead() = 0;
+
+  // --- DOS file services (3Ch-41h, 56h) -------------------------------------
+  virtual DosResult dosOpen(const char* name, int access) = 0;
+  virtual DosResult dosCreate(const char* name, int attribute) = 0;
+  virtual DosResult dosClose(int handle) = 0;
+  virtual DosResult dosRead(int handle, uint8_t* buffer, uint32_t count) = 0;
+  virtual DosResult dosWrite(int handle, const uint8_t* buffer, uint32_t count) = 0;
+  virtual DosResult dosDelete(const char* name) = 0;
+  virtual DosResult dosRename(const char* from, const char* to) = 0;
+
+  // --- Process --------------------------------------------------------------
+  // The environment as NAME=value entries (COMSPEC always present).
+  virtual const std::vector<std::string>& environment() const = 0;
+  // DOS print string (09h): to standard output.
+  virtual void printString(const std::string& text) = 0;
+  // Called from the key wait when the terminal hung up or the process was
+  // told to terminate (SIGHUP, SIGTERM): the editor saves what it must, then
+  // the host restores the console and ends the process.
+  virtual void setTerminationHandler(std::function<void()> handler) = 0;
+};
+
+}  // namespace zu

@@ -1,0 +1,89 @@
+// The scripted host for tests: keys come from a script, video memory is read
+// back as text and attributes, files are real files (names relative to a
+// chosen directory), the environment is a list, printed output is recorded,
+// and the memory block size is a parameter.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/posix_files.h"
+
+namespace zu {
+
+class ScriptedHost : public Host {
+ public:
+  // Thrown by readKey when the script has no key left: it unwinds a test
+  // out of the editor's loops.
+  struct ScriptExhausted {};
+
+  explicit ScriptedHost(int32_t availableMemory = 1000000);
+
+  // --- script -------------------------------------------------------------
+  void pushKey(uint8_t scan, uint8_t ascii, uint8_t shift = 0);
+  // Each character as its key (Enter for CR, Tab for 9, ...).
+  void type(std::string_view text);
+  size_t keysLeft() const { return keys_.size(); }
+
+  // --- observation --------------------------------------------------------
+  std::string rowText(int row) const;             // 80 characters, 0x00 shown as ' '
+  uint8_t attributeAt(int column, int row) const;
+  uint8_t charAt(int column, int row) const;
+  int beeps = 0;
+  int flushes = 0;
+  std::string printed;
+  int setupCount = 0;
+  int restoreCount = 0;
+
+  // --- configuration ------------------------------------------------------
+  uint8_t equipment = kEquipColour80;
+  std::vector<std::string> env{"COMSPEC=/bin/sh"};
+  // Relative file names are taken from here (empty: the process directory).
+  std::string directory;
+  // Simulates SIGHUP: runs the termination handler.
+  void hangUp();
+
+  // --- Host ---------------------------------------------------------------
+  int32_t availableMemory() const override { return available_; }
+  uint8_t* video() override { return video_; }
+  void videoWritten() override {}
+  void setCursor(int column, int row) override { cursorColumn_ = column; cursorRow_ = row; }
+  int cursorColumn() const override { return cursorColumn_; }
+  int cursorRow() const override { return cursorRow_; }
+  void beep() override { ++beeps; }
+  uint8_t equipmentList() override { return equipment; }
+  void consoleSetup() override { ++setupCount; }
+  void consoleRestore() override { ++restoreCount; }
+  BiosKey readKey() override;
+  uint8_t shiftState() override { return shift_; }
+  void flushTypeAhead() override { ++flushes; }
+  DosResult dosOpen(const char* name, int access) override;
+  DosResult dosCreate(const char* name, int attribute) override;
+  DosResult dosClose(int handle) override;
+  DosResult dosRead(int handle, uint8_t* buffer, uint32_t count) override;
+  DosResult dosWrite(int handle, const uint8_t* buffer, uint32_t count) override;
+  DosResult dosDelete(const char* name) override;
+  DosResult dosRename(const char* from, const char* to) override;
+  const std::vector<std::string>& environment() const override { return env; }
+  void printString(const std::string& text) override { printed += text; }
+  void setTerminationHandler(std::function<void()> handler) override { onTerminate_ = std::move(handler); }
+
+ protected:
+  std::string resolve(const char* name) const;
+  PosixFiles files_;
+
+ private:
+  struct Key { BiosKey key; uint8_t shift; };
+  std::deque<Key> keys_;
+  uint8_t shift_ = 0;
+  int32_t available_;
+  uint8_t video_[kVideoBytes];
+  int cursorColumn_ = 0;
+  int cursorRow_ = 0;
+  std::function<void()> onTerminate_;
+};
+
+}  // namespace zu

@@ -1,0 +1,39 @@
+// The title, message and status lines (rows 0-2), the message conventions
+// and the beep.
+#pragma once
+
+#include <cstdint>
+
+namespace zu {
+
+struct Editor;
+
+// Rows of the screen layout.
+constexpr int kTitleRow = 0;
+constexpr int kMessageRow = 1;
+constexpr int kStatusRow = 2;
+
+struct StatusState {
+  bool messagePending = false;  // a message on row 1 must stay until the next key
+};
+
+// Number to text: unsigned 16-bit value as decimal into a buffer of `size`
+// bytes (terminating zero counted; a wider number keeps its last size-1
+// digits; size < 2 gives ""). Returns the number of digits.
+int formatUnsigned16(char* buffer, int size, uint16_t value);
+// Signed 32-bit decimal; buffer of at least 12 bytes. Returns the length.
+int formatSigned32(char* buffer, int32_t value);
+
+void drawTitleLine(Editor& ed);
+void showWait(Editor& ed);
+void drawFileLine(Editor& ed);
+void drawModeIndicator(Editor& ed);
+void drawModeFlags(Editor& ed);
+void drawPositionFields(Editor& ed);
+void drawSizeFields(Editor& ed);   // also stores FREE in freeCount
+void reportInsufficientMemory(Editor& ed);
+void beep(Editor& ed);
+// Clears row 1 and writes an error text at column 0 with 'B'; sets messagePending.
+void showError(Editor& ed, const char* text);
+
+}  // namespace zu

@@ -1,0 +1,32 @@
+// Video output primitives: cells, strings, rows and the hardware cursor,
+// written straight into the host's video memory.
+#pragma once
+
+#include <cstdint>
+
+namespace zu {
+
+struct Editor;
+
+// Attribute bytes and the one-letter codes callers pass instead.
+constexpr uint8_t kAttrNormal = 0x07;     // '@' and any other letter
+constexpr uint8_t kAttrReverse = 0x70;    // 'J'
+constexpr uint8_t kAttrHighlight = 0x78;  // 'B'
+uint8_t attributeFor(char attrCode);
+
+struct VideoState {
+  bool colour = true;  // chosen once by the console set-up from the equipment list
+};
+
+void writeCell(Editor& ed, int column, int row, char attrCode, uint8_t ch);
+// Writes until the terminating zero or until column 79 has been written.
+void writeString(Editor& ed, int column, int row, char attrCode, const char* text);
+void clearRow(Editor& ed, int row);
+void clearToEndOfRow(Editor& ed);   // from the hardware cursor to column 79
+void clearScreen(Editor& ed);
+// Copies n rows of prepared cells (80 x 2 bytes each) to the screen from firstRow.
+void copyRows(Editor& ed, const uint8_t* cells, int firstRow, int rows);
+void setCursor(Editor& ed, int column, int row);
+void homeCursor(Editor& ed);
+
+}  // namespace zu

@@ -1,0 +1,11 @@
+// Placeholder bodies until this unit is written.
+#include "screen/windows.h"
+#include "startup/editor.h"
+
+namespace zu {
+
+void clearFileBuffer(Editor&) {}
+void clampCursorRow(Editor&) {}
+bool bothWindowsShowThisBuffer(Editor&) { return 0; }
+
+}  // namespace zu

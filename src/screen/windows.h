@@ -1,0 +1,58 @@
+// File buffers and windows: the FileBuffer record of the active file
+// buffer's state, the window layout, and the clear operation that empties the
+// active file buffer.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "menu/settings.h"
+#include "text/huge_ptr.h"
+
+namespace zu {
+
+struct Editor;
+
+constexpr int kNameSize = 70;  // 69 characters and the terminating zero
+
+// The state of one file buffer. The active one lives in Editor::active; the
+// parked one in the save area with its cursorOffset.
+struct FileBufferState {
+  std::array<char, kNameSize> name{};  // current file name, empty when unnamed
+  bool modified = false;               // unsaved changes; set by every edit, cleared by save and Edit
+  int32_t lineNumber = 1;              // 1-based line of the cursor
+  int32_t markerOffset = 1;            // the marker, as an offset from textBase
+  int32_t cursorRow = 0;               // window row of the cursor's line
+  int32_t viewLeft = 0;                // first text column shown
+  int32_t viewRight = 79;              // viewLeft + 79
+  int32_t lastCursorRow = 0;           // cursorRow at the last screen update
+  int32_t desiredColumn = 0;           // column aimed at by vertical moves
+  int32_t lastLineNumber = 1;          // lineNumber at the last screen update
+  int32_t lastViewLeft = 0;            // viewLeft at the last screen update
+  Settings settings;                   // tabs, margins, modes (profile contents)
+};
+
+struct FileBuffer {
+  int32_t cursorOffset = 0;  // distance from textBase - 1 to gapStart, written when parked
+  FileBufferState state;
+};
+
+struct WindowState {
+  int windowMode = 0;        // 0 one window, 1 upper of two, 2 lower of two
+  int windowTop = 3;         // first screen row of the active window
+  int windowHeight = 22;     // rows of the active window
+  int bufferCount = 1;       // file buffers in use
+  HugePtr parkedStart;       // CR that begins the parked text (bufferCount 2)
+  FileBuffer saveArea;       // the parked file buffer
+  int32_t otherWindowLine = 1;   // inactive window's position when both show one buffer
+  int32_t otherWindowRow = 0;
+  int32_t otherWindowColumn = 0;
+};
+
+// Empties the active file buffer; textBase and textEnd must already be set.
+void clearFileBuffer(Editor& ed);
+void clampCursorRow(Editor& ed);
+// True when two windows show this one file buffer.
+bool bothWindowsShowThisBuffer(Editor& ed);
+
+}  // namespace zu

@@ -1,0 +1,26 @@
+// Key reading and translation: BIOS key to character or CommandCode, the
+// Caps indicator and the repeat count that flushes the type-ahead.
+#pragma once
+
+#include <cstdint>
+
+namespace zu {
+
+struct Editor;
+
+constexpr uint16_t kCommandBit = 0x80;  // state word bit: the code is a CommandCode
+
+struct KeyState {
+  uint8_t lastCommand = 0;   // last command code read
+  uint8_t repeatCount = 0;   // identical command keys in a row
+  bool capsShown = false;    // "CAPS" is on the status line
+};
+
+// Waits for a key. state: shift state with bit 7 set for a command; code:
+// the character or the CommandCode.
+void readKey(Editor& ed, uint16_t& state, uint16_t& code);
+
+// The main loop; returns when the quit flag is set.
+void mainLoop(Editor& ed);
+
+}  // namespace zu

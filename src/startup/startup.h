@@ -1,0 +1,27 @@
+// Start-up and orderly end: console set-up and restore, the command line, the
+// memory plan, the first load and the first screen.
+#pragma once
+
+#include <cstdint>
+
+namespace zu {
+
+struct Editor;
+
+constexpr int32_t kFixedAreas = 4716;     // bytes carved before the text area
+constexpr int32_t kShellReserve = 19000;  // left free by default for the shell
+constexpr int32_t kMinimumRequest = 5716; // fixed areas plus 1000 bytes of text
+
+// Allocates the memory block and lays out the text area for a request of R
+// bytes (R >= kMinimumRequest): textBase, textEnd, blockStart, blockLast.
+void carveMemory(Editor& ed, int32_t request);
+
+// Runs the editor: argv[1..argc-1] are the arguments. Returns the exit status.
+int runEditor(Editor& ed, int argc, const char* const* argv);
+
+// Console set-up; returns false when the display was refused (the message
+// has then been printed and the console restored).
+bool consoleSetup(Editor& ed);
+void consoleRestore(Editor& ed);
+
+}  // namespace zu

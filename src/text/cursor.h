@@ -1,0 +1,27 @@
+// The cursor movement commands behind the cursor keys. None changes the text
+// or requests a redraw; the renderer sees a move from lineNumber, cursorRow
+// and cursorColumn.
+#pragma once
+
+#include <cstdint>
+
+namespace zu {
+
+struct Editor;
+
+int moveLeft(Editor& ed);    // 0 moved, 1 at the start of the text
+int moveRight(Editor& ed);   // 0 moved, 1 at the end of the text
+void wordLeft(Editor& ed);
+void wordRight(Editor& ed);
+void toLineStart(Editor& ed);
+void toLineEnd(Editor& ed);
+void lineUp(Editor& ed);
+void pageUp(Editor& ed);
+void pageDown(Editor& ed);
+void toTextStart(Editor& ed);
+int toTextEnd(Editor& ed);   // 2: the menu's Done
+void scrollTextUp(Editor& ed);
+void scrollTextDown(Editor& ed);
+void goToColumn(Editor& ed, int32_t column);  // cursor must be at a line start
+
+}  // namespace zu

@@ -1,0 +1,36 @@
+// Character and line editing from the keyboard: typing in insert and replace
+// mode, Tab, Enter, Del, Backspace, deleting to the line end or the whole
+// line into the deleted-line buffer, opening a line, Undelete, word wrap.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace zu {
+
+struct Editor;
+
+constexpr int kDeletedLineSize = 500;
+
+// Editing state shared by both file buffers.
+struct EditState {
+  bool insertMode = true;                               // Ins toggles; typed bytes insert (true) or overtype
+  std::array<uint8_t, kDeletedLineSize> deletedLine{};  // bytes removed by the last Shift+End / Shift+Del
+  int32_t undeleteCount = 0;                            // bytes held in deletedLine, at most 499
+};
+
+void typeInsert(Editor& ed, uint8_t byte);
+void typeReplace(Editor& ed, uint8_t byte);
+void newLineInsert(Editor& ed);
+void newLineReplace(Editor& ed);
+void deleteChar(Editor& ed);
+void backspace(Editor& ed);
+void deleteToLineEnd(Editor& ed);
+void deleteLine(Editor& ed);
+void openLine(Editor& ed);
+int undelete(Editor& ed);   // CommandResult: 2, or 6 when memory was short
+void toggleInsertMode(Editor& ed);
+void wordWrapStep(Editor& ed);
+void indentToLeftMargin(Editor& ed);
+
+}  // namespace zu

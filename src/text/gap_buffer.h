@@ -1,0 +1,93 @@
+// The gap buffer that holds the active file buffer's text: sentinel line end
+// CR LF, text before the cursor, the gap (the cursor), text after the cursor,
+// end mark 0x1A. Here are its layout, the one-byte steps, guarded insertions,
+// marker bookkeeping, line moves and scans, the column and tab stop rules.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "text/huge_ptr.h"
+
+namespace zu {
+
+struct Editor;
+
+constexpr uint8_t kCR = 0x0D;
+constexpr uint8_t kLF = 0x0A;
+constexpr uint8_t kTab = 0x09;
+constexpr uint8_t kEndMark = 0x1A;
+
+// Positions of the active text. Written by the clear, load, switch and block
+// operations (bounds) and by every cursor move and edit (the gap).
+struct GapBuffer {
+  HugePtr textBase;       // the LF of the sentinel line end; offsets count from here
+  HugePtr gapStart;       // the cursor: first free byte of the gap
+  HugePtr gapEnd;         // first byte of the text after the cursor
+  HugePtr textEnd;        // the end mark 0x1A
+  int32_t cursorColumn = 0;     // 0-based display column of the cursor, tabs expanded
+  bool keepDesiredColumn = false;  // set by vertical moves; the renderer then leaves desiredColumn
+  int32_t freeCount = 0;        // gap size as last measured, lowered by each guarded insertion
+};
+
+// The byte at a position.
+uint8_t& byteAt(Editor& ed, HugePtr p);
+
+// One-byte steps; they check nothing.
+void advanceGapEnd(Editor& ed);
+void retreatGapEnd(Editor& ed);
+void advanceGapStart(Editor& ed);
+void retreatGapStart(Editor& ed);
+unsigned byteBeforeCursor(Editor& ed);
+unsigned byteTwoBeforeCursor(Editor& ed);
+unsigned byteAfterCursor(Editor& ed);  // the byte at gapEnd
+// True when a CR LF line end starts right after the cursor.
+bool lineEndAfterCursor(Editor& ed);
+
+// The four recurring sequences.
+void moveRightOneByte(Editor& ed);
+void moveLeftOneByte(Editor& ed);
+
+// Guarded insertion: refused (insufficient-memory report) unless freeCount > 2.
+// Return true when the byte went in.
+bool insertBeforeCursor(Editor& ed, uint8_t byte);
+bool insertAfterCursor(Editor& ed, uint8_t byte);
+
+// Marker bookkeeping; each returns 1 when it changed markerOffset.
+int shiftMarkerForInsert(Editor& ed, int32_t n);
+int shiftMarkerForDelete(Editor& ed, int32_t n);
+
+// Line moves.
+int moveLineForward(Editor& ed, int withLineEnd);  // 1 when the end mark came first
+void moveLineBackward(Editor& ed, int withLineEnd);
+
+// Scans and positions.
+uint8_t lastNonBlankBefore(Editor& ed, HugePtr position);
+int isBlankLine(Editor& ed);
+int32_t computeColumn(Editor& ed);
+int lineDown(Editor& ed);  // 0 moved, 1 on the last line
+void locateTopLine(Editor& ed);     // uses ed.render.drawLine / drawRow
+int locateBottomLine(Editor& ed);   // 1 when no line reaches the last row
+
+// Tab stop rule.
+int32_t tableTabStop(Editor& ed, int32_t column);
+int32_t nextFixedTabStop(Editor& ed, int32_t column);
+int32_t nextTabStop(Editor& ed, int32_t column);
+
+// Moves count bytes, overlap-safe.
+void hugeMove(Editor& ed, HugePtr source, HugePtr destination, int32_t count);
+
+// Derived sizes.
+int32_t cursorOffset(Editor& ed);   // difference(gapStart, textBase)
+int32_t textLength(Editor& ed);     // CHARS
+int32_t gapSize(Editor& ed);        // FREE
+
+// The whole text (before and after the gap) as a string; for tests and saving checks.
+std::string textContent(Editor& ed);
+
+// Checks every invariant of the layout; returns an empty string when all
+// hold, else a description of the first broken one. Tests run it after
+// every operation.
+std::string checkInvariants(Editor& ed);
+
+}  // namespace zu

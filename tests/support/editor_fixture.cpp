@@ -1,0 +1,33 @@
+#include "support/editor_fixture.h"
+
+#include <cstring>
+
+#include "startup/startup.h"
+
+namespace zu::test {
+
+EditorFixture::EditorFixture(int32_t available) : host(available), ed(host) {
+  int32_t request = available - kShellReserve;
+  if (request < kMinimumRequest) request = available;
+  carveMemory(ed, request);
+  clearFileBuffer(ed);
+  ed.text.freeCount = gapSize(ed);
+}
+
+void EditorFixture::setText(std::string_view content) {
+  clearFileBuffer(ed);
+  auto n = static_cast<int32_t>(content.size());
+  ed.text.gapStart = ed.text.textBase + 1;
+  ed.text.gapEnd = ed.text.textEnd - n;
+  std::memcpy(&ed.memory[ed.text.gapEnd.at], content.data(), content.size());
+  ed.active.lineNumber = 1;
+  ed.active.cursorRow = 0;
+  ed.text.cursorColumn = 0;
+  ed.text.freeCount = gapSize(ed);
+}
+
+std::string EditorFixture::text() { return textContent(ed); }
+
+int32_t EditorFixture::cursorIndex() { return cursorOffset(ed) - 1; }
+
+}  // namespace zu::test
