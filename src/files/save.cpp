@@ -7,6 +7,5 @@ namespace zu {
 int writeRange(Editor&, int, HugePtr, int32_t) { return 0; }
 int writeCommand(Editor&, char) { return 0; }
 int saveFile(Editor&, const char*) { return 0; }
-int quitFileBuffer(Editor&, const char*) { return 0; }
 
 }  // namespace zu
