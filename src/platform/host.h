@@ -44,6 +44,7 @@ enum DosErrorCode : uint16_t {
   kDosInsufficientMemory = 8,
   kDosInvalidAccess = 12,
   kDosGeneralFailure = 31,
+  kDosFileExists = 80,
 };
 
 // Result of one DOS file service. On success value >= 0 (a handle, a byte
@@ -106,10 +107,15 @@ class Host {
   virtual DosResult dosWrite(int handle, const uint8_t* buffer, uint32_t count) = 0;
   virtual DosResult dosDelete(const char* name) = 0;
   virtual DosResult dosRename(const char* from, const char* to) = 0;
+  // Creates a file only if no file of that name exists (for the emergency
+  // save, which must never overwrite anything); error kDosFileExists else.
+  virtual DosResult dosCreateNew(const char* name) = 0;
 
   // --- Process --------------------------------------------------------------
   // The environment as NAME=value entries (COMSPEC always present).
   virtual const std::vector<std::string>& environment() const = 0;
+  // The process id (names the emergency file of an unnamed buffer).
+  virtual int processId() const = 0;
   // DOS print string (09h): to standard output.
   virtual void printString(const std::string& text) = 0;
   // Called from the key wait when the terminal hung up or the process was

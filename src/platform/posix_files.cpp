@@ -67,6 +67,13 @@ DosResult PosixFiles::create(const char* name, int /*attribute*/) {
   return ok(fd);
 }
 
+DosResult PosixFiles::createNew(const char* name) {
+  int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return errno == EEXIST ? DosResult{-1, kDosFileExists, false} : fail(errno);
+  open_[fd] = true;
+  return ok(fd);
+}
+
 DosResult PosixFiles::close(int handle) {
   if (open_.erase(handle) == 0) return fail(EBADF);
   if (::close(handle) != 0) return fail(errno);

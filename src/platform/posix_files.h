@@ -19,6 +19,7 @@ class PosixFiles {
   DosResult write(int handle, const uint8_t* buffer, uint32_t count);
   DosResult remove(const char* name);
   DosResult rename(const char* from, const char* to);
+  DosResult createNew(const char* name);
 
   // DOS error code for an errno value.
   static uint16_t dosErrorFor(int error);

@@ -68,5 +68,6 @@ DosResult ScriptedHost::dosDelete(const char* name) { return files_.remove(resol
 DosResult ScriptedHost::dosRename(const char* from, const char* to) {
   return files_.rename(resolve(from).c_str(), resolve(to).c_str());
 }
+DosResult ScriptedHost::dosCreateNew(const char* name) { return files_.createNew(resolve(name).c_str()); }
 
 }  // namespace zu

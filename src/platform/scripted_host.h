@@ -67,6 +67,8 @@ class ScriptedHost : public Host {
   DosResult dosWrite(int handle, const uint8_t* buffer, uint32_t count) override;
   DosResult dosDelete(const char* name) override;
   DosResult dosRename(const char* from, const char* to) override;
+  DosResult dosCreateNew(const char* name) override;
+  int processId() const override { return 4242; }
   const std::vector<std::string>& environment() const override { return env; }
   void printString(const std::string& text) override { printed += text; }
   void setTerminationHandler(std::function<void()> handler) override { onTerminate_ = std::move(handler); }

@@ -7,5 +7,6 @@ namespace zu {
 void clearFileBuffer(Editor&) {}
 void clampCursorRow(Editor&) {}
 bool bothWindowsShowThisBuffer(Editor&) { return 0; }
+int windowCommand(Editor&, const char*) { return 2; }
 
 }  // namespace zu

@@ -54,5 +54,7 @@ void clearFileBuffer(Editor& ed);
 void clampCursorRow(Editor& ed);
 // True when two windows show this one file buffer.
 bool bothWindowsShowThisBuffer(Editor& ed);
+// Window 1-window, 2-windows, Other-window by the last letter of menuPath.
+int windowCommand(Editor& ed, const char* menuPath);
 
 }  // namespace zu
