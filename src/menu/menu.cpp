@@ -1,9 +1,531 @@
-// Placeholder bodies until this unit is written.
+// The command menu: the static tree of item lines and help strings, the menu
+// loop that walks it (item line on row 0, help on row 1), the dispatch of a
+// MenuPath to its command and the handling of the command's result.
 #include "menu/menu.h"
+
+#include <cstring>
+
+#include "block/marker.h"
+#include "files/load.h"
+#include "files/save.h"
+#include "menu/settings.h"
+#include "screen/render.h"
+#include "screen/status.h"
+#include "screen/video.h"
+#include "screen/windows.h"
 #include "startup/editor.h"
+#include "startup/keys.h"
+#include "text/cursor.h"
+#include "text/editing.h"
 
 namespace zu {
+namespace {
 
-void openMenu(Editor&, int&) {}
+// ---------------------------------------------------------------------------
+// The tree. Every node is declared first so that parents and children can
+// point at each other; the ids index MenuState::selected.
+
+enum NodeId {
+  kRootId, kRootRunId,
+  kBlockId, kBlockRunId,
+  kConvertId, kConvertRunId,
+  kDefineId, kDefineRunId, kTabsId, kTabsRunId, kWrapId, kWrapRunId,
+  kFileId, kFileRunId, kEditItemId, kEditConfirmId, kEditConfirmRunId,
+  kQuitItemId, kQuitConfirmId, kQuitConfirmRunId,
+  kJumpId, kJumpRunId,
+  kReplaceItemId, kReplaceAnswersId, kReplaceAnswerRunId,
+  kSearchItemId, kSearchAnswersId, kSearchAnswerRunId,
+  kWindowId, kWindowRunId,
+  kNodeIdCount
+};
+static_assert(kNodeIdCount == kMenuNodeCount);
+
+extern const MenuNode kRoot, kRootRun;
+extern const MenuNode kBlock, kBlockRun;
+extern const MenuNode kConvert, kConvertRun;
+extern const MenuNode kDefine, kDefineRun, kTabs, kTabsRun, kWrap, kWrapRun;
+extern const MenuNode kFile, kFileRun, kEditItem, kEditConfirm, kEditConfirmRun;
+extern const MenuNode kQuitItem, kQuitConfirm, kQuitConfirmRun;
+extern const MenuNode kJump, kJumpRun;
+extern const MenuNode kReplaceItem, kReplaceAnswers, kReplaceAnswerRun;
+extern const MenuNode kSearchItem, kSearchAnswers, kSearchAnswerRun;
+extern const MenuNode kWindow, kWindowRun;
+
+// Root.
+const char* const kRootHelp[] = {
+    "Adjust column alignment of line(s).",
+    "Append,  Copy,  Delete,  Fill,  Insert,  Justify,  Print,  Write<file>",
+    "Lowercase to uppercase, Spaces to tabs, Tabs to spaces, Uppercase to lowercase",
+    "Case,  Ignore case,  Marker,  No tabs,  Paragraph,  Tab stops,  Use tabs,  Wrap",
+    "Command,  Edit,  Merge,  Other,  Quit,  Save&exit,  Update,  Write",
+    "Beginning,  End,  Line number,  Marker",
+    "Replace a character string with another.",
+    "Search for a character string.",
+    "Insert at the cursor position the last deleted line.",
+    "1-window,  2-windows,  Other-window",
+};
+const MenuNode* const kRootChildren[] = {
+    &kRootRun, &kBlock, &kConvert, &kDefine, &kFile, &kJump, &kReplaceItem, &kSearchItem, &kRootRun, &kWindow,
+};
+const MenuNode kRoot{"Adjust  Block  Convert  Define  File  Jump  Replace  Search  Undelete  Window", kRootHelp, 0,
+                     nullptr, kRootChildren, kRootId};
+const MenuNode kRootRun{"", nullptr, kMenuRun, &kRoot, nullptr, kRootRunId};
+
+// Block.
+const char* const kBlockHelp[] = {
+    "Append text between marker and cursor to block buffer.",
+    "Copy text between marker and cursor into block buffer.",
+    "Delete text between marker and cursor, and move it into block buffer.",
+    "Fill lines from marker to cursor between margin boundaries.",
+    "Insert at the cursor position the text held in the block buffer.",
+    "Right-justify lines from marker to cursor.",
+    "Send to printer the text between marker and cursor.",
+    "Write text between marker and cursor to a disc file.",
+};
+const MenuNode* const kBlockChildren[] = {
+    &kBlockRun, &kBlockRun, &kBlockRun, &kBlockRun, &kBlockRun, &kBlockRun, &kBlockRun, &kBlockRun,
+};
+const MenuNode kBlock{"Append  Copy  Delete  Fill  Insert  Justify  Print  Write", kBlockHelp, 0, &kRoot,
+                      kBlockChildren, kBlockId};
+const MenuNode kBlockRun{"", nullptr, kMenuRun, &kBlock, nullptr, kBlockRunId};
+
+// Convert.
+const char* const kConvertHelp[] = {
+    "Convert to Upper case all characters between marker and cursor.",
+    "Convert spaces to tabs in text between marker and cursor.",
+    "Convert tabs to spaces in text between marker and cursor.",
+    "Convert to Lower case all characters between marker and cursor.",
+};
+const MenuNode* const kConvertChildren[] = {&kConvertRun, &kConvertRun, &kConvertRun, &kConvertRun};
+const MenuNode kConvert{"Lowercase->uppercase  Spaces->tabs  Tabs->spaces  Uppercase->lowercase", kConvertHelp, 0,
+                        &kRoot, kConvertChildren, kConvertId};
+const MenuNode kConvertRun{"", nullptr, kMenuRun, &kConvert, nullptr, kConvertRunId};
+
+// Define, with its Tabs and Wordwrap menus.
+const char* const kDefineHelp[] = {
+    "Make all search and all replace operations case-sensitive.",
+    "Ignore case during search or replace operations.",
+    "Define the marker to point to the current cursor location.",
+    "Put ASCII spaces in the buffer when the TAB key is pressed.",
+    "Set left and right margins for paragraph formatting",
+    "Define the columns for tab stops.",
+    "Put ASCII tab characters in the buffer when the TAB key is pressed.",
+    "Disable,  Enable",
+};
+const MenuNode* const kDefineChildren[] = {
+    &kDefineRun, &kDefineRun, &kDefineRun, &kDefineRun, &kDefineRun, &kTabs, &kDefineRun, &kWrap,
+};
+const MenuNode kDefine{"Case  Ignore  Marker  No-tabs  Paragraph  Tabs  Use-tabs  Wordwrap", kDefineHelp, 0, &kRoot,
+                       kDefineChildren, kDefineId};
+const MenuNode kDefineRun{"", nullptr, kMenuRun, &kDefine, nullptr, kDefineRunId};
+
+const char* const kTabsHelp[] = {"Define fixed tab intervals.", "Define tab stops at variable columns."};
+const MenuNode* const kTabsChildren[] = {&kTabsRun, &kTabsRun};
+const MenuNode kTabs{"Fixed  Variable", kTabsHelp, 0, &kDefine, kTabsChildren, kTabsId};
+const MenuNode kTabsRun{"", nullptr, kMenuRun, &kTabs, nullptr, kTabsRunId};
+
+const char* const kWrapHelp[] = {"Disable wordwrap.", "Enable wordwrap."};
+const MenuNode* const kWrapChildren[] = {&kWrapRun, &kWrapRun};
+const MenuNode kWrap{"Disable  Enable", kWrapHelp, 0, &kDefine, kWrapChildren, kWrapId};
+const MenuNode kWrapRun{"", nullptr, kMenuRun, &kWrap, nullptr, kWrapRunId};
+
+// File, with the Edit and Quit confirmations.
+const char* const kFileHelp[] = {
+    "Execute MS-DOS commands from within the editor.",
+    "Clear this file buffer and begin editing a new file.",
+    "Merge a disc file into this file buffer at the cursor location.",
+    "Switch to the other file buffer.",
+    "Write a profile file for this extension (ZUCONFIG must be SET in environment).",
+    "Quit this file buffer without saving, return to other file buffer or MS-DOS.",
+    "Save this file buffer and return to other buffer or MS-DOS.",
+    "Write this file buffer to disc and continue editing.",
+    "Write this file buffer to a different disc file and continue editing.",
+};
+const MenuNode* const kFileChildren[] = {
+    &kFileRun, &kEditItem, &kFileRun, &kFileRun, &kFileRun, &kQuitItem, &kFileRun, &kFileRun, &kFileRun,
+};
+const MenuNode kFile{"Command  Edit  Merge  Other  Profile  Quit  Save+exit  Update  Write", kFileHelp, 0, &kRoot,
+                     kFileChildren, kFileId};
+const MenuNode kFileRun{"", nullptr, kMenuRun, &kFile, nullptr, kFileRunId};
+
+const MenuNode* const kEditItemChildren[] = {&kEditConfirm};
+const MenuNode kEditItem{"", nullptr, kMenuRun, &kFile, kEditItemChildren, kEditItemId};
+const char* const kEditConfirmHelp[] = {"Abandon this file buffer without saving?",
+                                        "Abandon this file buffer without saving?"};
+const MenuNode* const kEditConfirmChildren[] = {&kEditConfirmRun, &kEditConfirmRun};
+const MenuNode kEditConfirm{"No   Yes", kEditConfirmHelp, kMenuConfirm, &kEditItem, kEditConfirmChildren,
+                            kEditConfirmId};
+const MenuNode kEditConfirmRun{"", nullptr, kMenuRun, &kEditConfirm, nullptr, kEditConfirmRunId};
+
+const MenuNode* const kQuitItemChildren[] = {&kQuitConfirm};
+const MenuNode kQuitItem{"", nullptr, kMenuRun, &kFile, kQuitItemChildren, kQuitItemId};
+const char* const kQuitConfirmHelp[] = {"Abandon changes without saving?", "Abandon changes without saving?"};
+const MenuNode* const kQuitConfirmChildren[] = {&kQuitConfirmRun, &kQuitConfirmRun};
+const MenuNode kQuitConfirm{"No   Yes", kQuitConfirmHelp, kMenuConfirm, &kQuitItem, kQuitConfirmChildren,
+                            kQuitConfirmId};
+const MenuNode kQuitConfirmRun{"", nullptr, kMenuRun, &kQuitConfirm, nullptr, kQuitConfirmRunId};
+
+// Jump.
+const char* const kJumpHelp[] = {
+    "Move cursor to beginning of file buffer.",
+    "Move cursor to end of file buffer.",
+    "Move cursor to a specific line number.",
+    "Move cursor to the marker position.",
+};
+const MenuNode* const kJumpChildren[] = {&kJumpRun, &kJumpRun, &kJumpRun, &kJumpRun};
+const MenuNode kJump{"Beginning  End  Line  Marker", kJumpHelp, 0, &kRoot, kJumpChildren, kJumpId};
+const MenuNode kJumpRun{"", nullptr, kMenuRun, &kJump, nullptr, kJumpRunId};
+
+// Replace and its answer menu.
+const MenuNode* const kReplaceItemChildren[] = {&kReplaceAnswers};
+const MenuNode kReplaceItem{"", nullptr, kMenuRun | kMenuRerun, &kRoot, kReplaceItemChildren, kReplaceItemId};
+const char* const kReplaceAnswersHelp[] = {
+    "Replace all occurrences from cursor to end of buffer.",
+    "Replace this occurrence and keep searching.",
+    "Replace this occurrence and quit.",
+    "Don't replace this occurrence but keep searching.",
+    "Quit replacing.",
+};
+const MenuNode* const kReplaceAnswersChildren[] = {
+    &kReplaceAnswerRun, &kReplaceAnswerRun, &kReplaceAnswerRun, &kReplaceAnswerRun, &kReplaceAnswerRun,
+};
+const MenuNode kReplaceAnswers{"All  Continue  Once  Skip  Quit", kReplaceAnswersHelp, 0, &kReplaceItem,
+                               kReplaceAnswersChildren, kReplaceAnswersId};
+const MenuNode kReplaceAnswerRun{"", nullptr, kMenuRun, &kReplaceAnswers, nullptr, kReplaceAnswerRunId};
+
+// Search and its answer menu.
+const MenuNode* const kSearchItemChildren[] = {&kSearchAnswers};
+const MenuNode kSearchItem{"", nullptr, kMenuRun | kMenuRerun, &kRoot, kSearchItemChildren, kSearchItemId};
+const char* const kSearchAnswersHelp[] = {
+    "Search forward for next occurrence.",
+    "Search backward for next occurrence.",
+    "Quit searching.",
+};
+const MenuNode* const kSearchAnswersChildren[] = {&kSearchAnswerRun, &kSearchAnswerRun, &kSearchAnswerRun};
+const MenuNode kSearchAnswers{"Forward  Backward  Quit", kSearchAnswersHelp, 0, &kSearchItem, kSearchAnswersChildren,
+                              kSearchAnswersId};
+const MenuNode kSearchAnswerRun{"", nullptr, kMenuRun, &kSearchAnswers, nullptr, kSearchAnswerRunId};
+
+// Window.
+const char* const kWindowHelp[] = {"Goto single window mode.", "Goto two window mode.", "Goto other window."};
+const MenuNode* const kWindowChildren[] = {&kWindowRun, &kWindowRun, &kWindowRun};
+const MenuNode kWindow{"1-window  2-windows  Other-window", kWindowHelp, 0, &kRoot, kWindowChildren, kWindowId};
+const MenuNode kWindowRun{"", nullptr, kMenuRun, &kWindow, nullptr, kWindowRunId};
+
+// ---------------------------------------------------------------------------
+// Dispatch. One line per MenuPath; commands that are not part of the editor
+// yet close the menu and do nothing else.
+
+using MenuCommand = int (*)(Editor&, MenuWalk&);
+
+struct MenuCommandEntry {
+  const char* path;
+  MenuCommand run;
+};
+
+int notBuiltYet(Editor&, MenuWalk&) { return kDone; }
+
+// Back at the Edit item of the File menu, as if the confirmation had never
+// been shown, so that Back returns to the File menu.
+void resetToEditItem(MenuWalk& walk) {
+  walk.node = &kEditItem;
+  std::strcpy(walk.path, "FE");
+  walk.length = 2;
+}
+
+// FE and FE$Y; FE$N never reaches here. A modified file buffer asks first.
+int editCommand(Editor& ed, MenuWalk& walk) {
+  if (std::strcmp(walk.path, "FE") == 0 && ed.active.modified) return kFollowUp;
+  int result = loadFile(ed, 'E');
+  if ((result & 3) != kDone) resetToEditItem(walk);
+  return result;
+}
+
+Settings& settingsOf(Editor& ed) { return ed.active.settings; }
+
+constexpr MenuCommandEntry kCommands[] = {
+    {"A", notBuiltYet},      // adjustLines
+    {"BA", notBuiltYet},     // storeBlock 'A'
+    {"BC", notBuiltYet},     // storeBlock 'C'
+    {"BD", notBuiltYet},     // storeBlock 'D'
+    {"BF", notBuiltYet},     // fillLines
+    {"BJ", notBuiltYet},     // fillLines
+    {"BI", notBuiltYet},     // insertBlock
+    {"BP", notBuiltYet},     // printBlock
+    {"BW", [](Editor& ed, MenuWalk&) { return writeCommand(ed, 'B'); }},
+    {"CL", notBuiltYet},     // upperCaseBlock
+    {"CS", notBuiltYet},     // spacesToTabsBlock
+    {"CT", notBuiltYet},     // tabsToSpacesBlock
+    {"CU", notBuiltYet},     // lowerCaseBlock
+    {"DC", [](Editor& ed, MenuWalk&) { settingsOf(ed).caseSensitive = 1; return kDone; }},
+    {"DI", [](Editor& ed, MenuWalk&) { settingsOf(ed).caseSensitive = 0; return kDone; }},
+    {"DM", [](Editor& ed, MenuWalk&) { return defineMarker(ed); }},
+    {"DN", [](Editor& ed, MenuWalk&) { settingsOf(ed).useTabs = 0; return kDone; }},
+    {"DP", [](Editor& ed, MenuWalk&) { return askMargins(ed); }},
+    {"DTF", [](Editor& ed, MenuWalk&) { return askTabInterval(ed); }},
+    {"DTV", [](Editor& ed, MenuWalk&) { return askTabStops(ed); }},
+    {"DU", [](Editor& ed, MenuWalk&) { settingsOf(ed).useTabs = 1; return kDone; }},
+    {"DWD", [](Editor& ed, MenuWalk&) { settingsOf(ed).wordWrap = 0; return kDone; }},
+    {"DWE", [](Editor& ed, MenuWalk&) { settingsOf(ed).wordWrap = 1; return kDone; }},
+    {"FC", notBuiltYet},     // DOS command shell
+    {"FE", editCommand},
+    {"FE$N", [](Editor&, MenuWalk&) { return kDone; }},
+    {"FE$Y", editCommand},
+    {"FM", [](Editor& ed, MenuWalk&) { return loadFile(ed, 'M'); }},
+    {"FO", notBuiltYet},     // otherCommand
+    {"FP", notBuiltYet},     // write a profile file
+    {"FQ", [](Editor& ed, MenuWalk& w) { return quitFileBuffer(ed, w.path); }},
+    {"FQ$N", [](Editor& ed, MenuWalk& w) { return quitFileBuffer(ed, w.path); }},
+    {"FQ$Y", [](Editor& ed, MenuWalk& w) { return quitFileBuffer(ed, w.path); }},
+    {"FS", [](Editor& ed, MenuWalk& w) { return saveFile(ed, w.path); }},
+    {"FU", [](Editor& ed, MenuWalk& w) { return saveFile(ed, w.path); }},
+    {"FW", [](Editor& ed, MenuWalk&) { return writeCommand(ed, 'F'); }},
+    {"JB", [](Editor& ed, MenuWalk&) { toTextStart(ed); return kDone; }},
+    {"JE", [](Editor& ed, MenuWalk&) { return toTextEnd(ed); }},
+    {"JL", notBuiltYet},     // jump to a line number
+    {"JM", notBuiltYet},     // jumpToMarker with recentring
+    {"R", notBuiltYet},      // Replace: ask and find the first occurrence
+    {"R$A", notBuiltYet},    // act on the occurrence
+    {"R$C", notBuiltYet},
+    {"R$O", notBuiltYet},
+    {"R$S", notBuiltYet},
+    {"R$Q", [](Editor&, MenuWalk&) { return kDone; }},
+    {"S", notBuiltYet},      // Search: ask for the string
+    {"S$F", notBuiltYet},    // find the next occurrence forwards
+    {"S$B", notBuiltYet},    // backwards
+    {"S$Q", [](Editor&, MenuWalk&) { return kDone; }},
+    {"U", [](Editor& ed, MenuWalk&) { return undelete(ed); }},
+    {"W1", [](Editor& ed, MenuWalk& w) { return windowCommand(ed, w.path); }},
+    {"W2", [](Editor& ed, MenuWalk& w) { return windowCommand(ed, w.path); }},
+    {"WO", [](Editor& ed, MenuWalk& w) { return windowCommand(ed, w.path); }},
+};
+
+const MenuCommandEntry* findCommand(const char* path) {
+  for (const MenuCommandEntry& entry : kCommands) {
+    if (std::strcmp(entry.path, path) == 0) return &entry;
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// The item line.
+
+bool isSpace(char c) { return c == ' '; }
+
+int countItems(const char* items) {
+  int count = 0;
+  for (const char* p = items; *p; ++p) {
+    if (!isSpace(*p) && (p == items || isSpace(p[-1]))) ++count;
+  }
+  return count;
+}
+
+// Column of the first character of item j.
+int itemStart(const char* items, int j) {
+  int count = 0;
+  for (const char* p = items; *p; ++p) {
+    if (!isSpace(*p) && (p == items || isSpace(p[-1]))) {
+      if (count == j) return static_cast<int>(p - items);
+      ++count;
+    }
+  }
+  return 0;
+}
+
+// Index of the first item whose first character is `letter`, or -1.
+int findItem(const char* items, uint8_t letter) {
+  int count = 0;
+  for (const char* p = items; *p; ++p) {
+    if (!isSpace(*p) && (p == items || isSpace(p[-1]))) {
+      if (static_cast<uint8_t>(*p) == letter) return count;
+      ++count;
+    }
+  }
+  return -1;
+}
+
+// Lower-case letters pick items as their upper-case form; the class of a
+// byte is that of its low seven bits.
+uint8_t upperCase(uint16_t code) {
+  auto c = static_cast<uint8_t>(code);
+  uint8_t low = c & 0x7F;
+  if (low >= 'a' && low <= 'z') c = static_cast<uint8_t>(c - 0x20);
+  return c;
+}
+
+void drawItemLine(Editor& ed, const MenuNode& node, int selected) {
+  clearRow(ed, kTitleRow);
+  writeString(ed, 0, kTitleRow, '@', node.items);
+  int column = itemStart(node.items, selected);
+  for (const char* p = node.items + column; *p && !isSpace(*p) && column < kScreenCols; ++p, ++column) {
+    writeCell(ed, column, kTitleRow, 'B', static_cast<uint8_t>(*p));
+  }
+}
+
+int16_t& selectedOf(Editor& ed, const MenuNode* node) { return ed.menu.selected[node->id]; }
+
+void appendToPath(MenuWalk& walk, char c) {
+  if (walk.length >= kMenuPathSize - 1) return;
+  walk.path[walk.length++] = c;
+  walk.path[walk.length] = 0;
+}
+
+// One level up, the path losing its last character.
+bool goUp(MenuWalk& walk) {
+  if (!walk.node->parent) return false;
+  walk.node = walk.node->parent;
+  if (walk.length > 0) walk.path[--walk.length] = 0;
+  return true;
+}
+
+// Chooses item j of the current node; true when a command is to run.
+bool chooseItem(Editor& ed, MenuWalk& walk, int j) {
+  const MenuNode* node = walk.node;
+  appendToPath(walk, node->items[itemStart(node->items, j)]);
+  selectedOf(ed, node) = static_cast<int16_t>(j);
+  const MenuNode* child = node->children[j];
+  walk.node = child;
+  selectedOf(ed, child) = 0;
+  return (child->flags & kMenuRun) != 0;
+}
+
+// With two windows on one file buffer the inactive window is redrawn too,
+// when the cursor is near enough to its line for the command to show there.
+void closingRefresh(Editor& ed) {
+  const WindowState& w = ed.windows;
+  if (w.windowMode == 0 || w.bufferCount != 1) return;
+  int32_t distance = w.otherWindowLine - ed.active.lineNumber;
+  if (distance < 0) distance = -distance;
+  if (distance > w.windowHeight) return;
+  windowCommand(ed, "WO");
+  ed.render.windowRedraw = true;
+  screenUpdate(ed);
+  windowCommand(ed, "WO");
+}
+
+}  // namespace
+
+const MenuNode& menuRoot() { return kRoot; }
+
+bool isMenuCommand(const char* path) { return findCommand(path) != nullptr; }
+
+int dispatchMenuCommand(Editor& ed, MenuWalk& walk) {
+  const MenuCommandEntry* entry = findCommand(walk.path);
+  if (!entry) return kDone;
+  return entry->run(ed, walk);
+}
+
+void openMenu(Editor& ed, int& quitFlag) {
+  MenuWalk walk;
+  walk.node = &kRoot;
+  selectedOf(ed, &kRoot) = 0;
+  bool keepMessage = false;
+  bool redraw = true;
+
+  for (;;) {
+    const MenuNode* node = walk.node;
+    int count = countItems(node->items);
+    if (count == 0) break;  // never shown: every itemless node runs or is passed through
+    int16_t& selected = selectedOf(ed, node);
+
+    if (redraw) drawItemLine(ed, *node, selected);
+    if (!keepMessage) {
+      if (redraw) clearRow(ed, kMessageRow);
+      writeString(ed, 0, kMessageRow, '@', node->help[selected]);
+    }
+    keepMessage = false;
+    redraw = false;
+
+    uint16_t state = 0;
+    uint16_t code = 0;
+    readKey(ed, state, code);
+
+    bool run = false;
+    if (state & kCommandBit) {
+      switch (code) {
+        case '#':
+        case '/':
+          --selected;
+          redraw = true;
+          break;
+        case '"':
+        case '.':
+          ++selected;
+          redraw = true;
+          break;
+        case ',':
+          selected = 0;
+          redraw = true;
+          break;
+        case '-':
+          selected = static_cast<int16_t>(count - 1);
+          redraw = true;
+          break;
+        case '%':
+          run = chooseItem(ed, walk, selected);
+          redraw = true;
+          break;
+        case 'U': {
+          if (!node->parent) return;  // Escape at the root: closed, nothing run
+          int levels = (node->flags & kMenuConfirm) ? 2 : 1;
+          for (int i = 0; i < levels; ++i) goUp(walk);
+          redraw = true;
+          run = (walk.node->flags & kMenuRerun) != 0;
+          break;
+        }
+        default:
+          beep(ed);
+          break;
+      }
+      if (selected > count - 1) selected = 0;
+      if (selected < 0) selected = static_cast<int16_t>(count - 1);
+    } else {
+      int j = findItem(node->items, upperCase(code));
+      if (j < 0) {
+        beep(ed);
+      } else {
+        run = chooseItem(ed, walk, j);
+        redraw = true;
+      }
+    }
+
+    if (!run) continue;
+    clearRow(ed, kMessageRow);
+    showWait(ed);
+    int result = dispatchMenuCommand(ed, walk);
+    if (result & kFailed) {
+      keepMessage = true;
+      beep(ed);
+    }
+    redraw = true;
+    bool open = true;
+    switch (result & 3) {
+      case kBack:
+        open = goUp(walk);
+        break;
+      case kFollowUp: {
+        const MenuNode* from = walk.node;
+        const MenuNode* child = from->children ? from->children[selectedOf(ed, from)] : nullptr;
+        if (!child) {
+          open = false;
+          break;
+        }
+        appendToPath(walk, '$');
+        walk.node = child;
+        selectedOf(ed, child) = 0;
+        break;
+      }
+      case kDone:
+        open = false;
+        break;
+      case kExit:
+        if (!ed.status.messagePending) quitFlag = 1;
+        open = false;
+        break;
+    }
+    if (!open) break;
+  }
+  closingRefresh(ed);
+}
 
 }  // namespace zu

@@ -2,30 +2,64 @@
 // the CommandResult protocol and the dispatch to commands.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace zu {
 
 struct Editor;
 
-// CommandResult values.
+// CommandResult values: the low two bits say what the menu does next, the
+// Failed bit asks it to beep and keep the command's message on row 1.
 constexpr int kBack = 0;
 constexpr int kFollowUp = 1;
 constexpr int kDone = 2;
 constexpr int kExit = 3;
 constexpr int kFailed = 4;
 
-constexpr int kMenuRun = 1;
-constexpr int kMenuRerun = 2;
-constexpr int kMenuConfirm = 4;
+// MenuNode flags.
+constexpr int kMenuRun = 1;      // choosing the node runs the MenuPath's command at once
+constexpr int kMenuRerun = 2;    // backing up onto the node runs its command again
+constexpr int kMenuConfirm = 4;  // a No/Yes confirmation: Escape backs up two levels
+
+// One menu level, or a group of command leaves. The tree is a static,
+// read-only table; the run-time selection of each node lives in MenuState,
+// indexed by the node's id.
+struct MenuNode {
+  const char* items;               // item line as shown; "" for leaves and run-first nodes
+  const char* const* help;         // one help string per item, in item order
+  uint16_t flags;                  // kMenuRun, kMenuRerun, kMenuConfirm
+  const MenuNode* parent;          // one level up; nullptr for the root
+  const MenuNode* const* children; // node reached by each item; nullptr for leaves
+  int id;                          // index of this node's selection in MenuState
+};
+
+constexpr int kMenuNodeCount = 30;
+constexpr int kMenuPathSize = 8;  // the longest path has four letters
 
 // Menu state that survives between openings: the selected item of every
-// node, indexed by the node's number in the static tree.
+// node. Each is reset when its node is entered.
 struct MenuState {
-  int16_t selected[32] = {};
+  std::array<int16_t, kMenuNodeCount> selected{};
 };
+
+// Where the menu stands while it is open: the current node and the letters
+// chosen on the way down to it ('$' for each follow-up node).
+struct MenuWalk {
+  const MenuNode* node = nullptr;
+  char path[kMenuPathSize] = {};
+  int length = 0;
+};
+
+const MenuNode& menuRoot();
 
 // Opens the menu; sets quitFlag to 1 on an Exit result when no message is pending.
 void openMenu(Editor& ed, int& quitFlag);
+
+// Runs the command named by walk.path and returns its CommandResult. May
+// reset the walk (Edit does, so that Back returns to the File menu).
+int dispatchMenuCommand(Editor& ed, MenuWalk& walk);
+// True when the dispatch table has an entry for this MenuPath.
+bool isMenuCommand(const char* path);
 
 }  // namespace zu

@@ -1,10 +1,117 @@
-// Placeholder bodies until this unit is written.
+// The prompt line: one question on one screen row with an offered answer,
+// a typed line corrected only by Backspace, accepted by Enter or cancelled
+// by Escape; and the reader of number lists such as "8,16, 24".
 #include "menu/prompt.h"
+
+#include <cstring>
+
+#include "screen/render.h"
+#include "screen/status.h"
+#include "screen/video.h"
 #include "startup/editor.h"
+#include "startup/keys.h"
 
 namespace zu {
 
-int promptForText(Editor&, const char*, char*, int) { return 0; }
-int parseNumberList(int16_t*, const char*, int) { return 0; }
+namespace {
+constexpr int kLineSize = 80;  // the typed line and its terminating zero
+constexpr int kLastAnswerColumn = 78;
+}  // namespace
+
+int promptForText(Editor& ed, const char* question, char* answer, int row) {
+  const int savedColumn = ed.render.lastCursorColumn;
+  const int savedRow = ed.render.lastCursorRow;
+
+  clearRow(ed, row);
+  writeString(ed, 0, row, '@', question);
+  const int questionLength = static_cast<int>(std::strlen(question));
+  if (answer[0] != 0) writeString(ed, questionLength + 1, row, '@', answer);
+  setCursor(ed, questionLength + 1, row);
+
+  char line[kLineSize] = {};
+  int length = 0;
+  const int maxLength = kLastAnswerColumn - questionLength;
+  bool firstKey = true;
+  bool enterFirst = false;
+  bool accepted = false;
+
+  for (;;) {
+    uint16_t state = 0;
+    uint16_t code = 0;
+    readKey(ed, state, code);
+    const bool wasFirst = firstKey;
+    if (firstKey) {
+      clearToEndOfRow(ed);  // the offered value goes at the first key, whatever it is
+      firstKey = false;
+    }
+    if (state & kCommandBit) {
+      if (code == '\'' || code == '#') {
+        if (length > 0) {
+          line[--length] = 0;
+          setCursor(ed, questionLength + 1 + length, row);
+          clearToEndOfRow(ed);
+        }
+      } else if (code == '%') {
+        accepted = true;
+        enterFirst = wasFirst;
+        break;
+      } else if (code == 'U') {
+        break;
+      } else {
+        beep(ed);
+      }
+    } else if (length < maxLength && length < kLineSize - 1) {
+      line[length++] = static_cast<char>(code);
+      line[length] = 0;
+      writeCell(ed, questionLength + length, row, '@', static_cast<uint8_t>(code));
+      setCursor(ed, questionLength + 1 + length, row);
+    } else {
+      beep(ed);
+    }
+  }
+
+  placeTextCursor(ed, savedColumn, savedRow);
+  showWait(ed);
+  if (!accepted) return 0;
+  if (!enterFirst) std::memcpy(answer, line, static_cast<size_t>(length) + 1);
+  return 1;
+}
+
+int parseNumberList(int16_t* out, const char* text, int maxCount) {
+  int stored = 0;
+  int started = 0;
+  bool inside = false;
+  int32_t value = 0;
+  int32_t sign = 1;
+  for (const char* p = text;; ++p) {
+    const auto c = static_cast<uint8_t>(*p);
+    if (c >= '0' && c <= '9') {
+      if (!inside) {
+        if (started >= maxCount) return -1;
+        ++started;
+        inside = true;
+        value = 0;
+        sign = 1;
+      }
+      value = value * 10 + (c - '0');
+      if (value > 32767) return -2;
+    } else if (c == '-') {
+      if (inside) return -4;
+      if (started >= maxCount) return -1;
+      ++started;
+      inside = true;
+      value = 0;
+      sign = -1;
+    } else if (c == ' ' || c == ',' || c == 0) {
+      if (inside) {
+        out[stored++] = static_cast<int16_t>(sign * value);
+        inside = false;
+      }
+      if (c == 0) return stored;
+    } else {
+      return -3;
+    }
+  }
+}
 
 }  // namespace zu
