@@ -1,22 +1,242 @@
-// Placeholder bodies until this unit is written.
+// The cursor movement commands: moving the cursor moves bytes across the gap
+// and keeps lineNumber, cursorRow and cursorColumn true. None changes the
+// text; the renderer sees the move from those three values.
 #include "text/cursor.h"
+
+#include "screen/status.h"
+#include "screen/video.h"
 #include "startup/editor.h"
+#include "text/gap_buffer.h"
 
 namespace zu {
 
-int moveLeft(Editor&) { return 0; }
-int moveRight(Editor&) { return 0; }
-void wordLeft(Editor&) {}
-void wordRight(Editor&) {}
-void toLineStart(Editor&) {}
-void toLineEnd(Editor&) {}
-void lineUp(Editor&) {}
-void pageUp(Editor&) {}
-void pageDown(Editor&) {}
-void toTextStart(Editor&) {}
-int toTextEnd(Editor&) { return 0; }
-void scrollTextUp(Editor&) {}
-void scrollTextDown(Editor&) {}
-void goToColumn(Editor&, int32_t) {}
+namespace {
+
+// The cursor went down across a line end: the window keeps the cursor off
+// its last row by scrolling.
+void crossedLineEndDown(Editor& ed) {
+  ++ed.active.lineNumber;
+  if (ed.active.cursorRow < ed.windows.windowHeight - 2) ++ed.active.cursorRow;
+  ed.text.cursorColumn = 0;
+}
+
+// One step left over a byte or a whole line end, without the column.
+// Returns 1 at the start of the text.
+int stepLeft(Editor& ed) {
+  if (ed.text.gapStart == ed.text.textBase + 1) return 1;
+  moveLeftOneByte(ed);
+  if (byteAfterCursor(ed) == kLF && byteBeforeCursor(ed) == kCR) {
+    moveLeftOneByte(ed);
+    --ed.active.lineNumber;
+    if (ed.active.cursorRow > 0) --ed.active.cursorRow;
+  }
+  return 0;
+}
+
+// One step right over a byte or a whole line end. Returns 1 before the end
+// mark, 2 when it crossed a line end (the column is then 0), else 0.
+int stepRight(Editor& ed) {
+  unsigned b = byteAfterCursor(ed);
+  if (b == kEndMark) return 1;
+  moveRightOneByte(ed);
+  if (b == kLF && byteTwoBeforeCursor(ed) == kCR) {
+    crossedLineEndDown(ed);
+    return 2;
+  }
+  if (b == kCR && byteAfterCursor(ed) == kLF) {
+    moveRightOneByte(ed);
+    crossedLineEndDown(ed);
+    return 2;
+  }
+  return 0;
+}
+
+bool isWordGapBefore(unsigned b) { return b == ' ' || b == kTab || b == kLF; }
+bool isWordGapAfter(unsigned b) { return b == ' ' || b == kTab || b == kCR; }
+
+}  // namespace
+
+int moveLeft(Editor& ed) {
+  if (stepLeft(ed)) return 1;
+  computeColumn(ed);
+  return 0;
+}
+
+int moveRight(Editor& ed) {
+  int r = stepRight(ed);
+  if (r == 1) return 1;
+  if (r == 0) computeColumn(ed);
+  return 0;
+}
+
+// The column is computed once at the end: the steps in between need none.
+void wordLeft(Editor& ed) {
+  while (isWordGapBefore(byteBeforeCursor(ed))) {
+    if (stepLeft(ed)) {
+      computeColumn(ed);
+      return;
+    }
+  }
+  // The sentinel's LF ends this loop at the start of the text.
+  while (!isWordGapBefore(byteBeforeCursor(ed))) stepLeft(ed);
+  computeColumn(ed);
+}
+
+void wordRight(Editor& ed) {
+  bool atEnd = false;
+  while (!isWordGapAfter(byteAfterCursor(ed))) {
+    if (stepRight(ed) == 1) {
+      atEnd = true;
+      break;
+    }
+  }
+  if (!atEnd) {
+    while (isWordGapAfter(byteAfterCursor(ed))) {
+      if (stepRight(ed) == 1) break;
+    }
+  }
+  computeColumn(ed);
+}
+
+void toLineStart(Editor& ed) {
+  moveLineBackward(ed, 0);
+  computeColumn(ed);
+}
+
+void toLineEnd(Editor& ed) {
+  moveLineForward(ed, 0);
+  computeColumn(ed);
+}
+
+void goToColumn(Editor& ed, int32_t column) {
+  int32_t current = 0;
+  while (current < column) {
+    unsigned b = byteAfterCursor(ed);
+    if (b == kEndMark || lineEndAfterCursor(ed)) break;
+    if (b == kTab) {
+      int32_t stop = nextTabStop(ed, current);
+      if (stop > column) break;
+      current = stop;
+    } else {
+      ++current;
+    }
+    moveRightOneByte(ed);
+  }
+  ed.text.cursorColumn = current;
+}
+
+void lineUp(Editor& ed) {
+  ed.text.keepDesiredColumn = true;
+  if (ed.active.lineNumber <= 1) return;
+  moveLineBackward(ed, 1);
+  moveLineBackward(ed, 0);
+  goToColumn(ed, ed.active.desiredColumn);
+  if (ed.active.cursorRow > 0) --ed.active.cursorRow;
+  --ed.active.lineNumber;
+}
+
+void pageUp(Editor& ed) {
+  int height = ed.windows.windowHeight;
+  int32_t page = height < 10 ? height - 2 : height - 5;
+  ed.text.keepDesiredColumn = true;
+  if (ed.active.lineNumber <= 1) return;
+  int32_t count;
+  if (ed.active.lineNumber > page) {
+    count = page;
+    ++ed.active.cursorRow;
+  } else {
+    count = ed.active.lineNumber - 1;
+    ed.active.cursorRow = 1;
+  }
+  // Whole lines are passed with one backward scan each; only the last one
+  // aims at desiredColumn.
+  for (; count > 1; --count) {
+    moveLineBackward(ed, 1);
+    --ed.active.lineNumber;
+  }
+  lineUp(ed);
+  if (ed.active.cursorRow > ed.active.lineNumber - 1) ed.active.cursorRow = ed.active.lineNumber - 1;
+}
+
+void pageDown(Editor& ed) {
+  int height = ed.windows.windowHeight;
+  int32_t count = height < 10 ? height - 3 : height - 6;
+  ed.text.keepDesiredColumn = true;
+  bool allMoved = true;
+  for (int32_t i = 0; i < count; ++i) {
+    if (moveLineForward(ed, 1)) {
+      allMoved = false;
+      break;
+    }
+    ++ed.active.lineNumber;
+  }
+  if (allMoved) {
+    --ed.active.cursorRow;
+    if (lineDown(ed)) goToColumn(ed, ed.active.desiredColumn);
+  }
+  computeColumn(ed);
+}
+
+void toTextStart(Editor& ed) {
+  GapBuffer& t = ed.text;
+  int32_t n = (t.gapStart - t.textBase) - 1;
+  hugeMove(ed, t.textBase + 1, t.gapEnd - n, n);
+  t.gapStart = t.textBase + 1;
+  t.gapEnd -= n;
+  ed.active.lineNumber = 1;
+  ed.active.cursorRow = 0;
+  t.cursorColumn = 0;
+}
+
+int toTextEnd(Editor& ed) {
+  GapBuffer& t = ed.text;
+  int32_t rest = t.textEnd - t.gapEnd;
+  bool wait = rest > 50000;
+  if (wait) {
+    showWait(ed);
+    clearRow(ed, kMessageRow);
+  }
+  // One pass counts the line ends after the cursor, one move carries the
+  // whole rest across: the same result as moving line by line.
+  const uint8_t* m = ed.memory.data();
+  int32_t lineEnds = 0;
+  for (uint32_t p = t.gapEnd.at; p < t.textEnd.at; ++p) {
+    if (m[p] == kCR && m[p + 1] == kLF) {
+      ++lineEnds;
+      ++p;
+    }
+  }
+  hugeMove(ed, t.gapEnd, t.gapStart, rest);
+  t.gapStart += rest;
+  t.gapEnd += rest;
+  ed.active.lineNumber += lineEnds;
+  computeColumn(ed);
+  int32_t half = ed.windows.windowHeight / 2;
+  ed.active.cursorRow = ed.active.lineNumber > half ? half : ed.active.lineNumber - 1;
+  if (wait) {
+    drawTitleLine(ed);
+    drawFileLine(ed);
+  }
+  return 2;
+}
+
+void scrollTextUp(Editor& ed) {
+  if (ed.active.cursorRow > 0) {
+    --ed.active.cursorRow;
+    return;
+  }
+  lineDown(ed);
+  if (ed.active.cursorRow > 0) --ed.active.cursorRow;
+}
+
+void scrollTextDown(Editor& ed) {
+  if (ed.active.lineNumber <= ed.active.cursorRow + 1) return;
+  if (ed.active.cursorRow < ed.windows.windowHeight - 2) {
+    ++ed.active.cursorRow;
+    return;
+  }
+  lineUp(ed);
+  ++ed.active.cursorRow;
+}
 
 }  // namespace zu

@@ -1,21 +1,353 @@
-// Placeholder bodies until this unit is written.
+// Character and line editing from the keyboard: typing in insert and replace
+// mode, Tab, Enter, Del, Backspace, Shift+End, Shift+Del, Shift+Ins,
+// Undelete and word wrap. Every change goes through the gap buffer; each
+// check against freeCount is made before anything changes.
+//
+// Control bytes typed as characters (Ctrl+M, Ctrl+J) and lone CR or LF bytes
+// from a file can bring a CR and an LF together at the cursor. Such a pair is
+// a line end from that moment on: lineNumber counts it and the cursor is put
+// after it, so the cursor never stands inside a line end.
 #include "text/editing.h"
+
+#include "screen/status.h"
+#include "screen/windows.h"
 #include "startup/editor.h"
+#include "text/cursor.h"
+#include "text/gap_buffer.h"
 
 namespace zu {
 
-void typeInsert(Editor&, uint8_t) {}
-void typeReplace(Editor&, uint8_t) {}
-void newLineInsert(Editor&) {}
-void newLineReplace(Editor&) {}
-void deleteChar(Editor&) {}
-void backspace(Editor&) {}
-void deleteToLineEnd(Editor&) {}
-void deleteLine(Editor&) {}
-void openLine(Editor&) {}
-int undelete(Editor&) { return 0; }
-void toggleInsertMode(Editor&) {}
-void wordWrapStep(Editor&) {}
-void indentToLeftMargin(Editor&) {}
+namespace {
+
+// A line end now stands just before the cursor, new to the text: count it as
+// Enter would, keeping the other window on its own text line.
+void countNewLineEnd(Editor& ed, bool otherWindowToo = true) {
+  if (otherWindowToo && bothWindowsShowThisBuffer(ed) && ed.active.lineNumber < ed.windows.otherWindowLine)
+    ++ed.windows.otherWindowLine;
+  if (ed.active.cursorRow < ed.windows.windowHeight - 2) ++ed.active.cursorRow;
+  ++ed.active.lineNumber;
+  ed.text.cursorColumn = 0;
+  ed.render.windowRedraw = true;
+}
+
+// A CR before the cursor and an LF after it now form a line end: step over
+// the LF. Returns true when it did.
+bool settleLineEndAtCursor(Editor& ed) {
+  if (ed.text.gapStart == ed.text.textBase + 1) return false;
+  if (byteBeforeCursor(ed) != kCR || byteAfterCursor(ed) != kLF) return false;
+  moveRightOneByte(ed);
+  countNewLineEnd(ed);
+  return true;
+}
+
+// After byte b went in just before the cursor: did it complete a line end?
+bool settleTypedByte(Editor& ed, uint8_t b) {
+  if (b == kLF && byteTwoBeforeCursor(ed) == kCR) {
+    countNewLineEnd(ed);
+    return true;
+  }
+  if (b == kCR) return settleLineEndAtCursor(ed);
+  return false;
+}
+
+// One byte in before the cursor with the marker kept in step; refused (with
+// the memory report) when the gap is too small.
+bool insertWithMarker(Editor& ed, uint8_t b) {
+  if (guardedFree(ed) <= 2) {
+    reportInsufficientMemory(ed);
+    return false;
+  }
+  shiftMarkerForInsert(ed, 1);
+  return insertBeforeCursor(ed, b);
+}
+
+// Enter in insert mode; false when refused for lack of memory.
+bool insertLineEnd(Editor& ed) {
+  if (guardedFree(ed) <= 4) {
+    reportInsufficientMemory(ed);
+    return false;
+  }
+  shiftMarkerForInsert(ed, 2);
+  insertBeforeCursor(ed, kCR);
+  insertBeforeCursor(ed, kLF);
+  countNewLineEnd(ed);
+  if (ed.active.settings.wordWrap) indentToLeftMargin(ed);
+  ed.active.modified = true;
+  return true;
+}
+
+// The Tab byte or the blanks up to column stop; stops at the first refusal.
+void insertTab(Editor& ed, int32_t blanks) {
+  if (ed.active.settings.useTabs) {
+    insertWithMarker(ed, kTab);
+    return;
+  }
+  for (int32_t i = 0; i < blanks; ++i) {
+    if (!insertWithMarker(ed, ' ')) return;
+  }
+}
+
+void typeInsertTab(Editor& ed) {
+  ed.active.modified = true;
+  int32_t t = tableTabStop(ed, ed.text.cursorColumn);
+  if (t > ed.text.cursorColumn) {
+    insertTab(ed, t - ed.text.cursorColumn);
+  } else {
+    // No stop right of the cursor: a new line, tabbed to the first stop.
+    if (!insertLineEnd(ed)) {
+      computeColumn(ed);
+      return;
+    }
+    insertTab(ed, t);
+  }
+  computeColumn(ed);
+}
+
+void typeReplaceTab(Editor& ed) {
+  if (byteAfterCursor(ed) == kEndMark) {
+    typeInsertTab(ed);
+    return;
+  }
+  int32_t t = tableTabStop(ed, ed.text.cursorColumn);
+  if (t > ed.text.cursorColumn) {
+    while (ed.text.cursorColumn < t) {
+      unsigned b = byteAfterCursor(ed);
+      if (b == kTab) {
+        moveRightOneByte(ed);
+        ed.text.cursorColumn = t;
+        return;
+      }
+      if (b == kEndMark || lineEndAfterCursor(ed)) {
+        typeInsertTab(ed);
+        return;
+      }
+      moveRightOneByte(ed);
+      ++ed.text.cursorColumn;
+    }
+    return;
+  }
+  if (moveLineForward(ed, 1)) {
+    // The last line: extend the text with a new line and tab on it.
+    computeColumn(ed);
+    if (insertLineEnd(ed)) typeInsertTab(ed);
+    return;
+  }
+  if (ed.active.cursorRow < ed.windows.windowHeight - 2) ++ed.active.cursorRow;
+  ed.text.cursorColumn = 0;
+  ++ed.active.lineNumber;
+  if (t > 0) typeReplaceTab(ed);
+}
+
+}  // namespace
+
+void typeInsert(Editor& ed, uint8_t byte) {
+  if (byte == kEndMark) return;  // the text never holds the end mark
+  if (byte == kTab) {
+    typeInsertTab(ed);
+    return;
+  }
+  ed.active.modified = true;
+  if (!insertWithMarker(ed, byte)) return;
+  if (settleTypedByte(ed, byte)) return;
+  ++ed.text.cursorColumn;
+  if (ed.active.settings.wordWrap && ed.text.cursorColumn > ed.active.settings.rightMargin + 1)
+    wordWrapStep(ed);
+  computeColumn(ed);
+}
+
+void typeReplace(Editor& ed, uint8_t byte) {
+  if (byte == kEndMark) return;
+  if (byte == kTab) {
+    typeReplaceTab(ed);
+    return;
+  }
+  // At the end of a line replace mode extends it.
+  if (byteAfterCursor(ed) == kEndMark || lineEndAfterCursor(ed)) {
+    typeInsert(ed, byte);
+    return;
+  }
+  ed.active.modified = true;
+  byteAt(ed, ed.text.gapStart) = byte;
+  advanceGapStart(ed);
+  advanceGapEnd(ed);
+  if (settleTypedByte(ed, byte)) return;
+  computeColumn(ed);
+  if (ed.active.settings.wordWrap && ed.text.cursorColumn > ed.active.settings.rightMargin + 1)
+    wordWrapStep(ed);
+}
+
+void wordWrapStep(Editor& ed) {
+  unsigned last = byteBeforeCursor(ed);
+  if (last == ' ' || last == kTab) return;
+  // Back to the start of the word being typed.
+  int32_t n = 0;
+  for (;;) {
+    unsigned b = byteBeforeCursor(ed);
+    if (b == ' ' || b == kTab) break;
+    if (b == kLF && byteTwoBeforeCursor(ed) == kCR) break;
+    moveLeftOneByte(ed);
+    ++n;
+  }
+  auto backToWordEnd = [&ed, n] {
+    for (int32_t i = 0; i < n; ++i) moveRightOneByte(ed);
+    computeColumn(ed);
+  };
+  if (computeColumn(ed) <= ed.active.settings.leftMargin) {
+    backToWordEnd();  // a word that starts at the margin cannot move
+    return;
+  }
+  // The blanks before the word go. They stay in the gap untouched, so a
+  // refused line end can take them back exactly.
+  int32_t markerBefore = ed.active.markerOffset;
+  int32_t blanks = 0;
+  for (unsigned b = byteBeforeCursor(ed); b == ' ' || b == kTab; b = byteBeforeCursor(ed)) {
+    shiftMarkerForInsert(ed, -1);
+    retreatGapStart(ed);
+    ++ed.text.freeCount;
+    ++blanks;
+  }
+  if (!insertLineEnd(ed)) {
+    ed.text.gapStart += blanks;
+    ed.text.freeCount -= blanks;
+    ed.active.markerOffset = markerBefore;
+    backToWordEnd();
+    return;
+  }
+  indentToLeftMargin(ed);
+  backToWordEnd();
+}
+
+void indentToLeftMargin(Editor& ed) {
+  while (ed.text.cursorColumn < ed.active.settings.leftMargin) {
+    if (!insertWithMarker(ed, ' ')) return;
+    ++ed.text.cursorColumn;
+  }
+}
+
+void newLineInsert(Editor& ed) { insertLineEnd(ed); }
+
+void newLineReplace(Editor& ed) {
+  if (byteAfterCursor(ed) == kEndMark) {
+    newLineInsert(ed);
+    return;
+  }
+  while (byteAfterCursor(ed) != kEndMark && !lineEndAfterCursor(ed)) moveRightOneByte(ed);
+  if (lineEndAfterCursor(ed)) {
+    moveRight(ed);
+    goToColumn(ed, ed.active.settings.leftMargin);
+    return;
+  }
+  // The last line: Enter adds a new one.
+  if (!insertLineEnd(ed)) computeColumn(ed);
+}
+
+void deleteChar(Editor& ed) {
+  if (byteAfterCursor(ed) == kEndMark) return;
+  ed.active.modified = true;
+  if (lineEndAfterCursor(ed)) {
+    shiftMarkerForDelete(ed, -2);
+    advanceGapEnd(ed);
+    advanceGapEnd(ed);
+    ed.render.windowRedraw = true;
+    if (bothWindowsShowThisBuffer(ed) && ed.active.lineNumber < ed.windows.otherWindowLine)
+      --ed.windows.otherWindowLine;
+  } else {
+    shiftMarkerForDelete(ed, -1);
+    advanceGapEnd(ed);
+  }
+  settleLineEndAtCursor(ed);
+}
+
+void backspace(Editor& ed) {
+  if (moveLeft(ed) == 0) deleteChar(ed);
+}
+
+void deleteToLineEnd(Editor& ed) {
+  EditState& e = ed.edit;
+  e.undeleteCount = 0;
+  ed.active.modified = true;
+  while (byteAfterCursor(ed) != kEndMark && !lineEndAfterCursor(ed)) {
+    uint8_t b = static_cast<uint8_t>(byteAfterCursor(ed));
+    advanceGapEnd(ed);
+    if (e.undeleteCount < 497) e.deletedLine[static_cast<size_t>(e.undeleteCount++)] = b;
+    shiftMarkerForDelete(ed, -1);
+  }
+}
+
+void deleteLine(Editor& ed) {
+  moveLineBackward(ed, 0);
+  deleteToLineEnd(ed);
+  if (byteAfterCursor(ed) == kCR) {
+    deleteChar(ed);
+    EditState& e = ed.edit;
+    e.deletedLine[static_cast<size_t>(e.undeleteCount++)] = kCR;
+    e.deletedLine[static_cast<size_t>(e.undeleteCount++)] = kLF;
+  }
+  ed.text.cursorColumn = 0;
+}
+
+void openLine(Editor& ed) {
+  ed.active.modified = true;
+  if (guardedFree(ed) <= 3) {
+    reportInsufficientMemory(ed);
+    return;
+  }
+  moveLineBackward(ed, 0);
+  shiftMarkerForInsert(ed, 2);
+  retreatGapEnd(ed);
+  byteAt(ed, ed.text.gapEnd) = kLF;
+  retreatGapEnd(ed);
+  byteAt(ed, ed.text.gapEnd) = kCR;
+  // Two bytes of the gap are gone; keep the count honest for what follows
+  // within this turn.
+  ed.text.freeCount -= 2;
+  ed.text.cursorColumn = 0;
+  if (bothWindowsShowThisBuffer(ed) && ed.active.lineNumber <= ed.windows.otherWindowLine)
+    ++ed.windows.otherWindowLine;
+}
+
+int undelete(Editor& ed) {
+  EditState& e = ed.edit;
+  int32_t count = e.undeleteCount;
+  if (guardedFree(ed) <= count + 1) {
+    reportInsufficientMemory(ed);
+    return 6;
+  }
+  shiftMarkerForInsert(ed, count);
+  for (int32_t i = count - 1; i >= 0; --i) {
+    retreatGapEnd(ed);
+    byteAt(ed, ed.text.gapEnd) = e.deletedLine[static_cast<size_t>(i)];
+  }
+  ed.text.freeCount -= count;
+  if (bothWindowsShowThisBuffer(ed) && ed.windows.otherWindowLine >= ed.active.lineNumber) {
+    // Line ends among the inserted bytes, and those they form with the
+    // bytes on either side.
+    const uint8_t* m = ed.memory.data();
+    uint32_t first = ed.text.gapEnd.at;
+    uint32_t last = first + static_cast<uint32_t>(count);  // the byte after them
+    int32_t lineEnds = 0;
+    if (count > 0 && ed.text.gapStart != ed.text.textBase + 1 && m[ed.text.gapStart.at - 1] == kCR &&
+        m[first] == kLF)
+      ++lineEnds;
+    for (uint32_t p = first; p < last; ++p) {
+      if (m[p] == kCR && m[p + 1] == kLF) ++lineEnds;
+    }
+    ed.windows.otherWindowLine += lineEnds;
+  }
+  ed.active.modified = true;
+  // A held LF that lands right after a CR: step over the new line end,
+  // already counted for the other window above.
+  if (ed.text.gapStart != ed.text.textBase + 1 && byteBeforeCursor(ed) == kCR && byteAfterCursor(ed) == kLF) {
+    moveRightOneByte(ed);
+    countNewLineEnd(ed, false);
+  }
+  computeColumn(ed);
+  return 2;
+}
+
+void toggleInsertMode(Editor& ed) {
+  ed.edit.insertMode = !ed.edit.insertMode;
+  drawModeIndicator(ed);
+}
 
 }  // namespace zu

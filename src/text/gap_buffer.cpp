@@ -1,40 +1,324 @@
-// Placeholder bodies until this unit is written.
+// The gap buffer of the active text: one-byte steps across the gap, guarded
+// insertions, marker bookkeeping, line moves, line scans, the cursor column
+// and the tab stop rule. Scans run over raw bytes: the sentinel line end
+// before the text and the end mark after it stop every scan, so no loop
+// needs a bounds test.
 #include "text/gap_buffer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "screen/status.h"
 #include "startup/editor.h"
+#include "text/cursor.h"
 
 namespace zu {
 
-uint8_t& byteAt(Editor&, HugePtr) { static uint8_t b; return b; }
-void advanceGapEnd(Editor&) {}
-void retreatGapEnd(Editor&) {}
-void advanceGapStart(Editor&) {}
-void retreatGapStart(Editor&) {}
-unsigned byteBeforeCursor(Editor&) { return 0; }
-unsigned byteTwoBeforeCursor(Editor&) { return 0; }
-unsigned byteAfterCursor(Editor&) { return 0; }
-bool lineEndAfterCursor(Editor&) { return 0; }
-void moveRightOneByte(Editor&) {}
-void moveLeftOneByte(Editor&) {}
-bool insertBeforeCursor(Editor&, uint8_t) { return 0; }
-bool insertAfterCursor(Editor&, uint8_t) { return 0; }
-int shiftMarkerForInsert(Editor&, int32_t) { return 0; }
-int shiftMarkerForDelete(Editor&, int32_t) { return 0; }
-int moveLineForward(Editor&, int) { return 0; }
-void moveLineBackward(Editor&, int) {}
-uint8_t lastNonBlankBefore(Editor&, HugePtr) { return 0; }
-int isBlankLine(Editor&) { return 0; }
-int32_t computeColumn(Editor&) { return 0; }
-int lineDown(Editor&) { return 0; }
-void locateTopLine(Editor&) {}
-int locateBottomLine(Editor&) { return 0; }
-int32_t tableTabStop(Editor&, int32_t) { return 0; }
-int32_t nextFixedTabStop(Editor&, int32_t) { return 0; }
-int32_t nextTabStop(Editor&, int32_t) { return 0; }
-void hugeMove(Editor&, HugePtr, HugePtr, int32_t) {}
-int32_t cursorOffset(Editor&) { return 0; }
-int32_t textLength(Editor&) { return 0; }
-int32_t gapSize(Editor&) { return 0; }
-std::string textContent(Editor&) { return {}; }
-std::string checkInvariants(Editor&) { return {}; }
+namespace {
+
+uint8_t* mem(Editor& ed) { return ed.memory.data(); }
+
+// True when a CR LF line end starts at index p (the end mark stops the look
+// ahead at the top of the text).
+inline bool lineEndAt(const uint8_t* m, uint32_t p) { return m[p] == kCR && m[p + 1] == kLF; }
+
+// From index p after the gap, the index of the CR of the first line end or
+// of the end mark, whichever comes first.
+uint32_t findLineEndForward(const uint8_t* m, uint32_t p) {
+  for (;;) {
+    uint8_t b = m[p];
+    if (b == kEndMark) return p;
+    if (b == kCR && m[p + 1] == kLF) return p;
+    ++p;
+  }
+}
+
+// Before index p (exclusive), the index of the nearest LF that ends a line
+// (an LF preceded by CR). The sentinel at textBase always answers.
+uint32_t findLineEndBackward(const uint8_t* m, uint32_t p) {
+  uint32_t q = p - 1;
+  while (!(m[q] == kLF && m[q - 1] == kCR)) --q;
+  return q;
+}
+
+// Moves the bytes from gapEnd up to (not including) index stop to before
+// the gap.
+void moveAcrossForward(Editor& ed, uint32_t stop) {
+  GapBuffer& t = ed.text;
+  uint32_t n = stop - t.gapEnd.at;
+  if (n == 0) return;
+  std::memmove(mem(ed) + t.gapStart.at, mem(ed) + t.gapEnd.at, n);
+  t.gapStart += static_cast<int32_t>(n);
+  t.gapEnd += static_cast<int32_t>(n);
+}
+
+// Moves the bytes from index start up to gapStart to after the gap.
+void moveAcrossBackward(Editor& ed, uint32_t start) {
+  GapBuffer& t = ed.text;
+  uint32_t n = t.gapStart.at - start;
+  if (n == 0) return;
+  std::memmove(mem(ed) + t.gapEnd.at - n, mem(ed) + start, n);
+  t.gapStart -= static_cast<int32_t>(n);
+  t.gapEnd -= static_cast<int32_t>(n);
+}
+
+}  // namespace
+
+uint8_t& byteAt(Editor& ed, HugePtr p) { return mem(ed)[p.at]; }
+
+void advanceGapEnd(Editor& ed) { ++ed.text.gapEnd; }
+void retreatGapEnd(Editor& ed) { --ed.text.gapEnd; }
+void advanceGapStart(Editor& ed) { ++ed.text.gapStart; }
+void retreatGapStart(Editor& ed) { --ed.text.gapStart; }
+
+unsigned byteBeforeCursor(Editor& ed) { return mem(ed)[ed.text.gapStart.at - 1]; }
+unsigned byteTwoBeforeCursor(Editor& ed) { return mem(ed)[ed.text.gapStart.at - 2]; }
+unsigned byteAfterCursor(Editor& ed) { return mem(ed)[ed.text.gapEnd.at]; }
+bool lineEndAfterCursor(Editor& ed) { return lineEndAt(mem(ed), ed.text.gapEnd.at); }
+
+void moveRightOneByte(Editor& ed) {
+  GapBuffer& t = ed.text;
+  mem(ed)[t.gapStart.at] = mem(ed)[t.gapEnd.at];
+  ++t.gapStart;
+  ++t.gapEnd;
+}
+
+void moveLeftOneByte(Editor& ed) {
+  GapBuffer& t = ed.text;
+  --t.gapEnd;
+  --t.gapStart;
+  mem(ed)[t.gapEnd.at] = mem(ed)[t.gapStart.at];
+}
+
+int32_t guardedFree(Editor& ed) { return std::min(ed.text.freeCount, gapSize(ed)); }
+
+bool insertBeforeCursor(Editor& ed, uint8_t byte) {
+  if (guardedFree(ed) <= 2) {
+    reportInsufficientMemory(ed);
+    return false;
+  }
+  mem(ed)[ed.text.gapStart.at] = byte;
+  advanceGapStart(ed);
+  --ed.text.freeCount;
+  return true;
+}
+
+bool insertAfterCursor(Editor& ed, uint8_t byte) {
+  if (guardedFree(ed) <= 2) {
+    reportInsufficientMemory(ed);
+    return false;
+  }
+  retreatGapEnd(ed);
+  mem(ed)[ed.text.gapEnd.at] = byte;
+  --ed.text.freeCount;
+  return true;
+}
+
+int shiftMarkerForInsert(Editor& ed, int32_t n) {
+  if (cursorOffset(ed) > ed.active.markerOffset) return 0;
+  ed.active.markerOffset += n;
+  return 1;
+}
+
+int shiftMarkerForDelete(Editor& ed, int32_t n) {
+  int32_t cursor = cursorOffset(ed);
+  if (cursor >= ed.active.markerOffset) return 0;
+  ed.active.markerOffset += n;
+  // A marker on one of the deleted bytes stays on the byte that follows
+  // them rather than jumping before the cursor.
+  if (ed.active.markerOffset < cursor) ed.active.markerOffset = cursor;
+  return 1;
+}
+
+int moveLineForward(Editor& ed, int withLineEnd) {
+  const uint8_t* m = mem(ed);
+  uint32_t stop = findLineEndForward(m, ed.text.gapEnd.at);
+  if (m[stop] == kEndMark) {
+    moveAcrossForward(ed, stop);
+    return 1;
+  }
+  moveAcrossForward(ed, withLineEnd ? stop + 2 : stop);
+  return 0;
+}
+
+void moveLineBackward(Editor& ed, int withLineEnd) {
+  const uint8_t* m = mem(ed);
+  uint32_t lf = findLineEndBackward(m, ed.text.gapStart.at);
+  // The sentinel line end never moves, even when asked on line 1.
+  if (withLineEnd && lf != ed.text.textBase.at) {
+    moveAcrossBackward(ed, lf - 1);
+  } else {
+    moveAcrossBackward(ed, lf + 1);
+  }
+}
+
+uint8_t lastNonBlankBefore(Editor& ed, HugePtr position) {
+  const uint8_t* m = mem(ed);
+  const GapBuffer& t = ed.text;
+  uint32_t p = position.at;
+  // A position after the gap scans its own side first, then goes on from
+  // the cursor; a position inside the gap counts as the cursor.
+  if (p > t.gapEnd.at) {
+    while (p > t.gapEnd.at) {
+      --p;
+      if (m[p] > 0x20) return m[p];
+    }
+    p = t.gapStart.at;
+  } else if (p > t.gapStart.at) {
+    p = t.gapStart.at;
+  }
+  uint32_t floor = t.textBase.at - 1;  // the sentinel's CR
+  while (p > floor) {
+    --p;
+    if (m[p] > 0x20) return m[p];
+  }
+  return m[floor];
+}
+
+int isBlankLine(Editor& ed) {
+  const uint8_t* m = mem(ed);
+  uint32_t p = ed.text.gapStart.at - 1;
+  while (m[p] == ' ' || m[p] == kTab) --p;
+  if (!(m[p] == kLF && m[p - 1] == kCR)) return 0;
+  uint32_t q = ed.text.gapEnd.at;
+  while (m[q] == ' ' || m[q] == kTab) ++q;
+  return (m[q] == kEndMark || lineEndAt(m, q)) ? 1 : 0;
+}
+
+int32_t cursorDisplayColumn(Editor& ed) {
+  const uint8_t* m = mem(ed);
+  uint32_t end = ed.text.gapStart.at;
+  uint32_t p = findLineEndBackward(m, end) + 1;
+  int32_t column = 0;
+  for (; p < end; ++p) {
+    column = (m[p] == kTab) ? nextTabStop(ed, column) : column + 1;
+  }
+  return column;
+}
+
+int32_t computeColumn(Editor& ed) {
+  ed.text.cursorColumn = cursorDisplayColumn(ed);
+  return ed.text.cursorColumn;
+}
+
+int lineDown(Editor& ed) {
+  ed.text.keepDesiredColumn = true;
+  const uint8_t* m = mem(ed);
+  uint32_t stop = findLineEndForward(m, ed.text.gapEnd.at);
+  if (m[stop] == kEndMark) {
+    if (ed.active.cursorRow < 0) ed.active.cursorRow = 0;
+    computeColumn(ed);
+    return 1;
+  }
+  moveAcrossForward(ed, stop + 2);
+  goToColumn(ed, ed.active.desiredColumn);
+  if (ed.active.cursorRow + 2 < ed.windows.windowHeight) ++ed.active.cursorRow;
+  ++ed.active.lineNumber;
+  return 0;
+}
+
+void locateTopLine(Editor& ed) {
+  const uint8_t* m = mem(ed);
+  uint32_t base = ed.text.textBase.at;
+  int32_t lineEnds = ed.render.drawRow + 1;
+  uint32_t p = ed.text.gapStart.at;
+  uint32_t lf = findLineEndBackward(m, p);
+  // Past drawRow + 1 line ends, or up to the sentinel if the text has fewer.
+  while (--lineEnds > 0 && lf != base) lf = findLineEndBackward(m, lf - 1);
+  ed.render.drawLine = HugePtr(lf + 1);
+  ed.render.drawRow = 0;
+}
+
+int locateBottomLine(Editor& ed) {
+  const uint8_t* m = mem(ed);
+  int row = ed.active.cursorRow;
+  int height = ed.windows.windowHeight;
+  if (row + 1 == height) {
+    ed.render.drawLine = HugePtr(findLineEndBackward(m, ed.text.gapStart.at) + 1);
+    ed.render.drawRow = row;
+    return 0;
+  }
+  uint32_t p = ed.text.gapEnd.at;
+  for (;;) {
+    uint8_t b = m[p];
+    if (b == kEndMark) return 1;
+    if (b == kCR && m[p + 1] == kLF) {
+      p += 2;
+      ++row;
+      if (row + 1 == height) {
+        ed.render.drawLine = HugePtr(p);
+        ed.render.drawRow = row;
+        return 0;
+      }
+      continue;
+    }
+    ++p;
+  }
+}
+
+int32_t tableTabStop(Editor& ed, int32_t column) {
+  if (column > 255 || column < 0) column = 0;
+  return ed.active.settings.tabTable[static_cast<size_t>(column)];
+}
+
+int32_t nextFixedTabStop(Editor& ed, int32_t column) {
+  int32_t interval = ed.active.settings.tabInterval;
+  if (interval < 1) interval = 8;  // a broken setting must not divide by zero
+  int32_t r = column % interval;
+  if (r < 0) r += interval;
+  return column + interval - r;
+}
+
+int32_t nextTabStop(Editor& ed, int32_t column) {
+  int32_t t = tableTabStop(ed, column);
+  return t > column ? t : nextFixedTabStop(ed, column);
+}
+
+void hugeMove(Editor& ed, HugePtr source, HugePtr destination, int32_t count) {
+  if (count <= 0) return;
+  std::memmove(mem(ed) + destination.at, mem(ed) + source.at, static_cast<size_t>(count));
+}
+
+int32_t cursorOffset(Editor& ed) { return ed.text.gapStart - ed.text.textBase; }
+
+int32_t textLength(Editor& ed) {
+  return (ed.text.gapStart - ed.text.textBase - 1) + (ed.text.textEnd - ed.text.gapEnd);
+}
+
+int32_t gapSize(Editor& ed) { return ed.text.gapEnd - ed.text.gapStart; }
+
+std::string textContent(Editor& ed) {
+  const GapBuffer& t = ed.text;
+  const char* m = reinterpret_cast<const char*>(ed.memory.data());
+  std::string s(m + t.textBase.at + 1, m + t.gapStart.at);
+  s.append(m + t.gapEnd.at, m + t.textEnd.at);
+  return s;
+}
+
+std::string checkInvariants(Editor& ed) {
+  const GapBuffer& t = ed.text;
+  if (ed.memory.empty()) return "no memory block";
+  if (t.textBase.at < 1) return "textBase leaves no room for the sentinel CR";
+  if (t.textEnd.at >= ed.memory.size()) return "textEnd lies outside the memory block";
+  if (!(t.textBase + 1 <= t.gapStart && t.gapStart <= t.gapEnd && t.gapEnd <= t.textEnd))
+    return "positions out of order (textBase + 1 <= gapStart <= gapEnd <= textEnd)";
+  const uint8_t* m = ed.memory.data();
+  if (m[t.textBase.at - 1] != kCR || m[t.textBase.at] != kLF) return "sentinel line end is not CR LF";
+  if (m[t.textEnd.at] != kEndMark) return "no end mark at textEnd";
+  int32_t lineEnds = 0;
+  for (uint32_t p = t.textBase.at + 1; p < t.gapStart.at; ++p) {
+    if (m[p] == kEndMark) return "end mark byte in the text before the cursor";
+    if (m[p] == kCR && p + 1 < t.gapStart.at && m[p + 1] == kLF) ++lineEnds;
+  }
+  for (uint32_t p = t.gapEnd.at; p < t.textEnd.at; ++p) {
+    if (m[p] == kEndMark) return "end mark byte in the text after the cursor";
+  }
+  if (t.gapStart.at > t.textBase.at + 1 && m[t.gapStart.at - 1] == kCR && m[t.gapEnd.at] == kLF)
+    return "cursor stands between the CR and the LF of a line end";
+  if (ed.active.lineNumber != 1 + lineEnds)
+    return "lineNumber " + std::to_string(ed.active.lineNumber) + " but " + std::to_string(lineEnds) +
+           " line ends before the cursor";
+  return {};
+}
 
 }  // namespace zu

@@ -48,6 +48,10 @@ bool lineEndAfterCursor(Editor& ed);
 void moveRightOneByte(Editor& ed);
 void moveLeftOneByte(Editor& ed);
 
+// The free bytes an insertion may count on: freeCount, but never more than
+// the gap really holds, so a stale count cannot write over the text.
+int32_t guardedFree(Editor& ed);
+
 // Guarded insertion: refused (insufficient-memory report) unless freeCount > 2.
 // Return true when the byte went in.
 bool insertBeforeCursor(Editor& ed, uint8_t byte);
@@ -62,9 +66,11 @@ int moveLineForward(Editor& ed, int withLineEnd);  // 1 when the end mark came f
 void moveLineBackward(Editor& ed, int withLineEnd);
 
 // Scans and positions.
+// Returns the sentinel's CR (0x0D) when no byte above 0x20 precedes.
 uint8_t lastNonBlankBefore(Editor& ed, HugePtr position);
 int isBlankLine(Editor& ed);
 int32_t computeColumn(Editor& ed);
+int32_t cursorDisplayColumn(Editor& ed);  // as computeColumn, without storing it
 int lineDown(Editor& ed);  // 0 moved, 1 on the last line
 void locateTopLine(Editor& ed);     // uses ed.render.drawLine / drawRow
 int locateBottomLine(Editor& ed);   // 1 when no line reaches the last row
