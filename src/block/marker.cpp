@@ -1,10 +1,21 @@
-// Placeholder bodies until this unit is written.
+// The marker and the check that a block lies between marker and cursor.
 #include "block/marker.h"
+
+#include "menu/menu.h"
+#include "screen/status.h"
 #include "startup/editor.h"
 
 namespace zu {
 
-int checkBlock(Editor&) { return 0; }
-int defineMarker(Editor&) { return 0; }
+int checkBlock(Editor& ed) {
+  if (ed.active.markerOffset < ed.text.gapStart - ed.text.textBase) return 0;
+  showError(ed, "Define block begin/end with marker and cursor.");
+  return 1;
+}
+
+int defineMarker(Editor& ed) {
+  ed.active.markerOffset = ed.text.gapStart - ed.text.textBase;
+  return kDone;
+}
 
 }  // namespace zu

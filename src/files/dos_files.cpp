@@ -1,17 +1,61 @@
-// Placeholder bodies until this unit is written.
+// The DOS file services as the editor calls them: one host call each, the
+// result folded into the -1 / last-DOS-error convention.
 #include "files/dos_files.h"
+
 #include "startup/editor.h"
 
 namespace zu {
 
-int32_t dosOpen(Editor&, const char*, int) { return 0; }
-int32_t dosCreate(Editor&, const char*, int) { return 0; }
-int32_t dosClose(Editor&, int) { return 0; }
-int32_t dosRead(Editor&, int, HugePtr, uint32_t) { return 0; }
-int32_t dosWrite(Editor&, int, HugePtr, uint32_t) { return 0; }
-int32_t dosReadInto(Editor&, int, uint8_t*, uint32_t) { return 0; }
-int32_t dosWriteFrom(Editor&, int, const uint8_t*, uint32_t) { return 0; }
-int32_t dosDelete(Editor&, const char*) { return 0; }
-int32_t dosRename(Editor&, const char*, const char*) { return 0; }
+namespace {
+
+uint16_t failureCode(const DosResult& r) {
+  return r.error != kDosOk ? r.error : static_cast<uint16_t>(kDosGeneralFailure);
+}
+
+int32_t settle(Editor& ed, const DosResult& r) {
+  if (r.deviceFailure) ++ed.files.criticalErrorCount;
+  if (r.deviceFailure || r.value < 0) {
+    ed.files.lastDosError = failureCode(r);
+    return -1;
+  }
+  ed.files.lastDosError = kDosOk;
+  return r.value;
+}
+
+uint8_t* at(Editor& ed, HugePtr p) { return ed.memory.data() + p.at; }
+
+}  // namespace
+
+int32_t dosOpen(Editor& ed, const char* name, int access) { return settle(ed, ed.host.dosOpen(name, access)); }
+
+int32_t dosCreate(Editor& ed, const char* name, int attribute) {
+  return settle(ed, ed.host.dosCreate(name, attribute));
+}
+
+int32_t dosCreateNew(Editor& ed, const char* name) { return settle(ed, ed.host.dosCreateNew(name)); }
+
+int32_t dosClose(Editor& ed, int handle) { return settle(ed, ed.host.dosClose(handle)); }
+
+int32_t dosRead(Editor& ed, int handle, HugePtr buffer, uint32_t count) {
+  return dosReadInto(ed, handle, at(ed, buffer), count);
+}
+
+int32_t dosWrite(Editor& ed, int handle, HugePtr buffer, uint32_t count) {
+  return dosWriteFrom(ed, handle, at(ed, buffer), count);
+}
+
+int32_t dosReadInto(Editor& ed, int handle, uint8_t* buffer, uint32_t count) {
+  return settle(ed, ed.host.dosRead(handle, buffer, count));
+}
+
+int32_t dosWriteFrom(Editor& ed, int handle, const uint8_t* buffer, uint32_t count) {
+  return settle(ed, ed.host.dosWrite(handle, buffer, count));
+}
+
+int32_t dosDelete(Editor& ed, const char* name) { return settle(ed, ed.host.dosDelete(name)); }
+
+int32_t dosRename(Editor& ed, const char* from, const char* to) {
+  return settle(ed, ed.host.dosRename(from, to));
+}
 
 }  // namespace zu

@@ -13,13 +13,17 @@ struct Editor;
 struct FileState {
   bool loadDone = false;          // Edit or the start-up load read a file or took a new name
   bool stripHighBit = false;      // the /D option
-  uint16_t criticalErrorCount = 0;
+  uint16_t criticalErrorCount = 0;  // raised by a device failure inside a service; callers clear it
   uint16_t lastDosError = 0;      // DOS error of the last failed service, 0 after success
 };
 
 // Each returns -1 on failure (lastDosError set), else the service's value.
+// A device failure raises criticalErrorCount and also returns -1: the
+// service's own result is then meaningless.
 int32_t dosOpen(Editor& ed, const char* name, int access);
 int32_t dosCreate(Editor& ed, const char* name, int attribute);
+// Creates only when no file of that name exists (lastDosError 80 else).
+int32_t dosCreateNew(Editor& ed, const char* name);
 int32_t dosClose(Editor& ed, int handle);
 int32_t dosRead(Editor& ed, int handle, HugePtr buffer, uint32_t count);
 int32_t dosWrite(Editor& ed, int handle, HugePtr buffer, uint32_t count);

@@ -1,11 +1,274 @@
-// Placeholder bodies until this unit is written.
+// Loading files: the start-up load, Edit and Merge, the file name check and
+// the count of line ends.
 #include "files/load.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "files/dos_files.h"
+#include "files/profile.h"
+#include "menu/menu.h"
+#include "menu/prompt.h"
+#include "screen/status.h"
+#include "screen/video.h"
+#include "screen/windows.h"
 #include "startup/editor.h"
 
 namespace zu {
 
-int loadFile(Editor&, char) { return 0; }
-int splitFileName(FileNameParts&) { return 0; }
-uint32_t countLineEnds(Editor&, HugePtr, int32_t) { return 0; }
+namespace {
+
+constexpr int32_t kReadPiece = 2048;
+constexpr int32_t kRoomReserve = 5;  // reading stops once fewer bytes than this are left
+constexpr int kDotStart = 9;         // the first dot goes right after "READING "
+
+void setCurrentName(Editor& ed, const char* name) {
+  ed.active.name.fill(0);
+  std::strncpy(ed.active.name.data(), name, kNameSize - 1);
+}
+
+// One dot of the READING progress for the k-th read.
+void progressDot(Editor& ed, int k) {
+  int column = (k + kDotStart) % kScreenCols;
+  int row = ed.windows.windowTop + (k + kDotStart) / kScreenCols;
+  if (row >= kScreenRows) return;  // more dots than the screen has rows for
+  writeCell(ed, column, row, '@', '.');
+  if (column == 0 && row + 1 < kScreenRows) clearRow(ed, row + 1);
+}
+
+int driveNotReady(Editor& ed, bool startup, int32_t handle) {
+  if (handle >= 0) dosClose(ed, handle);
+  if (startup) clearRow(ed, kMessageRow);
+  showError(ed, "Drive not ready.");
+  return kBack | kFailed;
+}
+
+// After a message of the read loop. Edit and start-up had already dropped the
+// old text: the file buffer is left empty, unnamed and at default settings.
+// Merge had only read into the gap, so nothing has changed.
+int failedRead(Editor& ed, bool merge, int32_t handle) {
+  dosClose(ed, handle);
+  if (!merge) {
+    ed.active.name.fill(0);
+    ed.active.modified = false;
+    clearFileBuffer(ed);
+    ed.text.freeCount = ed.text.gapEnd - ed.text.gapStart;
+    ed.render.windowRedraw = true;
+  }
+  ed.status.messagePending = true;
+  beep(ed);
+  return kDone | kFailed;
+}
+
+// Edit of a name that cannot be opened: it becomes a new, empty file, if the
+// name can be created. The probe file is removed again, so nothing is left on
+// disc. The probe never replaces a file: a file that exists but cannot be
+// read must not be truncated by the test.
+int takeNewName(Editor& ed, const char* name, const FileNameParts& parts, bool startup) {
+  int32_t probe = dosCreateNew(ed, name);
+  if (ed.files.criticalErrorCount != 0) return driveNotReady(ed, startup, probe);
+  if (probe < 0) {
+    if (startup) clearRow(ed, kMessageRow);
+    showError(ed, "Unable to open or create file.");
+    return kBack | kFailed;
+  }
+  dosClose(ed, probe);
+  dosDelete(ed, name);
+  setCurrentName(ed, name);
+  ed.active.modified = false;
+  clearFileBuffer(ed);
+  ed.text.freeCount = ed.text.gapEnd - ed.text.gapStart;
+  ed.render.windowRedraw = true;
+  ed.files.loadDone = true;
+  return readProfile(ed, parts);
+}
+
+}  // namespace
+
+int loadFile(Editor& ed, char mode) {
+  const bool merge = mode == 'M';
+  const bool startup = mode == 'B';
+  ed.files.loadDone = false;
+
+  // Choosing the name. One byte more than the name field, so a start-up name
+  // that filled the field is still terminated here.
+  char name[kNameSize + 1] = {};
+  if (merge) {
+    if (!promptForText(ed, "Merge what file?", name, kTitleRow)) return kBack;
+    if (name[0] == 0) return kDone;
+  } else if (!startup || ed.active.name[0] == 0) {
+    int row = startup ? kMessageRow : kTitleRow;
+    if (!promptForText(ed, "Edit what file?", name, row)) return kBack;
+    if (name[0] == 0) {
+      clearRow(ed, row);
+      return kDone;
+    }
+  } else {
+    std::memcpy(name, ed.active.name.data(), kNameSize);
+  }
+
+  FileNameParts parts;
+  parts.name = name;
+  if (splitFileName(parts) != 0) {
+    if (startup) {
+      clearRow(ed, kMessageRow);
+      ed.active.name.fill(0);
+    }
+    showError(ed, parts.error);
+    return kDone | kFailed;
+  }
+
+  // Opening.
+  ed.files.criticalErrorCount = 0;
+  int32_t handle = dosOpen(ed, name, 0);
+  if (ed.files.criticalErrorCount != 0) return driveNotReady(ed, startup, handle);
+  if (handle < 0) {
+    if (merge) {
+      showError(ed, "Unable to open file.");
+      return kBack | kFailed;
+    }
+    return takeNewName(ed, name, parts, startup);
+  }
+
+  // Reading, straight into the gap, in pieces with one dot each.
+  GapBuffer& t = ed.text;
+  HugePtr destination;
+  int32_t room;
+  if (merge) {
+    destination = t.gapStart;
+    room = (t.gapEnd - t.gapStart) - 2;
+  } else {
+    clearFileBuffer(ed);
+    destination = t.textBase + 1;
+    room = (t.textEnd - t.textBase) - 2;
+  }
+  const HugePtr readStart = destination;
+  const int top = ed.windows.windowTop;
+  clearRow(ed, top);
+  if (top + 1 < kScreenRows) clearRow(ed, top + 1);
+  writeString(ed, 0, top, '@', "READING");
+  int32_t lastCount = 0;
+  for (int k = 0;; ++k) {
+    progressDot(ed, k);
+    room -= lastCount;
+    if (room < kRoomReserve) {
+      if (startup) clearRow(ed, kMessageRow);
+      reportInsufficientMemory(ed);
+      return failedRead(ed, merge, handle);
+    }
+    int32_t n = dosRead(ed, handle, destination, static_cast<uint32_t>(std::min(kReadPiece, room)));
+    if (n == -1) {
+      showError(ed, "Error reading file.");
+      return failedRead(ed, merge, handle);
+    }
+    if (n == 0) break;
+    destination += n;
+    lastCount = n;
+  }
+  dosClose(ed, handle);
+  const int32_t count = destination - readStart;
+
+  // Placing the text below the text after the cursor (Merge) or below the end
+  // mark (Edit, start-up).
+  if (merge) {
+    const HugePtr oldGapEnd = t.gapEnd;
+    const HugePtr newGapEnd = moveLoadedText(ed, readStart, count, oldGapEnd);
+    const int32_t inserted = oldGapEnd - newGapEnd;
+    t.gapEnd = newGapEnd;
+    ed.active.modified = true;
+    if (ed.active.markerOffset > t.gapStart - t.textBase) ed.active.markerOffset += inserted;
+    if (ed.windows.windowMode != 0 && ed.windows.bufferCount == 1 &&
+        ed.windows.otherWindowLine > ed.active.lineNumber && inserted > 0) {
+      // The byte before the merged text is the one before the cursor; the gap
+      // byte in front of the new gapEnd is free, so it can stand in for it.
+      ed.memory[newGapEnd.at - 1] = ed.memory[t.gapStart.at - 1];
+      ed.windows.otherWindowLine += static_cast<int32_t>(countLineEnds(ed, newGapEnd, inserted));
+    }
+    t.freeCount = t.gapEnd - t.gapStart;
+    ed.render.windowRedraw = true;
+    return kDone;
+  }
+
+  t.gapEnd = moveLoadedText(ed, readStart, count, t.textEnd);
+  t.gapStart = t.textBase + 1;
+  ed.memory[t.textEnd.at] = kEndMark;
+  ed.active.cursorRow = 0;
+  t.cursorColumn = 0;
+  ed.windows.otherWindowLine = 1;
+  ed.windows.otherWindowRow = 0;
+  ed.windows.otherWindowColumn = 0;
+  ed.active.lineNumber = 1;
+  setCurrentName(ed, name);
+  ed.active.modified = false;
+  ed.active.markerOffset = 1;
+  t.freeCount = t.gapEnd - t.gapStart;
+  ed.render.windowRedraw = true;
+  ed.files.loadDone = true;
+  return readProfile(ed, parts);
+}
+
+HugePtr moveLoadedText(Editor& ed, HugePtr source, int32_t count, HugePtr top) {
+  uint8_t* from = ed.memory.data() + source.at;
+  // Only the bytes before the first 0x1A are kept.
+  const void* cut = std::memchr(from, kEndMark, static_cast<size_t>(count));
+  const auto kept = static_cast<int32_t>(cut ? static_cast<const uint8_t*>(cut) - from : count);
+  const HugePtr lowest = top - kept;
+  uint8_t* to = ed.memory.data() + lowest.at;
+  std::memmove(to, from, static_cast<size_t>(kept));
+  if (ed.files.stripHighBit) {
+    for (int32_t i = 0; i < kept; ++i) {
+      uint8_t stripped = to[i] & 0x7F;
+      if (stripped != kEndMark) to[i] = stripped;  // 0x9A keeps its bit 7
+    }
+  }
+  return lowest;
+}
+
+int splitFileName(FileNameParts& parts) {
+  const char* name = parts.name;
+  int length = 0;
+  while (length < kFileNameLimit && name[length] != 0) ++length;
+  if (length >= kFileNameLimit) {
+    parts.error = "Filename is too long.";
+    return 1;
+  }
+  int lastPart = 0;  // first character after the last '/'
+  for (int i = 0; i < length; ++i) {
+    if (name[i] == '/') lastPart = i + 1;
+  }
+  // Leading dots of the last part belong to the name (".profile", "..").
+  int i = lastPart;
+  while (i < length && name[i] == '.') ++i;
+  int dot = -1;
+  for (; i < length; ++i) {
+    if (name[i] == '.') {
+      dot = i;
+      break;
+    }
+  }
+  const int baseLength = dot < 0 ? length : dot;
+  std::memcpy(parts.base, name, static_cast<size_t>(baseLength));
+  parts.base[baseLength] = 0;
+  const int extensionLength = dot < 0 ? 0 : length - dot - 1;
+  std::memcpy(parts.extension, name + dot + 1, static_cast<size_t>(extensionLength));
+  parts.extension[extensionLength] = 0;
+  std::memcpy(parts.directory, name, static_cast<size_t>(lastPart));
+  parts.directory[lastPart] = 0;
+  parts.error = nullptr;
+  return 0;
+}
+
+uint32_t countLineEnds(Editor& ed, HugePtr start, int32_t count) {
+  const uint8_t* p = ed.memory.data() + start.at;
+  const uint8_t* end = p + count;
+  uint32_t lines = 0;
+  while (p < end) {
+    const auto* lf = static_cast<const uint8_t*>(std::memchr(p, kLF, static_cast<size_t>(end - p)));
+    if (lf == nullptr) break;
+    if (lf[-1] == kCR) ++lines;
+    p = lf + 1;
+  }
+  return lines;
+}
 
 }  // namespace zu

@@ -10,17 +10,30 @@ namespace zu {
 
 struct Editor;
 
+constexpr int kFileNameLimit = 70;  // a name of 70 characters or more is refused
+
+// A file name taken apart by splitFileName. Host names: '/' separates
+// directories, the extension comes from the last path part only, and a
+// leading dot of that part belongs to the name.
 struct FileNameParts {
-  const char* name = nullptr;  // the name examined (input)
-  char base[70] = {};          // name without extension and its dot, directory included
-  char extension[70] = {};     // extension without its dot; empty if none
-  char directory[70] = {};     // base up to and including its last '/'
-  const char* error = nullptr; // message chosen when the check fails
+  const char* name = nullptr;  // the name examined (input); read up to 70 bytes at most
+  char base[kFileNameLimit] = {};       // name without extension and its dot, directory included
+  char extension[kFileNameLimit] = {};  // extension without its dot; empty if none
+  char directory[kFileNameLimit] = {};  // base up to and including its last '/'; empty if none
+  const char* error = nullptr;          // message chosen when the check fails
 };
 
 // mode 'B' start-up, 'E' Edit, 'M' Merge. Returns a CommandResult.
 int loadFile(Editor& ed, char mode);
 int splitFileName(FileNameParts& parts);   // 0 accepted, 1 refused
+// Line ends (LF preceded by CR) among count bytes from start; for an LF at
+// start the byte before start is looked at.
 uint32_t countLineEnds(Editor& ed, HugePtr start, int32_t count);
+
+// Moves the count bytes read at source up so that the last kept byte lands at
+// top - 1. Kept are the bytes before the first 0x1A; under /D bit 7 of each is
+// cleared, except that 0x9A stays 0x9A (it would become the end mark).
+// Returns the lowest byte stored (top when nothing was).
+HugePtr moveLoadedText(Editor& ed, HugePtr source, int32_t count, HugePtr top);
 
 }  // namespace zu

@@ -1,5 +1,13 @@
 // DOS file services on POSIX: open, create, close, read, write, delete and
-// rename with DOS error codes taken from errno. Shared by both hosts.
+// rename with DOS error codes taken from errno, and the DOS behaviours the
+// editor relies on (create truncates, a full disc is a short write, a
+// read-only file cannot be deleted, a file created again after the rename
+// that moved it away keeps its permission bits). Shared by both hosts.
+//
+// Symbolic links are kept: renaming or creating a name that is a symbolic
+// link works on the file the link leads to, so that the .BAK step of a save
+// moves the real file aside and writes the new text in its place, and the
+// link stays a link.
 #pragma once
 
 #include <map>
@@ -9,9 +17,16 @@
 
 namespace zu {
 
+// DOS codes beyond those the editor names itself.
+constexpr uint16_t kDosNotSameDevice = 17;
+
 class PosixFiles {
  public:
+  PosixFiles() = default;
+  PosixFiles(const PosixFiles&) = delete;
+  PosixFiles& operator=(const PosixFiles&) = delete;
   ~PosixFiles();
+
   DosResult open(const char* name, int access);
   DosResult create(const char* name, int attribute);
   DosResult close(int handle);
@@ -25,12 +40,20 @@ class PosixFiles {
   static uint16_t dosErrorFor(int error);
   // True for errno values DOS reports through the critical-error handler.
   static bool isDeviceFailure(int error);
+  // The file a name leads to: the name itself unless it is a symbolic link,
+  // else the end of its chain of links (which need not exist).
+  static std::string followLinks(const std::string& name);
 
  private:
-  // Permission bits of files moved away by rename, by their old name, so a
-  // file created again under that name keeps them.
-  std::map<std::string, unsigned> movedModes_;
-  std::map<int, bool> open_;  // descriptors handed out
+  // The permission bits of the file the last rename moved away, under the
+  // name it had; the next create of that name gives them to the new file.
+  struct Moved {
+    std::string name;
+    unsigned mode = 0;
+  };
+  Moved moved_;
+  bool hasMoved_ = false;
+  std::map<int, bool> open_;  // descriptors handed out and not closed yet
 };
 
 }  // namespace zu

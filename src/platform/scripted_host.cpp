@@ -59,15 +59,101 @@ std::string ScriptedHost::resolve(const char* name) const {
   return directory + "/" + name;
 }
 
-DosResult ScriptedHost::dosOpen(const char* name, int access) { return files_.open(resolve(name).c_str(), access); }
-DosResult ScriptedHost::dosCreate(const char* name, int attribute) { return files_.create(resolve(name).c_str(), attribute); }
-DosResult ScriptedHost::dosClose(int handle) { return files_.close(handle); }
-DosResult ScriptedHost::dosRead(int handle, uint8_t* buffer, uint32_t count) { return files_.read(handle, buffer, count); }
-DosResult ScriptedHost::dosWrite(int handle, const uint8_t* buffer, uint32_t count) { return files_.write(handle, buffer, count); }
-DosResult ScriptedHost::dosDelete(const char* name) { return files_.remove(resolve(name).c_str()); }
-DosResult ScriptedHost::dosRename(const char* from, const char* to) {
-  return files_.rename(resolve(from).c_str(), resolve(to).c_str());
+int ScriptedHost::dosCallCount(DosService service) const {
+  int n = 0;
+  for (const auto& call : dosCalls) n += call.service == service ? 1 : 0;
+  return n;
 }
-DosResult ScriptedHost::dosCreateNew(const char* name) { return files_.createNew(resolve(name).c_str()); }
+
+void ScriptedHost::failDosCall(DosService service, uint16_t error, bool deviceFailure, int nth,
+                               std::string nameContains) {
+  faults_.push_back(DosFault{service, error, deviceFailure, nth < 1 ? 1 : nth, std::move(nameContains)});
+}
+
+bool ScriptedHost::takeFault(DosService service, const std::string& name, DosResult& result) {
+  for (auto it = faults_.begin(); it != faults_.end(); ++it) {
+    if (it->service != service) continue;
+    if (!it->nameContains.empty() && name.find(it->nameContains) == std::string::npos) continue;
+    if (--it->callsLeft > 0) continue;
+    result = DosResult{-1, it->error, it->deviceFailure};
+    faults_.erase(it);
+    return true;
+  }
+  return false;
+}
+
+DosResult ScriptedHost::record(DosService service, const std::string& name, uint32_t count, DosResult result) {
+  dosCalls.push_back(DosCall{service, name, count, result.value});
+  return result;
+}
+
+std::string ScriptedHost::handleName(int handle) const {
+  auto it = handleNames_.find(handle);
+  return it == handleNames_.end() ? std::string() : it->second;
+}
+
+DosResult ScriptedHost::dosOpen(const char* name, int access) {
+  DosResult r;
+  if (!takeFault(DosService::Open, name, r)) r = files_.open(resolve(name).c_str(), access);
+  if (r.value >= 0) handleNames_[r.value] = name;
+  return record(DosService::Open, name, 0, r);
+}
+
+DosResult ScriptedHost::dosCreate(const char* name, int attribute) {
+  DosResult r;
+  if (!takeFault(DosService::Create, name, r)) r = files_.create(resolve(name).c_str(), attribute);
+  if (r.value >= 0) handleNames_[r.value] = name;
+  return record(DosService::Create, name, 0, r);
+}
+
+DosResult ScriptedHost::dosCreateNew(const char* name) {
+  DosResult r;
+  if (!takeFault(DosService::CreateNew, name, r)) r = files_.createNew(resolve(name).c_str());
+  if (r.value >= 0) handleNames_[r.value] = name;
+  return record(DosService::CreateNew, name, 0, r);
+}
+
+DosResult ScriptedHost::dosClose(int handle) {
+  std::string name = handleName(handle);
+  DosResult r;
+  // An injected close failure still releases the descriptor, as a failing
+  // close(2) does.
+  bool faulty = takeFault(DosService::Close, name, r);
+  DosResult real = files_.close(handle);
+  if (!faulty) r = real;
+  handleNames_.erase(handle);
+  return record(DosService::Close, name, 0, r);
+}
+
+DosResult ScriptedHost::dosRead(int handle, uint8_t* buffer, uint32_t count) {
+  std::string name = handleName(handle);
+  DosResult r;
+  if (!takeFault(DosService::Read, name, r)) r = files_.read(handle, buffer, count);
+  return record(DosService::Read, name, count, r);
+}
+
+DosResult ScriptedHost::dosWrite(int handle, const uint8_t* buffer, uint32_t count) {
+  std::string name = handleName(handle);
+  DosResult r;
+  if (!takeFault(DosService::Write, name, r)) {
+    uint32_t n = count;
+    if (discSpace >= 0 && static_cast<int64_t>(n) > discSpace) n = static_cast<uint32_t>(discSpace);
+    r = files_.write(handle, buffer, n);
+    if (r.value >= 0 && discSpace >= 0) discSpace -= r.value;
+  }
+  return record(DosService::Write, name, count, r);
+}
+
+DosResult ScriptedHost::dosDelete(const char* name) {
+  DosResult r;
+  if (!takeFault(DosService::Delete, name, r)) r = files_.remove(resolve(name).c_str());
+  return record(DosService::Delete, name, 0, r);
+}
+
+DosResult ScriptedHost::dosRename(const char* from, const char* to) {
+  DosResult r;
+  if (!takeFault(DosService::Rename, from, r)) r = files_.rename(resolve(from).c_str(), resolve(to).c_str());
+  return record(DosService::Rename, from, 0, r);
+}
 
 }  // namespace zu

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <deque>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,28 @@ class ScriptedHost : public Host {
   // Simulates SIGHUP: runs the termination handler.
   void hangUp();
 
+  // --- DOS file services: record and faults ---------------------------------
+  // Faults that real files cannot show here (tests run as root): they are
+  // made at this boundary, below the editor's own code.
+  enum class DosService { Open, Create, Close, Read, Write, Delete, Rename, CreateNew };
+  struct DosCall {
+    DosService service;
+    std::string name;     // the name as the editor passed it (for handles: the name opened)
+    uint32_t count = 0;   // bytes asked (Read, Write)
+    int32_t value = 0;    // the value returned
+  };
+  // Every DOS file service called, in order.
+  std::vector<DosCall> dosCalls;
+  int dosCallCount(DosService service) const;
+  // Makes the nth call of `service` from now on (1: the next one) fail with
+  // the DOS error `error`, without touching any file; deviceFailure makes it
+  // a critical error (a drive that is not ready). With nameContains only
+  // calls whose name (for handles: the name opened) contains it are counted.
+  void failDosCall(DosService service, uint16_t error, bool deviceFailure = false, int nth = 1,
+                   std::string nameContains = {});
+  // Full disc: writes stop after this many more bytes; negative: no limit.
+  int64_t discSpace = -1;
+
   // --- Host ---------------------------------------------------------------
   int32_t availableMemory() const override { return available_; }
   uint8_t* video() override { return video_; }
@@ -76,6 +99,21 @@ class ScriptedHost : public Host {
  protected:
   std::string resolve(const char* name) const;
   PosixFiles files_;
+
+ private:
+  struct DosFault {
+    DosService service;
+    uint16_t error;
+    bool deviceFailure;
+    int callsLeft;          // counts down; fires on reaching 0
+    std::string nameContains;
+  };
+  // The fault that fires for this call, if any (it is used up).
+  bool takeFault(DosService service, const std::string& name, DosResult& result);
+  DosResult record(DosService service, const std::string& name, uint32_t count, DosResult result);
+  std::string handleName(int handle) const;
+  std::vector<DosFault> faults_;
+  std::map<int, std::string> handleNames_;  // names of the handles open
 
  private:
   struct Key { BiosKey key; uint8_t shift; };

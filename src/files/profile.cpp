@@ -1,0 +1,13 @@
+// Profile files. Reading them is not written yet: every file keeps the
+// default settings the clear operation gave it.
+#include "files/profile.h"
+
+#include "files/load.h"
+#include "menu/menu.h"
+#include "startup/editor.h"
+
+namespace zu {
+
+int readProfile(Editor&, const FileNameParts&) { return kDone; }
+
+}  // namespace zu
