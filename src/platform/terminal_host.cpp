@@ -1,7 +1,607 @@
-// Placeholder until the terminal host is written.
+// The terminal host: video memory shown through ncurses (only the cells that
+// changed), keys read as raw bytes and decoded by KeyDecoder, the terminal in
+// raw mode and given back as found on every way out, POSIX for the rest.
 #include "platform/terminal_host.h"
-#include "platform/scripted_host.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/bios_keys.h"
+#include "platform/cp437.h"
+#include "platform/key_decoder.h"
+#include "platform/posix_files.h"
+#include "platform/terminal_style.h"
+#include "platform/terminal_terminfo.h"
+
+#define NCURSES_NOMACROS 1  // curses.h would otherwise turn move() and friends into macros
+#ifndef NCURSES_WIDECHAR
+#define NCURSES_WIDECHAR 1
+#endif
+#include <ncursesw/curses.h>
+
+extern char** environ;
 
 namespace zu {
-std::unique_ptr<Host> makeTerminalHost() { return std::make_unique<ScriptedHost>(); }
+
+namespace {
+
+constexpr int kShowIntervalMs = 50;
+constexpr const char kPasteOn[] = "\033[?2004h";
+constexpr const char kPasteOff[] = "\033[?2004l";
+
+// What the signal handlers need. Handlers can reach nothing but static
+// storage, so this one record is the exception to keeping state in objects;
+// it holds only what restoring the terminal and waking the key wait need.
+struct SignalShared {
+  volatile sig_atomic_t terminateSignal = 0;  // SIGHUP or SIGTERM received
+  volatile sig_atomic_t resized = 0;          // SIGWINCH received
+  volatile sig_atomic_t consoleActive = 0;    // raw mode on: restore on a fatal signal
+  int ttyFd = -1;
+  int wakeWrite = -1;  // self-pipe: a signal wakes the key wait
+  int wakeRead = -1;
+  termios saved{};
+  char reset[512] = {};  // written as it is to leave the screen
+  size_t resetLength = 0;
+};
+SignalShared g_signal;
+
+class TerminalHost;
+TerminalHost* g_host = nullptr;  // for the atexit restore
+
+void writeAll(int fd, const char* data, size_t length) {
+  while (length > 0) {
+    ssize_t n = ::write(fd, data, length);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    data += n;
+    length -= static_cast<size_t>(n);
+  }
+}
+
+extern "C" void onFatalSignal(int sig) {
+  if (g_signal.consoleActive) {
+    tcsetattr(g_signal.ttyFd, TCSANOW, &g_signal.saved);
+    size_t left = g_signal.resetLength;
+    const char* p = g_signal.reset;
+    while (left > 0) {
+      ssize_t n = ::write(STDOUT_FILENO, p, left);
+      if (n <= 0) break;
+      p += n;
+      left -= static_cast<size_t>(n);
+    }
+  }
+  // SA_RESETHAND made the default action current again: raised now, the
+  // signal is delivered as soon as this handler returns.
+  raise(sig);
+}
+
+extern "C" void onTerminateSignal(int sig) {
+  int saved = errno;
+  g_signal.terminateSignal = sig;
+  if (g_signal.wakeWrite >= 0) (void)!::write(g_signal.wakeWrite, "t", 1);
+  errno = saved;
+}
+
+extern "C" void onResizeSignal(int) {
+  int saved = errno;
+  g_signal.resized = 1;
+  if (g_signal.wakeWrite >= 0) (void)!::write(g_signal.wakeWrite, "w", 1);
+  errno = saved;
+}
+
+int64_t nowMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+std::string capability(const char* name) {
+  const char* s = tigetstr(name);
+  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
+  return s;
+}
+
+bool codesetIsUtf8() {
+  const char* cs = nl_langinfo(CODESET);
+  return cs != nullptr && (std::strcmp(cs, "UTF-8") == 0 || std::strcmp(cs, "utf8") == 0);
+}
+
+class TerminalHost final : public Host {
+ public:
+  TerminalHost();
+  ~TerminalHost() override;
+
+  int32_t availableMemory() const override { return 1000000; }
+  uint8_t* video() override { return video_.data(); }
+  void videoWritten() override;
+  void setCursor(int column, int row) override { cursorColumn_ = column; cursorRow_ = row; }
+  int cursorColumn() const override { return cursorColumn_; }
+  int cursorRow() const override { return cursorRow_; }
+  void beep() override;
+  uint8_t equipmentList() override;
+  void consoleSetup() override;
+  void consoleRestore() override;
+  BiosKey readKey() override;
+  uint8_t shiftState() override { return shift_; }
+  void flushTypeAhead() override;
+  DosResult dosOpen(const char* name, int access) override { return files_.open(name, access); }
+  DosResult dosCreate(const char* name, int attribute) override { return files_.create(name, attribute); }
+  DosResult dosClose(int handle) override { return files_.close(handle); }
+  DosResult dosRead(int handle, uint8_t* buffer, uint32_t count) override { return files_.read(handle, buffer, count); }
+  DosResult dosWrite(int handle, const uint8_t* buffer, uint32_t count) override {
+    return files_.write(handle, buffer, count);
+  }
+  DosResult dosDelete(const char* name) override { return files_.remove(name); }
+  DosResult dosRename(const char* from, const char* to) override { return files_.rename(from, to); }
+  DosResult dosCreateNew(const char* name) override { return files_.createNew(name); }
+  const std::vector<std::string>& environment() const override { return environment_; }
+  int processId() const override { return static_cast<int>(::getpid()); }
+  void printString(const std::string& text) override { writeAll(STDOUT_FILENO, text.data(), text.size()); }
+  void setTerminationHandler(std::function<void()> handler) override { onTerminate_ = std::move(handler); }
+
+ private:
+  struct Style {
+    bool known = false;
+    attr_t attributes = A_NORMAL;
+    short pair = 0;
+  };
+
+  bool startCurses();
+  void applyRawMode();
+  void installSignalHandlers();
+  void addTerminfoKeys();
+  void buildResetString();
+  void show();
+  void drawCell(int index);
+  const Style& styleOf(uint8_t attribute);
+  void resize();
+  // Waits for input bytes for up to timeoutMs (-1: for ever) and feeds them to
+  // the decoder. False when the time ran out.
+  bool waitForBytes(int timeoutMs);
+  void readAvailable();
+  void handleSignals();
+  [[noreturn]] void terminate(int sig);
+
+  std::array<uint8_t, kVideoBytes> video_{};
+  std::array<uint8_t, kVideoBytes> shown_{};  // what the terminal shows now
+  bool redrawAll_ = true;
+  int cursorColumn_ = 0;
+  int cursorRow_ = 0;
+  int64_t lastShowMs_ = 0;
+  std::array<Style, 128> styles_{};
+
+  int inFd_ = STDIN_FILENO;
+  bool ownInFd_ = false;
+  FILE* inFile_ = nullptr;
+  SCREEN* screen_ = nullptr;
+  bool active_ = false;
+  bool utf8_ = false;
+  ColourDepth depth_ = ColourDepth::None;
+  bool haveEquipment_ = false;
+  uint8_t equipment_ = kEquipNone;
+
+  KeyDecoder decoder_;
+  uint8_t shift_ = 0;
+  std::function<void()> onTerminate_;
+  PosixFiles files_;
+  std::vector<std::string> environment_;
+};
+
+TerminalHost::TerminalHost() {
+  for (size_t i = 0; i < video_.size(); i += 2) {
+    video_[i] = ' ';
+    video_[i + 1] = 0x07;
+  }
+  shown_ = video_;
+
+  bool haveComspec = false;
+  for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
+    environment_.emplace_back(*e);
+    if (std::strncmp(*e, "COMSPEC=", 8) == 0) haveComspec = true;
+  }
+  if (!haveComspec) {
+    const char* shell = std::getenv("SHELL");
+    environment_.push_back(std::string("COMSPEC=") + (shell != nullptr && *shell != '\0' ? shell : "/bin/sh"));
+  }
+
+  // Glyphs need a UTF-8 locale; a process started without LANG still gets one
+  // when the system has C.UTF-8.
+  std::setlocale(LC_ALL, "");
+  if (!codesetIsUtf8()) std::setlocale(LC_CTYPE, "C.UTF-8");
+  utf8_ = codesetIsUtf8();
+  decoder_ = KeyDecoder(utf8_);
+  g_host = this;
+}
+
+TerminalHost::~TerminalHost() {
+  consoleRestore();
+  if (g_host == this) g_host = nullptr;
+}
+
+uint8_t TerminalHost::equipmentList() {
+  if (haveEquipment_) return equipment_;
+  haveEquipment_ = true;
+  equipment_ = kEquipNone;
+  if (!isatty(STDOUT_FILENO)) return equipment_;
+  winsize ws{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_row < kScreenRows || ws.ws_col < kScreenCols) {
+    return equipment_;
+  }
+  TerminalProbe probe = probeTerminal(STDOUT_FILENO);
+  if (!probe.usable) return equipment_;
+  equipment_ = probe.colours >= 8 ? kEquipColour80 : kEquipMono80;
+  return equipment_;
+}
+
+void TerminalHost::consoleSetup() {
+  if (active_ || equipmentList() == kEquipNone) return;
+  if (screen_ == nullptr) {
+    if (!startCurses()) {
+      equipment_ = kEquipNone;  // the terminal cannot be driven: the editor refuses it
+      return;
+    }
+  } else {
+    reset_prog_mode();
+  }
+  applyRawMode();
+  active_ = true;
+  g_signal.consoleActive = 1;
+  std::fflush(stdout);
+  writeAll(STDOUT_FILENO, kPasteOn, sizeof kPasteOn - 1);
+  // Whatever ran meanwhile (the command processor) left the screen in an
+  // unknown state, and the size may have changed.
+  resize();
+  lastShowMs_ = nowMs();
+}
+
+bool TerminalHost::startCurses() {
+  if (isatty(STDIN_FILENO)) {
+    inFd_ = STDIN_FILENO;
+  } else {
+    inFd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (inFd_ < 0) return false;
+    ownInFd_ = true;
+  }
+  if (tcgetattr(inFd_, &g_signal.saved) != 0) return false;
+  g_signal.ttyFd = inFd_;
+
+  int wake[2];
+  if (g_signal.wakeRead < 0 && pipe2(wake, O_CLOEXEC | O_NONBLOCK) == 0) {
+    g_signal.wakeRead = wake[0];
+    g_signal.wakeWrite = wake[1];
+  }
+  // Our handlers go in first: ncurses then leaves SIGWINCH, SIGTERM and SIGINT alone.
+  installSignalHandlers();
+
+  inFile_ = ownInFd_ ? fdopen(inFd_, "r") : stdin;
+  screen_ = newterm(nullptr, stdout, inFile_);
+  if (screen_ == nullptr) return false;
+  set_term(screen_);
+  raw();
+  noecho();
+  nonl();
+  meta(stdscr, TRUE);
+  typeahead(-1);  // never cut a screen update short because keys are waiting
+  intrflush(stdscr, FALSE);
+  scrollok(stdscr, FALSE);
+  idlok(stdscr, TRUE);  // lets a one-row scroll go out as a scroll
+  idcok(stdscr, TRUE);
+  leaveok(stdscr, FALSE);
+  curs_set(1);
+
+  depth_ = ColourDepth::None;
+  if (has_colors() && start_color() == OK) {
+    use_default_colors();
+    if (COLORS >= 16 && COLOR_PAIRS > 128) depth_ = ColourDepth::Sixteen;
+    else if (COLORS >= 8 && COLOR_PAIRS >= 64) depth_ = ColourDepth::Eight;
+  }
+  addTerminfoKeys();
+  buildResetString();
+  static bool atexitDone = false;  // one registration per process
+  if (!atexitDone) {
+    atexitDone = true;
+    std::atexit([] {
+      if (g_host != nullptr) g_host->consoleRestore();
+    });
+  }
+  werase(stdscr);
+  redrawAll_ = true;
+  return true;
+}
+
+void TerminalHost::installSignalHandlers() {
+  struct sigaction sa{};
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = onFatalSignal;
+  sa.sa_flags = SA_RESETHAND;
+  for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGINT, SIGQUIT}) sigaction(sig, &sa, nullptr);
+
+  sa.sa_handler = onTerminateSignal;
+  sa.sa_flags = 0;  // no SA_RESTART: the key wait sees EINTR
+  sigaction(SIGHUP, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+
+  sa.sa_handler = onResizeSignal;
+  sigaction(SIGWINCH, &sa, nullptr);
+
+  // Job control would stop the editor with the terminal in raw mode.
+  sa.sa_handler = SIG_IGN;
+  sigaction(SIGTSTP, &sa, nullptr);
+}
+
+void TerminalHost::applyRawMode() {
+  termios t{};
+  if (tcgetattr(inFd_, &t) != 0) return;
+  t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK | INPCK);
+  t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  t.c_cflag |= CS8;
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  tcsetattr(inFd_, TCSADRAIN, &t);
+  def_prog_mode();
+}
+
+void TerminalHost::addTerminfoKeys() {
+  struct Named { const char* name; BiosKey key; uint8_t shift; };
+  static constexpr Named kNamed[] = {
+      {"kcuu1", {scan::Up, 0}, 0},        {"kcud1", {scan::Down, 0}, 0},
+      {"kcuf1", {scan::Right, 0}, 0},     {"kcub1", {scan::Left, 0}, 0},
+      {"khome", {scan::Home, 0}, 0},      {"kend", {scan::End, 0}, 0},
+      {"kpp", {scan::PgUp, 0}, 0},        {"knp", {scan::PgDn, 0}, 0},
+      {"kich1", {scan::Ins, 0}, 0},       {"kdch1", {scan::Del, 0}, 0},
+      {"kb2", {scan::Keypad5, 0}, 0},     {"kent", {scan::Enter, 0x0D}, 0},
+      {"kcbt", {scan::Tab, 0}, kShiftLeft},
+      {"kri", {scan::Up, 0}, kShiftLeft}, {"kind", {scan::Down, 0}, kShiftLeft},
+      {"kLFT", {scan::Left, 0}, kShiftLeft}, {"kRIT", {scan::Right, 0}, kShiftLeft},
+      {"kHOM", {scan::Home, 0}, kShiftLeft}, {"kEND", {scan::End, 0}, kShiftLeft},
+      {"kIC", {scan::Ins, 0}, kShiftLeft},   {"kDC", {scan::Del, 0}, kShiftLeft},
+      {"kPRV", {scan::PgUp, 0}, kShiftLeft}, {"kNXT", {scan::PgDn, 0}, kShiftLeft},
+  };
+  for (const auto& n : kNamed) decoder_.addSequence(capability(n.name), n.key, n.shift);
+
+  // Function keys: kf13-24 are Shift+F1-12, kf25-36 Ctrl, kf49-60 Alt.
+  for (int i = 1; i <= 60; ++i) {
+    int f = (i - 1) % 12 + 1;
+    int group = (i - 1) / 12;
+    if (group == 3) continue;  // Ctrl+Shift: no BIOS code of its own
+    uint8_t shift = group == 1 ? kShiftLeft : group == 2 ? kCtrl : group == 4 ? kAlt : 0;
+    uint8_t s;
+    if (f <= 10) {
+      s = static_cast<uint8_t>((group == 4 ? scan::AltF1 : group == 2 ? scan::CtrlF1 : group == 1 ? scan::ShiftF1 : scan::F1) + f - 1);
+    } else {
+      s = static_cast<uint8_t>((group == 4 ? 0x8B : group == 2 ? 0x89 : group == 1 ? 0x87 : scan::F11) + f - 11);
+    }
+    std::string name = "kf" + std::to_string(i);
+    decoder_.addSequence(capability(name.c_str()), BiosKey{s, 0}, shift);
+  }
+
+  // Modified cursor keys under their extended names (kUP5 = Ctrl+Up ...).
+  struct Base { const char* name; uint8_t scan; };
+  static constexpr Base kBases[] = {
+      {"kUP", scan::Up}, {"kDN", scan::Down}, {"kLFT", scan::Left}, {"kRIT", scan::Right},
+      {"kHOM", scan::Home}, {"kEND", scan::End}, {"kPRV", scan::PgUp}, {"kNXT", scan::PgDn},
+      {"kIC", scan::Ins}, {"kDC", scan::Del},
+  };
+  for (const auto& b : kBases) {
+    for (int m = 2; m <= 8; ++m) {
+      std::string name = std::string(b.name) + std::to_string(m);
+      int bits = m - 1;
+      uint8_t shift = static_cast<uint8_t>(((bits & 1) ? kShiftLeft : 0) | ((bits & 2) ? kAlt : 0) | ((bits & 4) ? kCtrl : 0));
+      uint8_t s = b.scan;
+      if (shift & kCtrl) {
+        if (s == scan::Left) s = scan::CtrlLeft;
+        else if (s == scan::Right) s = scan::CtrlRight;
+        else if (s == scan::Home) s = scan::CtrlHome;
+        else if (s == scan::End) s = scan::CtrlEnd;
+        else if (s == scan::PgUp) s = scan::CtrlPgUp;
+        else if (s == scan::PgDn) s = scan::CtrlPgDn;
+      }
+      decoder_.addSequence(capability(name.c_str()), BiosKey{s, 0}, shift);
+    }
+  }
+}
+
+void TerminalHost::buildResetString() {
+  std::string reset = kPasteOff;
+  reset += capability("sgr0");
+  reset += capability("cnorm");
+  reset += capability("rmcup");
+  if (reset.size() >= sizeof g_signal.reset) reset.resize(sizeof g_signal.reset - 1);
+  std::memcpy(g_signal.reset, reset.data(), reset.size());
+  g_signal.resetLength = reset.size();
+}
+
+void TerminalHost::consoleRestore() {
+  if (!active_) return;
+  active_ = false;
+  std::fflush(stdout);
+  writeAll(STDOUT_FILENO, kPasteOff, sizeof kPasteOff - 1);
+  endwin();
+  tcsetattr(inFd_, TCSADRAIN, &g_signal.saved);
+  g_signal.consoleActive = 0;
+}
+
+const TerminalHost::Style& TerminalHost::styleOf(uint8_t attribute) {
+  Style& st = styles_[attribute & 0x7F];
+  if (st.known) return st;
+  CellStyle cs = styleFor(attribute, depth_);
+  st.known = true;
+  st.attributes = A_NORMAL;
+  if (cs.reverse) st.attributes |= A_REVERSE;
+  if (cs.bold) st.attributes |= A_BOLD;
+  st.pair = 0;
+  if (!cs.defaultColours) {
+    short pair = depth_ == ColourDepth::Sixteen ? static_cast<short>(1 + cs.foreground + cs.background * 16)
+                                                : static_cast<short>(cs.foreground * 8 + cs.background);
+    if (pair > 0 && init_pair(pair, static_cast<short>(cs.foreground), static_cast<short>(cs.background)) == OK) {
+      st.pair = pair;
+    }
+  }
+  return st;
+}
+
+void TerminalHost::drawCell(int index) {
+  int row = index / (kScreenCols * 2);
+  int column = (index / 2) % kScreenCols;
+  if (row >= LINES || column >= COLS) return;
+  uint8_t ch = video_[index];
+  wchar_t text[2] = {L' ', L'\0'};
+  if (utf8_) text[0] = static_cast<wchar_t>(cp437ToUnicode(ch));
+  else if (ch > 0x20 && ch < 0x7F) text[0] = static_cast<wchar_t>(ch);
+  else if (ch != 0x00 && ch != 0x20) text[0] = L'?';
+  const Style& st = styleOf(video_[index + 1]);
+  cchar_t cell;
+  setcchar(&cell, text, st.attributes, st.pair, nullptr);
+  mvwadd_wch(stdscr, row, column, &cell);  // ERR in the bottom-right corner, but drawn
+}
+
+void TerminalHost::show() {
+  if (!active_) return;
+  for (int i = 0; i < kVideoBytes; i += 2) {
+    if (redrawAll_ || video_[i] != shown_[i] || video_[i + 1] != shown_[i + 1]) {
+      drawCell(i);
+      shown_[i] = video_[i];
+      shown_[i + 1] = video_[i + 1];
+    }
+  }
+  redrawAll_ = false;
+  int row = std::min(std::max(cursorRow_, 0), LINES - 1);
+  int column = std::min(std::max(cursorColumn_, 0), COLS - 1);
+  wmove(stdscr, row, column);
+  wnoutrefresh(stdscr);
+  doupdate();
+  lastShowMs_ = nowMs();
+}
+
+void TerminalHost::videoWritten() {
+  if (active_ && nowMs() - lastShowMs_ >= kShowIntervalMs) show();
+}
+
+void TerminalHost::resize() {
+  winsize ws{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    resizeterm(ws.ws_row, ws.ws_col);
+  }
+  werase(stdscr);
+  clearok(curscr, TRUE);
+  redrawAll_ = true;
+}
+
+void TerminalHost::beep() {
+  if (active_) ::beep();
+}
+
+void TerminalHost::handleSignals() {
+  char drain[64];
+  while (g_signal.wakeRead >= 0 && ::read(g_signal.wakeRead, drain, sizeof drain) > 0) {
+  }
+  if (g_signal.terminateSignal != 0) terminate(g_signal.terminateSignal);
+  if (g_signal.resized != 0) {
+    g_signal.resized = 0;
+    if (active_) {
+      resize();
+      show();
+    }
+  }
+}
+
+void TerminalHost::terminate(int sig) {
+  // The editor's emergency save first, while the screen is still ours.
+  if (onTerminate_) {
+    auto handler = std::move(onTerminate_);
+    onTerminate_ = nullptr;
+    handler();
+  }
+  consoleRestore();
+  std::exit(128 + sig);
+}
+
+bool TerminalHost::waitForBytes(int timeoutMs) {
+  int64_t deadline = timeoutMs < 0 ? 0 : nowMs() + timeoutMs;
+  for (;;) {
+    handleSignals();
+    int wait = -1;
+    if (timeoutMs >= 0) {
+      int64_t left = deadline - nowMs();
+      wait = left > 0 ? static_cast<int>(left) : 0;
+    }
+    pollfd fds[2] = {{inFd_, POLLIN, 0}, {g_signal.wakeRead, POLLIN, 0}};
+    int r = poll(fds, g_signal.wakeRead >= 0 ? 2 : 1, wait);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      terminate(SIGHUP);
+    }
+    if (r == 0) return false;
+    if (fds[1].revents != 0) continue;  // a signal: handled at the top
+    if (fds[0].revents != 0) {
+      uint8_t buffer[512];
+      ssize_t n = ::read(inFd_, buffer, sizeof buffer);
+      if (n > 0) {
+        decoder_.feed(std::string_view(reinterpret_cast<const char*>(buffer), static_cast<size_t>(n)));
+        return true;
+      }
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      terminate(SIGHUP);  // the terminal is gone
+    }
+  }
+}
+
+BiosKey TerminalHost::readKey() {
+  for (;;) {
+    if (decoder_.hasKey()) {
+      DecodedKey k = decoder_.takeKey();
+      shift_ = k.shift;
+      // Keys already waiting (a paste, auto-repeat) are handed out without a
+      // screen update each, but the screen still follows every 50 ms.
+      if (decoder_.hasKey()) videoWritten();
+      return k.key;
+    }
+    show();
+    int wait = decoder_.waitMilliseconds();
+    if (waitForBytes(wait)) {
+      // Shows during the command this key starts come only after 50 ms.
+      lastShowMs_ = nowMs();
+    } else {
+      decoder_.noMoreBytes();
+    }
+  }
+}
+
+void TerminalHost::readAvailable() {
+  for (;;) {
+    pollfd fd{inFd_, POLLIN, 0};
+    if (poll(&fd, 1, 0) <= 0 || (fd.revents & POLLIN) == 0) return;
+    uint8_t buffer[512];
+    ssize_t n = ::read(inFd_, buffer, sizeof buffer);
+    if (n <= 0) return;
+    decoder_.feed(std::string_view(reinterpret_cast<const char*>(buffer), static_cast<size_t>(n)));
+  }
+}
+
+void TerminalHost::flushTypeAhead() {
+  readAvailable();
+  decoder_.dropTypedKeys();
+}
+
+}  // namespace
+
+std::unique_ptr<Host> makeTerminalHost() { return std::make_unique<TerminalHost>(); }
+
 }  // namespace zu
