@@ -83,13 +83,17 @@ int askTabStops(Editor& ed) {
     }
     // Each 1-based stop v is column v - 1, recorded in the column just
     // before it; then every column takes the nearest recorded stop to its
-    // right. Past the last stop the table holds the first stop, which is
-    // not right of the column, so tabs there follow the fixed interval.
+    // right. Past the last stop the table holds the leftmost stop: it is
+    // not right of the column, so tabs there follow the fixed interval, and
+    // a Tab that starts a new line goes to that line's first stop. (The
+    // leftmost, not the first listed: the list need not be sorted.)
     s.tabTable.fill(0);
+    int16_t leftmost = stops[0];
     for (int i = 0; i < count; ++i) {
       if (stops[i] >= 2) s.tabTable[stops[i] - 2] = static_cast<uint8_t>(stops[i] - 1);
+      if (stops[i] < leftmost) leftmost = stops[i];
     }
-    s.tabTable[255] = static_cast<uint8_t>(stops[0] - 1);
+    s.tabTable[255] = static_cast<uint8_t>(leftmost - 1);
     for (int k = 254; k >= 0; --k) {
       if (s.tabTable[k] == 0) s.tabTable[k] = s.tabTable[k + 1];
     }
