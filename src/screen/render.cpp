@@ -1,10 +1,188 @@
-// Placeholder bodies until this unit is written.
+// Text window rendering. Lines are laid out into the off-screen
+// WindowShadow and copied to the screen by whole rows; the update does the
+// least work the cursor movement and the request flags allow.
 #include "screen/render.h"
+
+#include <cstring>
+
+#include "screen/video.h"
 #include "startup/editor.h"
 
 namespace zu {
 
-void screenUpdate(Editor&) {}
-void placeTextCursor(Editor&, int, int) {}
+namespace {
+
+constexpr int kRowBytes = kScreenCols * 2;
+
+uint8_t* shadowRow(Editor& ed, int row) { return ed.render.windowShadow.data() + row * kRowBytes; }
+
+void blankShadowRow(Editor& ed, int row) {
+  uint8_t* cells = shadowRow(ed, row);
+  for (int c = 0; c < kScreenCols; ++c) {
+    cells[c * 2] = ' ';
+    cells[c * 2 + 1] = kAttrNormal;
+  }
+}
+
+// Lays out the line at drawLine into WindowShadow row drawRow. The
+// cursor-line variant jumps the gap when it reaches gapStart. Afterwards
+// drawLine is the start of the next line (or just past the end mark).
+// Returns true when more text follows, false when the line ended the text.
+bool layoutLine(Editor& ed, bool cursorLine) {
+  const uint8_t* mem = ed.memory.data();
+  const GapBuffer& t = ed.text;
+  uint8_t* cells = shadowRow(ed, ed.render.drawRow);
+  // Blank first: tab gaps and the rest of the row after the line end stay blank.
+  blankShadowRow(ed, ed.render.drawRow);
+  const int32_t left = ed.active.viewLeft;
+  const int32_t right = left + kScreenCols - 1;
+  auto step = [&](HugePtr p) {
+    if (cursorLine && p == t.gapStart) return t.gapEnd;
+    return p;
+  };
+  HugePtr p = step(ed.render.drawLine);
+  int32_t x = 0;
+  for (;;) {
+    uint8_t b = mem[p.at];
+    if (b == kEndMark) {
+      ed.render.drawLine = p + 1;
+      return false;
+    }
+    HugePtr next = step(p + 1);
+    if (b == kCR && mem[next.at] == kLF) {
+      ed.render.drawLine = step(next + 1);
+      return true;
+    }
+    if (b == kTab) {
+      int32_t stop = nextTabStop(ed, x);
+      x = stop > x ? stop : x + 1;
+    } else {
+      if (x >= left && x <= right) {
+        cells[(x - left) * 2] = b;
+        cells[(x - left) * 2 + 1] = kAttrNormal;
+      }
+      ++x;
+    }
+    p = next;
+  }
+}
+
+// Finds the window's first line: drawLine, drawRow 0.
+void findTopLine(Editor& ed) {
+  ed.render.drawRow = ed.active.cursorRow;
+  locateTopLine(ed);
+  ed.render.drawRow = 0;
+}
+
+void copyWindow(Editor& ed) {
+  copyRows(ed, ed.render.windowShadow.data(), ed.windows.windowTop, ed.windows.windowHeight);
+}
+
+void redrawWindow(Editor& ed) {
+  const int height = ed.windows.windowHeight;
+  const int cursorRow = ed.active.cursorRow;
+  findTopLine(ed);
+  int row = 0;
+  for (; row < cursorRow; ++row) {
+    ed.render.drawRow = row;
+    layoutLine(ed, false);
+  }
+  ed.render.drawRow = row;
+  bool more = layoutLine(ed, true);
+  for (++row; row < height; ++row) {
+    ed.render.drawRow = row;
+    if (more) {
+      more = layoutLine(ed, false);
+    } else {
+      blankShadowRow(ed, row);
+    }
+  }
+  copyWindow(ed);
+}
+
+// The window now starts one line later: the image moves up one row and the
+// new bottom row is laid out.
+void scrollWindowUp(Editor& ed) {
+  const int height = ed.windows.windowHeight;
+  uint8_t* shadow = ed.render.windowShadow.data();
+  std::memmove(shadow, shadow + kRowBytes, static_cast<size_t>(height - 1) * kRowBytes);
+  int bottom = height - 1;
+  if (locateBottomLine(ed) != 0) {
+    blankShadowRow(ed, bottom);
+  } else {
+    ed.render.drawRow = bottom;
+    layoutLine(ed, ed.active.cursorRow == bottom);
+  }
+  copyWindow(ed);
+}
+
+// The window now starts one line earlier: the image moves down one row and
+// the new top row is laid out.
+void scrollWindowDown(Editor& ed) {
+  const int height = ed.windows.windowHeight;
+  uint8_t* shadow = ed.render.windowShadow.data();
+  std::memmove(shadow + kRowBytes, shadow, static_cast<size_t>(height - 1) * kRowBytes);
+  findTopLine(ed);
+  layoutLine(ed, ed.active.cursorRow == 0);
+  copyWindow(ed);
+}
+
+void redrawCursorLine(Editor& ed) {
+  // One line end back from the cursor is the start of its line.
+  ed.render.drawRow = 0;
+  locateTopLine(ed);
+  int row = ed.active.cursorRow;
+  ed.render.drawRow = row;
+  layoutLine(ed, true);
+  copyRows(ed, shadowRow(ed, row), ed.windows.windowTop + row, 1);
+}
+
+}  // namespace
+
+void updateHorizontalView(Editor& ed) {
+  FileBufferState& a = ed.active;
+  const int32_t k = ed.text.cursorColumn;
+  if (k - a.viewLeft > kScreenCols - 1) a.viewLeft = k - k % 10 - 70;
+  if (k < 60) {
+    a.viewLeft = 0;
+  } else if (k - a.viewLeft < 0) {
+    a.viewLeft = k - k % 10;
+  }
+  a.viewRight = a.viewLeft + kScreenCols - 1;
+}
+
+void screenUpdate(Editor& ed) {
+  FileBufferState& a = ed.active;
+  updateHorizontalView(ed);
+  if (ed.render.windowRedraw || a.viewLeft != a.lastViewLeft) {
+    redrawWindow(ed);
+  } else {
+    int64_t d = (int64_t{a.lastLineNumber} - a.lineNumber) - a.lastCursorRow + a.cursorRow;
+    if (d == 0) {
+      if (ed.render.lineRedraw) redrawCursorLine(ed);
+    } else if (d == 1) {
+      scrollWindowDown(ed);
+    } else if (d == -1) {
+      scrollWindowUp(ed);
+    } else {
+      redrawWindow(ed);
+    }
+  }
+  placeTextCursor(ed, ed.text.cursorColumn - a.viewLeft, ed.windows.windowTop + a.cursorRow);
+  a.lastViewLeft = a.viewLeft;
+  a.lastLineNumber = a.lineNumber;
+  a.lastCursorRow = a.cursorRow;
+}
+
+void placeTextCursor(Editor& ed, int column, int row) {
+  if (ed.text.keepDesiredColumn) {
+    ed.text.keepDesiredColumn = false;
+  } else {
+    ed.active.desiredColumn = ed.text.cursorColumn;
+  }
+  setCursor(ed, column, row);
+  ed.render.lastCursorColumn = column;
+  ed.render.lastCursorRow = row;
+}
 
 }  // namespace zu

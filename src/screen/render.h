@@ -26,6 +26,9 @@ struct RenderState {
 };
 
 void screenUpdate(Editor& ed);
+// The horizontal view rule alone (first step of the update): viewLeft moves in
+// steps of ten so that cursorColumn is shown.
+void updateHorizontalView(Editor& ed);
 void placeTextCursor(Editor& ed, int column, int row);
 
 }  // namespace zu

@@ -1,20 +1,168 @@
-// Placeholder bodies until this unit is written.
+// The title line (row 0), the file line and messages (row 1), the status
+// line (row 2) with its indicators and number fields, and the beep.
 #include "screen/status.h"
+
+#include <cstring>
+
+#include "screen/video.h"
 #include "startup/editor.h"
 
 namespace zu {
 
-int formatUnsigned16(char*, int, uint16_t) { return 0; }
-int formatSigned32(char*, int32_t) { return 0; }
-void drawTitleLine(Editor&) {}
-void showWait(Editor&) {}
-void drawFileLine(Editor&) {}
-void drawModeIndicator(Editor&) {}
-void drawModeFlags(Editor&) {}
-void drawPositionFields(Editor&) {}
-void drawSizeFields(Editor&) {}
-void reportInsufficientMemory(Editor&) {}
-void beep(Editor&) {}
-void showError(Editor&, const char*) {}
+namespace {
+
+// Status line columns.
+constexpr int kModeColumn = 7;
+constexpr int kColColumn = 17;     // "COL=" and 4 digits, to column 24
+constexpr int kColLast = 24;
+constexpr int kLineColumn = 28;    // "LINE=" and 5 digits, to column 37
+constexpr int kLineLast = 37;
+constexpr int kLineWideLast = 38;  // a sixth digit of a line number above 99,999
+constexpr int kCharsColumn = 42;   // "CHARS=" and 6 characters, to column 53
+constexpr int kCharsLast = 53;
+constexpr int kFreeColumn = 57;    // "FREE=" and 6 characters, to column 67
+constexpr int kFreeLast = 67;
+constexpr int kCaColumn = 70;
+constexpr int kSpColumn = 74;
+constexpr int kWrColumn = 78;
+
+// The last (size - 1) decimal digits of value; "" when size < 2.
+int formatLastDigits(char* buffer, int size, uint32_t value) {
+  if (size < 1) return 0;
+  char digits[10];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  int keep = n < size - 1 ? n : size - 1;
+  for (int i = 0; i < keep; ++i) buffer[i] = digits[keep - 1 - i];
+  buffer[keep] = '\0';
+  return keep;
+}
+
+// Writes "label" and the number text with 'J' from column, then blanks with
+// 0x07 up to and including last. The caller has made the text fit.
+void drawField(Editor& ed, int column, const char* label, const char* number, int last) {
+  writeString(ed, column, kStatusRow, 'J', label);
+  column += static_cast<int>(std::strlen(label));
+  writeString(ed, column, kStatusRow, 'J', number);
+  column += static_cast<int>(std::strlen(number));
+  for (; column <= last; ++column) writeCell(ed, column, kStatusRow, '@', ' ');
+}
+
+// A signed count cut to its last `width` characters so that it never
+// passes its field (the host's memory block keeps real values within it).
+void formatSignedField(char* buffer, int32_t value, int width) {
+  char full[12];
+  int n = formatSigned32(full, value);
+  int skip = n > width ? n - width : 0;
+  std::memcpy(buffer, full + skip, static_cast<size_t>(n - skip) + 1);
+}
+
+void drawFlag(Editor& ed, int column, bool on, const char* text) {
+  if (on) {
+    writeString(ed, column, kStatusRow, 'J', text);
+  } else {
+    writeString(ed, column, kStatusRow, '@', "  ");
+  }
+}
+
+}  // namespace
+
+int formatUnsigned16(char* buffer, int size, uint16_t value) { return formatLastDigits(buffer, size, value); }
+
+int formatSigned32(char* buffer, int32_t value) {
+  int64_t v = value;
+  int n = 0;
+  if (v < 0) {
+    buffer[n++] = '-';
+    v = -v;
+  }
+  char digits[10];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  while (count > 0) buffer[n++] = digits[--count];
+  buffer[n] = '\0';
+  return n;
+}
+
+void drawTitleLine(Editor& ed) { writeString(ed, 0, kTitleRow, 'J', kTitleText); }
+
+void showWait(Editor& ed) {
+  clearRow(ed, kTitleRow);
+  writeString(ed, 0, kTitleRow, '@', "WAIT .....");
+}
+
+void drawFileLine(Editor& ed) {
+  clearRow(ed, kMessageRow);
+  if (ed.active.name[0] == '\0') {
+    writeString(ed, 0, kMessageRow, '@', "Editing new un-named file.");
+    return;
+  }
+  writeString(ed, 0, kMessageRow, '@', "Editing file ");
+  // The name field always holds its terminating zero; write string stops at column 79.
+  writeString(ed, 13, kMessageRow, '@', ed.active.name.data());
+}
+
+void drawModeIndicator(Editor& ed) {
+  if (ed.edit.insertMode) {
+    writeString(ed, kModeColumn, kStatusRow, 'J', "INSERT");
+    writeCell(ed, kModeColumn + 6, kStatusRow, '@', ' ');
+  } else {
+    writeString(ed, kModeColumn, kStatusRow, 'J', "REPLACE");
+  }
+}
+
+void drawModeFlags(Editor& ed) {
+  const Settings& s = ed.active.settings;
+  drawFlag(ed, kCaColumn, s.caseSensitive != 0, "CA");
+  drawFlag(ed, kSpColumn, s.useTabs == 0, "SP");
+  drawFlag(ed, kWrColumn, s.wordWrap != 0, "WR");
+}
+
+void drawPositionFields(Editor& ed) {
+  char number[8];
+  formatLastDigits(number, 5, static_cast<uint32_t>(ed.text.cursorColumn) + 1);
+  drawField(ed, kColColumn, "COL=", number, kColLast);
+
+  // Line numbers are 32-bit; a sixth digit borrows the free column 38, and
+  // the next shorter number blanks it again.
+  int digits = formatLastDigits(number, 7, static_cast<uint32_t>(ed.active.lineNumber));
+  bool wide = digits > 5;
+  drawField(ed, kLineColumn, "LINE=", number, wide || ed.status.lineFieldWide ? kLineWideLast : kLineLast);
+  ed.status.lineFieldWide = wide;
+}
+
+void drawSizeFields(Editor& ed) {
+  const GapBuffer& t = ed.text;
+  int32_t chars = (t.gapStart - t.textBase - 1) + (t.textEnd - t.gapEnd);
+  int32_t free = t.gapEnd - t.gapStart;
+  ed.text.freeCount = free;
+
+  char number[12];
+  formatSignedField(number, chars, kCharsLast - (kCharsColumn + 6) + 1);
+  drawField(ed, kCharsColumn, "CHARS=", number, kCharsLast);
+  formatSignedField(number, free, kFreeLast - (kFreeColumn + 5) + 1);
+  drawField(ed, kFreeColumn, "FREE=", number, kFreeLast);
+}
+
+void reportInsufficientMemory(Editor& ed) {
+  ed.status.messagePending = true;
+  beep(ed);
+  clearRow(ed, kMessageRow);
+  writeString(ed, 0, kMessageRow, 'B', kInsufficientMemoryText);
+}
+
+void beep(Editor& ed) { ed.host.beep(); }
+
+void showError(Editor& ed, const char* text) {
+  clearRow(ed, kMessageRow);
+  writeString(ed, 0, kMessageRow, 'B', text);
+  ed.status.messagePending = true;
+}
 
 }  // namespace zu

@@ -15,7 +15,14 @@ constexpr int kStatusRow = 2;
 
 struct StatusState {
   bool messagePending = false;  // a message on row 1 must stay until the next key
+  bool lineFieldWide = false;   // LINE= last showed six digits, reaching column 38
 };
+
+// The title line: 80 characters, the name in columns 12-35, the version in 74-78.
+inline constexpr char kTitleText[] =
+    "            ZU - Program Text Editor                                      V1.05 ";
+static_assert(sizeof(kTitleText) == 81);
+constexpr const char* kInsufficientMemoryText = "**** Insufficient free memory for last command. ****";
 
 // Number to text: unsigned 16-bit value as decimal into a buffer of `size`
 // bytes (terminating zero counted; a wider number keeps its last size-1

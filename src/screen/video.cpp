@@ -1,17 +1,80 @@
-// Placeholder bodies until this unit is written.
+// Video output primitives. Every cell goes straight into the host's video
+// memory (character byte, attribute byte); the host shows it. No primitive
+// checks its row or column: callers keep them on the screen.
 #include "screen/video.h"
+
+#include <cstring>
+
 #include "startup/editor.h"
 
 namespace zu {
 
-uint8_t attributeFor(char) { return 0; }
-void writeCell(Editor&, int, int, char, uint8_t) {}
-void writeString(Editor&, int, int, char, const char*) {}
-void clearRow(Editor&, int) {}
-void clearToEndOfRow(Editor&) {}
-void clearScreen(Editor&) {}
-void copyRows(Editor&, const uint8_t*, int, int) {}
-void setCursor(Editor&, int, int) {}
-void homeCursor(Editor&) {}
+namespace {
+
+constexpr int kRowBytes = kScreenCols * 2;
+
+// Start of each row in video memory; the 26th entry marks the end of the screen.
+constexpr int rowStart(int row) { return row * kRowBytes; }
+static_assert(rowStart(kScreenRows) == kVideoBytes);
+
+void storeCell(uint8_t* video, int column, int row, uint8_t attribute, uint8_t ch) {
+  uint8_t* cell = video + rowStart(row) + column * 2;
+  cell[0] = ch;
+  cell[1] = attribute;
+}
+
+}  // namespace
+
+uint8_t attributeFor(char attrCode) {
+  if (attrCode == 'B') return kAttrHighlight;
+  if (attrCode == 'J') return kAttrReverse;
+  return kAttrNormal;
+}
+
+void writeCell(Editor& ed, int column, int row, char attrCode, uint8_t ch) {
+  storeCell(ed.host.video(), column, row, attributeFor(attrCode), ch);
+  ed.host.videoWritten();
+}
+
+void writeString(Editor& ed, int column, int row, char attrCode, const char* text) {
+  uint8_t attribute = attributeFor(attrCode);
+  uint8_t* video = ed.host.video();
+  for (; *text != '\0' && column < kScreenCols; ++text, ++column) {
+    storeCell(video, column, row, attribute, static_cast<uint8_t>(*text));
+  }
+  ed.host.videoWritten();
+}
+
+void clearRow(Editor& ed, int row) {
+  uint8_t* video = ed.host.video();
+  for (int column = 0; column < kScreenCols; ++column) storeCell(video, column, row, kAttrNormal, ' ');
+  ed.host.videoWritten();
+}
+
+void clearToEndOfRow(Editor& ed) {
+  int row = ed.host.cursorRow();
+  uint8_t* video = ed.host.video();
+  for (int column = ed.host.cursorColumn(); column < kScreenCols; ++column) {
+    storeCell(video, column, row, kAttrNormal, ' ');
+  }
+  ed.host.videoWritten();
+}
+
+void clearScreen(Editor& ed) {
+  uint8_t* video = ed.host.video();
+  for (int row = 0; row < kScreenRows; ++row) {
+    for (int column = 0; column < kScreenCols; ++column) storeCell(video, column, row, kAttrNormal, ' ');
+  }
+  ed.host.videoWritten();
+}
+
+void copyRows(Editor& ed, const uint8_t* cells, int firstRow, int rows) {
+  std::memcpy(ed.host.video() + rowStart(firstRow), cells, static_cast<size_t>(rows) * kRowBytes);
+  ed.host.videoWritten();
+}
+
+void setCursor(Editor& ed, int column, int row) { ed.host.setCursor(column, row); }
+
+void homeCursor(Editor& ed) { setCursor(ed, 0, 0); }
 
 }  // namespace zu

@@ -1,12 +1,49 @@
-// Placeholder bodies until this unit is written.
+// File buffers and windows: emptying the active file buffer, keeping the
+// cursor's window row inside the window, and the window layout queries.
 #include "screen/windows.h"
+
 #include "startup/editor.h"
 
 namespace zu {
 
-void clearFileBuffer(Editor&) {}
-void clampCursorRow(Editor&) {}
-bool bothWindowsShowThisBuffer(Editor&) { return 0; }
-int windowCommand(Editor&, const char*) { return 2; }
+void clearFileBuffer(Editor& ed) {
+  GapBuffer& t = ed.text;
+  // The sentinel line end before the text lets every backward scan stop at line 1.
+  ed.memory[(t.textBase - 1).at] = kCR;
+  ed.memory[t.textBase.at] = kLF;
+  t.gapStart = t.textBase + 1;
+  t.gapEnd = t.textEnd;
+  ed.memory[t.textEnd.at] = kEndMark;
+
+  FileBufferState& a = ed.active;
+  a.lineNumber = 1;
+  a.markerOffset = 1;
+  a.cursorRow = 0;
+  t.cursorColumn = 0;
+
+  Settings& s = a.settings;
+  s.tabInterval = 8;
+  s.useTabs = 1;
+  s.caseSensitive = 0;
+  s.leftMargin = 0;
+  s.rightMargin = 64;
+  s.paragraphIndent = 0;
+  s.wordWrap = 0;
+  fillFixedTabTable(ed);
+}
+
+void clampCursorRow(Editor& ed) {
+  FileBufferState& a = ed.active;
+  int32_t height = ed.windows.windowHeight;
+  if (a.cursorRow >= height - 1) a.cursorRow = height - 2;
+  if (a.cursorRow < 0) a.cursorRow = 0;
+  if (a.cursorRow >= a.lineNumber) a.cursorRow = a.lineNumber - 1;
+  ed.text.cursorColumn = computeColumn(ed);
+}
+
+bool bothWindowsShowThisBuffer(Editor& ed) { return ed.windows.windowMode != 0 && ed.windows.bufferCount == 1; }
+
+// The Window menu commands are still to come; the layout stays as it is.
+int windowCommand(Editor&, const char*) { return kDone; }
 
 }  // namespace zu

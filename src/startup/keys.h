@@ -9,12 +9,19 @@ namespace zu {
 struct Editor;
 
 constexpr uint16_t kCommandBit = 0x80;  // state word bit: the code is a CommandCode
+constexpr int kKeyTableSize = 120;      // translation table entries, scan codes 0-119
+constexpr uint8_t kNoCommand = 0x01;    // table entry and CommandCode of a key without a command
 
 struct KeyState {
   uint8_t lastCommand = 0;   // last command code read
   uint8_t repeatCount = 0;   // identical command keys in a row
   bool capsShown = false;    // "CAPS" is on the status line
 };
+
+// The translation table entry for a scan code: 0 a character key,
+// kNoCommand a key without a command, else the CommandCode before the Shift
+// and Ctrl adjustments. Scan codes past the table are keys without a command.
+uint8_t keyTableEntry(uint8_t scanCode);
 
 // Waits for a key. state: shift state with bit 7 set for a command; code:
 // the character or the CommandCode.

@@ -1,8 +1,69 @@
-// Placeholder bodies until this unit is written.
+// Start-up and orderly end: the console set-up and restore, the command
+// line, the memory plan, the first load, the first screen and the main loop.
 #include "startup/startup.h"
+
+#include <cstring>
+
+#include "files/emergency.h"
+#include "files/load.h"
+#include "menu/prompt.h"
+#include "screen/render.h"
+#include "screen/status.h"
+#include "screen/video.h"
+#include "screen/windows.h"
 #include "startup/editor.h"
+#include "startup/keys.h"
 
 namespace zu {
+
+namespace {
+
+constexpr const char* kUsageText =
+    "Usage: zu [file] [/M n] [/A] [/D]\n"
+    "  file       the file to edit; without it ZU asks for one\n"
+    "  /M n       use n thousand bytes of memory for text (at least 20)\n"
+    "  /A         use all available memory for text\n"
+    "  /D         clear bit 7 of every byte read from a file\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n"
+    "Options may also be written with '-' (-M64, -a, -D).\n";
+constexpr const char* kVersionText = "V1.05\n";
+// DOS ends a line of its print-string service with LF CR.
+constexpr const char* kNoMemoryText = "***Insufficient memory for ZU***\n\r";
+constexpr const char* kNoDisplayText = "*** ZU requires 80X25 video display mode ***\n\r";
+
+char upperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The /M (or -M) option: n thousand bytes of text area, at least 20.
+int32_t memoryOption(const char* numberText, int32_t& n) {
+  int16_t number = 0;
+  if (parseNumberList(&number, numberText, 1) == 1) n = number;
+  if (n < 20) n = 20;
+  return n * 1000 + kFixedAreas;
+}
+
+// The initial state, before any argument is read.
+void setInitialState(Editor& ed) {
+  FileBufferState& a = ed.active;
+  a.name[0] = '\0';
+  a.lineNumber = 1;
+  a.markerOffset = 1;
+  a.lastLineNumber = 1;
+  a.settings.tabInterval = 8;
+  a.settings.useTabs = 1;
+  a.settings.rightMargin = 64;
+  ed.windows.windowHeight = 22;
+  ed.windows.windowTop = 3;
+  ed.windows.windowMode = 0;
+  ed.windows.bufferCount = 1;
+  ed.edit.insertMode = true;
+  ed.render.windowRedraw = true;
+  ed.render.lineRedraw = true;
+  ed.files.criticalErrorCount = 0;
+  ed.quitFlag = 0;
+}
+
+}  // namespace
 
 void carveMemory(Editor& ed, int32_t request) {
   ed.memory.assign(static_cast<size_t>(ed.host.availableMemory()), 0);
@@ -14,8 +75,136 @@ void carveMemory(Editor& ed, int32_t request) {
   ed.text.textEnd = HugePtr(static_cast<uint32_t>(request - 1));
 }
 
-int runEditor(Editor&, int, const char* const*) { return 0; }
-bool consoleSetup(Editor&) { return 0; }
-void consoleRestore(Editor&) {}
+bool isOptionArgument(const char* arg) {
+  if (arg[0] == '-') return true;
+  if (arg[0] != '/') return false;
+  // Every absolute path begins with '/': only the exact option forms count.
+  char letter = upperCase(arg[1]);
+  if (letter == '\0') return true;
+  if (letter == 'A' || letter == 'D') return arg[2] == '\0';
+  if (letter != 'M') return false;
+  for (const char* p = arg + 2; *p != '\0'; ++p) {
+    if (!((*p >= '0' && *p <= '9') || *p == ' ' || *p == ',' || *p == '-')) return false;
+  }
+  return true;
+}
+
+int32_t readArguments(Editor& ed, int argc, const char* const* argv, int32_t request) {
+  int32_t n = 0;
+  bool allSeen = false;
+  bool nameTaken = false;
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (isOptionArgument(arg)) {
+      switch (upperCase(arg[1])) {
+        case 'M':
+          if (!allSeen) request = memoryOption(arg + 2, n);
+          break;
+        case 'D':
+          ed.files.stripHighBit = true;
+          break;
+        case 'A':
+          request = ed.host.availableMemory();
+          allSeen = true;
+          break;
+        default:
+          break;  // unknown options are ignored without a message
+      }
+    } else if (!nameTaken) {
+      // A name of 70 characters or more fills the whole field without its
+      // terminating zero; the loader's name check refuses exactly that.
+      auto& name = ed.active.name;
+      size_t length = std::strlen(arg);
+      if (length >= name.size()) {
+        std::memcpy(name.data(), arg, name.size());
+      } else {
+        std::memcpy(name.data(), arg, length + 1);
+      }
+      nameTaken = true;
+    }
+  }
+  return request;
+}
+
+int runEditor(Editor& ed, int argc, const char* const* argv) {
+  // --help and --version answer on standard output before the console is touched.
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0) {
+      ed.host.printString(kUsageText);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      ed.host.printString(kVersionText);
+      return 0;
+    }
+  }
+
+  setInitialState(ed);
+  if (!consoleSetup(ed)) return kExitNoDisplay;
+  installEmergencySave(ed);
+
+  const int32_t available = ed.host.availableMemory();
+  int32_t request = available - kShellReserve;
+  ed.active.name[0] = '\0';
+  drawTitleLine(ed);
+  request = readArguments(ed, argc, argv, request);
+  if (request > available) request = available;
+  if (request < kMinimumRequest) {
+    consoleRestore(ed);
+    ed.host.printString(kNoMemoryText);
+    return kExitNoMemory;
+  }
+
+  carveMemory(ed, request);
+  ed.replacement[0] = '\0';
+  clearFileBuffer(ed);
+  ed.text.freeCount = ed.text.gapEnd - ed.text.gapStart;
+  placeTextCursor(ed, 0, 4);
+
+  int result = loadFile(ed, 'B');
+  if (ed.status.messagePending || result == 4) {
+    // The loader's message stays until the first key; the text it may have
+    // read stays too, but without the name it came from.
+    beep(ed);
+    ed.active.name[0] = '\0';
+    ed.status.messagePending = true;
+  }
+
+  drawTitleLine(ed);
+  screenUpdate(ed);
+  if (!ed.status.messagePending) drawFileLine(ed);
+  drawModeIndicator(ed);
+  drawModeFlags(ed);
+
+  mainLoop(ed);
+  consoleRestore(ed);
+  return 0;
+}
+
+bool consoleSetup(Editor& ed) {
+  ed.host.consoleSetup();
+  switch (ed.host.equipmentList() & 0x30) {
+    case kEquipColour80:
+      ed.video.colour = true;
+      break;
+    case kEquipMono80:
+      ed.video.colour = false;
+      break;
+    default:
+      // No 80x25 display (40x25 is refused too: nothing could be shown).
+      consoleRestore(ed);
+      ed.host.printString(kNoDisplayText);
+      return false;
+  }
+  homeCursor(ed);
+  clearScreen(ed);
+  return true;
+}
+
+void consoleRestore(Editor& ed) {
+  homeCursor(ed);
+  clearScreen(ed);
+  ed.host.consoleRestore();
+}
 
 }  // namespace zu
