@@ -1,0 +1,203 @@
+// The main loop as the user sees it: typed keys update the text, the status
+// fields and the window; messages stay until the next key; keys without a
+// command beep; the window scrolls by one row, by pages and sideways.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/scenario.h"
+#include "support/screen_expect.h"
+
+namespace zu::test {
+
+namespace {
+
+std::string numberedLines(int n) {
+  std::string s;
+  for (int i = 1; i <= n; ++i) s += "line " + std::to_string(i) + "\r\n";
+  return s;
+}
+
+// Row text up to its last non-blank character.
+std::string trimmed(const Scenario& s, int row) {
+  std::string r = s.row(row);
+  return r.substr(0, r.find_last_not_of(' ') + 1);
+}
+
+}  // namespace
+
+TEST(MainLoop, TypingUpdatesTextColumnAndSizes) {
+  Scenario s;
+  s.type("abc");
+  s.run({"notes.txt"});
+  ASSERT_TRUE(s.exhausted);
+  EXPECT_SCREEN(s.host, 2, R"(
+       INSERT    COL=4      LINE=1        CHARS=3        FREE=976278|
+abc^|
+)");
+
+  s.press(key::Enter).type("d");
+  s.resume();
+  EXPECT_SCREEN(s.host, 2, R"(
+       INSERT    COL=2      LINE=2        CHARS=6        FREE=976275|
+abc|
+d^|
+)");
+  EXPECT_TRUE(s.ed.active.modified);
+}
+
+TEST(MainLoop, InsToggleAndReplaceMode) {
+  Scenario s;
+  s.writeFile("notes.txt", "abc");
+  s.press(key::Ins).type("XY");
+  s.run({"notes.txt"});
+  EXPECT_SCREEN(s.host, 2, R"(
+       REPLACE   COL=3      LINE=1        CHARS=3        FREE=976278|
+XY^|
+)", R"(
+       JJJJJJJ   JJJJJ      JJJJJJ        JJJJJJJ        JJJJJJJJJJJ|
+|
+)");
+  EXPECT_EQ(s.host.charAt(2, 3), 'c');
+
+  s.press(key::Ins);
+  s.resume();
+  EXPECT_EQ(s.cells(2, 7, 13), "INSERT ");
+  EXPECT_EQ(s.host.attributeAt(13, 2), 0x07);
+}
+
+TEST(MainLoop, KeysWithoutACommandBeepAndChangeNothing) {
+  Scenario s;
+  s.writeFile("notes.txt", "abc");
+  s.press(key::F(1)).press(key::KeypadPlus).press(Key{120, 0, kAlt}).press(key::CtrlPgUp);
+  s.type("\x1a");  // Ctrl+Z: the text's end mark is never typed
+  s.run({"notes.txt"});
+  EXPECT_EQ(s.host.beeps, 5);
+  EXPECT_SCREEN(s.host, 2, R"(
+       INSERT    COL=1      LINE=1        CHARS=3        FREE=976278|
+^bc|
+)");
+  EXPECT_FALSE(s.ed.active.modified);
+}
+
+TEST(MainLoop, CapsIndicatorShowsAfterTheNextKey) {
+  Scenario s;
+  s.press(Key{0x1E, 'A', kCapsLock});
+  s.run({"notes.txt"});
+  EXPECT_EQ(s.cells(2, 0, 3), "CAPS");
+  EXPECT_EQ(s.host.attributeAt(0, 2), 0x70);
+  s.type("b");
+  s.resume();
+  EXPECT_EQ(s.cells(2, 0, 3), "    ");
+}
+
+TEST(MainLoop, DownInsideTheWindowThenScrollingThenPageDown) {
+  Scenario s;
+  s.writeFile("lines.txt", numberedLines(60));
+  s.press(key::Down, 20);
+  s.run({"lines.txt"});
+  // Line 21 on the last row the cursor may take; the window still starts at line 1.
+  EXPECT_EQ(trimmed(s, 3), "line 1");
+  EXPECT_SCREEN(s.host, 22, R"(
+line 20|
+^ine 21|
+line 22|
+)");
+  EXPECT_EQ(s.cells(2, 28, 37), "LINE=21   ");
+
+  s.press(key::Down);
+  s.resume();
+  EXPECT_EQ(trimmed(s, 3), "line 2");
+  EXPECT_SCREEN(s.host, 22, R"(
+line 21|
+^ine 22|
+line 23|
+)");
+
+  s.press(key::PgDn);
+  s.resume();
+  int top = s.ed.active.lineNumber - s.ed.active.cursorRow;
+  EXPECT_GT(top, 2);
+  for (int row = 3; row < 25; ++row) EXPECT_EQ(trimmed(s, row), "line " + std::to_string(top + row - 3)) << row;
+  EXPECT_EQ(s.host.cursorRow(), 3 + s.ed.active.cursorRow);
+}
+
+TEST(MainLoop, ShiftUpScrollsUntilTheLastLineIsAtTheTop) {
+  Scenario s;
+  s.writeFile("five.txt", "a\r\nb\r\nc\r\nd\r\ne");
+  s.press(key::ShiftDown);  // line 1 already on top: nothing changes
+  s.run({"five.txt"});
+  EXPECT_EQ(trimmed(s, 3), "a");
+  s.press(key::ShiftUp, 10);
+  s.resume();
+  EXPECT_SCREEN(s.host, 3, "^|\n|\n");
+  EXPECT_EQ(s.host.charAt(0, 3), 'e');
+  EXPECT_EQ(s.cells(2, 28, 33), "LINE=5");
+}
+
+TEST(MainLoop, HorizontalScrollingInStepsOfTen) {
+  Scenario s;
+  std::string digits;
+  for (int i = 0; i < 9; ++i) digits += "0123456789";
+  s.type(digits.substr(0, 80));
+  s.run({"wide.txt"});
+  // Column 80: the view starts at 10, the cursor stands in screen column 70.
+  EXPECT_SCREEN(s.host, 2, R"(
+       INSERT    COL=81     LINE=1        CHARS=80       FREE=976201|
+0123456789012345678901234567890123456789012345678901234567890123456789^|
+)");
+
+  s.type(digits.substr(80));
+  s.resume();
+  EXPECT_SCREEN(s.host, 3, "0123456789012345678901234567890123456789012345678901234567890123456789^|\n");
+  EXPECT_EQ(s.ed.active.viewLeft, 20);
+
+  s.press(key::ShiftLeft);
+  s.resume();
+  EXPECT_EQ(s.ed.active.viewLeft, 0);
+  EXPECT_SCREEN(s.host, 3, "^12345678901234567890123456789012345678901234567890123456789012345678901234567890|\n");
+}
+
+TEST(MainLoop, AMessageStaysUntilTheNextKeyWhichIsCarriedOut) {
+  Scenario s(5716);  // with /A: a text area of 1000 bytes, FREE=997
+  s.type(std::string(1000, 'x'));
+  s.run({"/A", "notes.txt"});
+  ASSERT_TRUE(s.exhausted);
+  // The guard keeps two bytes free: 995 characters go in, five are refused.
+  EXPECT_EQ(s.host.beeps, 5);
+  EXPECT_SCREEN(s.host, 1, "**** Insufficient free memory for last command. ****|\n",
+                "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB|\n");
+  EXPECT_EQ(s.cells(2, 42, 67), "CHARS=995      FREE=2     ");
+  EXPECT_TRUE(s.ed.status.messagePending);
+
+  s.press(key::Left);
+  s.resume();
+  EXPECT_SCREEN(s.host, 1, "Editing file notes.txt|\n", "|\n");
+  EXPECT_EQ(s.cells(2, 17, 24), "COL=995 ");
+  EXPECT_FALSE(s.ed.status.messagePending);
+}
+
+TEST(MainLoop, MenuClosedWithEscapeRedrawsTheTopRows) {
+  Scenario s;
+  s.writeFile("notes.txt", "abc");
+  s.press(key::Esc).press(key::Esc);
+  s.run({"notes.txt"});
+  EXPECT_SCREEN(s.host, 0, R"(
+            ZU - Program Text Editor                                      V1.05 |
+Editing file notes.txt|
+       INSERT    COL=1      LINE=1        CHARS=3        FREE=976278|
+^bc|
+)");
+}
+
+TEST(MainLoop, QuitEndsTheLoopWithStatusZero) {
+  Scenario s;
+  s.writeFile("notes.txt", "abc");
+  s.press(key::Esc).type("fq");
+  EXPECT_EQ(s.run({"notes.txt"}), 0);
+  EXPECT_FALSE(s.exhausted);
+  EXPECT_EQ(s.host.restoreCount, 1);
+  EXPECT_EQ(s.host.rowText(0), std::string(80, ' ')) << "the restore clears the screen";
+}
+
+}  // namespace zu::test
