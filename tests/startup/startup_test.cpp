@@ -195,4 +195,30 @@ last|
 )");
 }
 
+TEST(Startup, ALoaderMessageStaysUntilTheFirstKeyAndTheNameIsDropped) {
+  Scenario s;
+  std::string tooLong(75, 'n');
+  s.run({tooLong.c_str()});
+  ASSERT_TRUE(s.exhausted);
+  EXPECT_EQ(s.host.beeps, 1);
+  EXPECT_EQ(s.ed.active.name[0], '\0');
+  EXPECT_SCREEN(s.host, 1, R"(
+Filename is too long.|
+       INSERT    COL=1      LINE=1        CHARS=0        FREE=976281|
+^|
+)", R"(
+BBBBBBBBBBBBBBBBBBBBB|
+       JJJJJJ    JJJJJ      JJJJJJ        JJJJJJJ        JJJJJJJJJJJ|
+|
+)");
+
+  s.type("x");
+  s.resume();
+  EXPECT_SCREEN(s.host, 1, R"(
+Editing new un-named file.|
+       INSERT    COL=2      LINE=1        CHARS=1        FREE=976280|
+x^|
+)");
+}
+
 }  // namespace zu::test
