@@ -100,6 +100,14 @@ TEST(StatusLine, SizeFieldsMeasureTheGapAndStoreFreeCount) {
   EXPECT_EQ(f.ed.text.freeCount, 976275);
 }
 
+TEST(StatusLine, SizeFieldsStopAtTheirLastColumn) {
+  EditorFixture f(3000000);  // more than the terminal host ever has: FREE has seven digits
+  writeCell(f.ed, 68, 2, 'J', '#');
+  drawSizeFields(f.ed);
+  EXPECT_EQ(f.ed.text.freeCount, 2976281);
+  EXPECT_EQ(cells(f.host, 2, 57, 68), "FREE=976281#");
+}
+
 TEST(StatusLine, ModeIndicatorAndFlags) {
   EditorFixture f;
   f.ed.edit.insertMode = false;

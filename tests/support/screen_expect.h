@@ -9,6 +9,7 @@
 //
 // - The text before the '|' is compared with the row from column 0; columns
 //   after it must be blank. Lines start at column 0 of the raw string.
+//   Bytes outside printable ASCII are shown, and matched, as '~'.
 // - '^' marks the hardware cursor; the cell under it is not compared. When
 //   the cursor lies on a checked row it must be marked (a '^' that is really
 //   on the screen matches itself).
