@@ -1,0 +1,369 @@
+// Saving files: Update and Save+exit with the .BAK steps, Write and Block
+// Write, the range writer's pieces, and every row of their failure table.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "files/files_fixture.h"
+#include "files/load.h"
+#include "files/save.h"
+#include "menu/menu.h"
+#include "startup/editor.h"
+
+namespace zu::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Svc = ScriptedHost::DosService;
+
+const std::string kEnd(1, kEndMarkChar);
+
+std::vector<uint32_t> writeSizes(const ScriptedHost& host) {
+  std::vector<uint32_t> sizes;
+  for (const auto& call : host.dosCalls) {
+    if (call.service == Svc::Write) sizes.push_back(call.count);
+  }
+  return sizes;
+}
+
+// Handles handed out, to check that every path closes what it opened.
+int handlesOpened(const ScriptedHost& host) {
+  int n = 0;
+  for (const auto& call : host.dosCalls) {
+    bool opens = call.service == Svc::Open || call.service == Svc::Create || call.service == Svc::CreateNew;
+    n += opens && call.value >= 0 ? 1 : 0;
+  }
+  return n;
+}
+
+// A named, modified file buffer whose former version is on disc.
+struct SaveFixture : FilesFixture {
+  using FilesFixture::FilesFixture;
+  void edited(const std::string& name, const std::string& former, std::string_view marked) {
+    dir.write(name, former);
+    load(marked);
+    setName(name);
+    ed.active.modified = true;
+  }
+};
+
+TEST(SaveFile, UpdateKeepsTheFormerVersionAsTheBackup) {
+  SaveFixture f;
+  f.edited("prog.txt", "former\r\n" + kEnd, "new| text\nline 2");
+  EXPECT_EQ(saveFile(f.ed, "FU"), kDone);
+  EXPECT_EQ(f.dir.read("prog.txt"), "new text\r\nline 2" + kEnd);
+  EXPECT_EQ(f.dir.read("prog.BAK"), "former\r\n" + kEnd);
+  EXPECT_FALSE(f.ed.active.modified);
+  EXPECT_EQ(f.name(), "prog.txt");
+  EXPECT_EQ(f.marked(), "new| text\nline 2");  // the text and cursor are as they were
+  EXPECT_EQ(f.row(0), "WAIT .....  Saving file prog.txt");
+  EXPECT_EQ(f.host.attributeAt(12, 0), 0x70);
+  // The second Update makes the first saved version the backup.
+  f.ed.active.modified = true;
+  EXPECT_EQ(saveFile(f.ed, "FU"), kDone);
+  EXPECT_EQ(f.dir.read("prog.BAK"), "new text\r\nline 2" + kEnd);
+  EXPECT_EQ(f.dir.listing(), "prog.BAK prog.txt");
+}
+
+TEST(SaveFile, LoadAndSaveRoundTrip) {
+  SaveFixture f;
+  const std::string content = "one\r\n\ttwo\rthree\nfour";
+  f.dir.write("r.txt", content);
+  f.answer("r.txt");
+  ASSERT_EQ(loadFile(f.ed, 'E'), kDone);
+  EXPECT_EQ(saveFile(f.ed, "FU"), kDone);
+  EXPECT_EQ(f.dir.read("r.txt"), content + kEnd);
+  EXPECT_EQ(f.dir.read("r.BAK"), content);
+  f.answer("r.txt");
+  ASSERT_EQ(loadFile(f.ed, 'E'), kDone);
+  EXPECT_EQ(f.text(), content);
+}
+
+// Each part of the text is written straight from the gap buffer in whole
+// pieces of 16,384 bytes and one call for the rest.
+TEST(SaveFile, TheTextGoesOutInPiecesOf16384Bytes) {
+  SaveFixture f;
+  std::string before(20000, 'a');
+  std::string after(40000, 'b');
+  f.edited("big.txt", "", before + "|" + after);
+  EXPECT_EQ(saveFile(f.ed, "FU"), kDone);
+  EXPECT_EQ(writeSizes(f.host), (std::vector<uint32_t>{16384, 20000 - 16384, 16384, 16384, 40001 - 2 * 16384}));
+  EXPECT_EQ(f.dir.read("big.txt"), before + after + kEnd);
+}
+
+TEST(SaveFile, EdgeCasesOfTheBackupSteps) {
+  {  // an empty named text is the single end mark
+    SaveFixture f;
+    f.setName("empty.txt");
+    EXPECT_EQ(saveFile(f.ed, "FU"), kDone);
+    EXPECT_EQ(f.dir.read("empty.txt"), kEnd);
+    EXPECT_EQ(f.dir.listing(), "empty.txt");  // neither file nor backup existed: both steps fail quietly
+  }
+  {  // X.BAK is its own backup name: it is replaced and no backup remains
+    SaveFixture f;
+    f.edited("X.BAK", "old", "new|");
+    EXPECT_EQ(saveFile(f.ed, "FU"), kDone);
+    EXPECT_EQ(f.dir.read("X.BAK"), "new" + kEnd);
+    EXPECT_EQ(f.dir.listing(), "X.BAK");
+  }
+  {  // no extension: README.BAK; a leading dot belongs to the name
+    SaveFixture f;
+    f.edited("README", "r", "R|");
+    EXPECT_EQ(saveFile(f.ed, "FU"), kDone);
+    EXPECT_EQ(f.dir.read("README.BAK"), "r");
+    f.edited(".profile", "p", "P|");
+    EXPECT_EQ(saveFile(f.ed, "FU"), kDone);
+    EXPECT_EQ(f.dir.read(".profile.BAK"), "p");
+  }
+}
+
+TEST(SaveFile, ASavedScriptKeepsItsExecutableBit) {
+  SaveFixture f;
+  f.edited("run.sh", "#!/bin/sh\n", "#!/bin/sh\necho hi|");
+  const auto mode = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec;
+  f.dir.setPermissions("run.sh", mode);
+  EXPECT_EQ(saveFile(f.ed, "FU"), kDone);
+  EXPECT_EQ(f.dir.permissions("run.sh"), mode);
+}
+
+TEST(SaveFile, ALinkIsSavedThroughAndStaysALink) {
+  SaveFixture f;
+  fs::create_directory(f.dir / "real");
+  f.dir.write("real/notes.txt", "former");
+  fs::create_symlink("real/notes.txt", f.dir / "notes.txt");
+  f.load("new text|");
+  f.setName("notes.txt");
+  f.ed.active.modified = true;
+  EXPECT_EQ(saveFile(f.ed, "FU"), kDone);
+  EXPECT_TRUE(fs::is_symlink(f.dir / "notes.txt"));
+  EXPECT_EQ(f.dir.read("real/notes.txt"), "new text" + kEnd);
+  EXPECT_EQ(f.dir.read("real/notes.BAK"), "former");
+  EXPECT_FALSE(f.dir.exists("notes.BAK"));
+}
+
+TEST(SaveFile, SaveExitEndsTheProgramWithOneFileBuffer) {
+  SaveFixture f;
+  f.edited("a.txt", "", "text|");
+  EXPECT_EQ(saveFile(f.ed, "FS"), kExit);
+  EXPECT_EQ(f.dir.read("a.txt"), "text" + kEnd);
+  EXPECT_FALSE(f.ed.active.modified);
+}
+
+TEST(SaveFile, AnUnnamedBufferAsksForAName) {
+  SaveFixture f;
+  f.load("text|");
+  f.ed.active.modified = true;
+  f.escape();
+  EXPECT_EQ(saveFile(f.ed, "FU"), kBack);
+  EXPECT_EQ(f.dir.listing(), "");
+  f.answer("");
+  EXPECT_EQ(saveFile(f.ed, "FU"), kDone);
+  EXPECT_EQ(f.dir.listing(), "");
+  EXPECT_TRUE(f.ed.active.modified);
+
+  f.answer("given.txt");
+  EXPECT_EQ(saveFile(f.ed, "FU"), kDone);
+  EXPECT_EQ(f.row(0).substr(0, 10), "WAIT .....");
+  EXPECT_EQ(f.name(), "given.txt");
+  EXPECT_EQ(f.dir.read("given.txt"), "text" + kEnd);
+}
+
+TEST(SaveFile, ARefusedNameEmptiesTheName) {
+  SaveFixture f;
+  f.load("text|");
+  f.setName(std::string(70, 'n'));
+  f.ed.active.modified = true;
+  EXPECT_EQ(saveFile(f.ed, "FU"), kDone | kFailed);
+  EXPECT_EQ(f.message(), "Filename is too long.");
+  EXPECT_TRUE(f.ed.status.messagePending);
+  EXPECT_EQ(f.name(), "");
+  EXPECT_TRUE(f.ed.active.modified);
+  EXPECT_EQ(f.dir.listing(), "");
+}
+
+TEST(SaveFile, AReadOnlyOldBackupStopsTheSaveBeforeAnythingChanges) {
+  SaveFixture f;
+  f.edited("p.txt", "former", "new|");
+  f.dir.write("p.BAK", "old backup");
+  f.dir.setPermissions("p.BAK", fs::perms::owner_read);
+  EXPECT_EQ(saveFile(f.ed, "FU"), kDone | kFailed);
+  EXPECT_EQ(f.message(), "Can't delete old .BAK file.");
+  EXPECT_TRUE(f.messageHighlighted());
+  EXPECT_TRUE(f.ed.status.messagePending);
+  EXPECT_EQ(f.dir.read("p.txt"), "former");
+  EXPECT_EQ(f.dir.read("p.BAK"), "old backup");
+  EXPECT_TRUE(f.ed.active.modified);
+}
+
+// After the former version became the backup: a failing create, write or
+// close leaves it there, the text in memory and modified set.
+TEST(SaveFile, FailuresAfterTheRenameKeepTheFormerVersionAsTheBackup) {
+  struct Case {
+    const char* what;
+    Svc service;
+    uint16_t error;
+    bool device;
+    int64_t discSpace;
+    const char* message;
+    int result;
+  };
+  const Case cases[] = {
+      {"create refused", Svc::Create, kDosAccessDenied, false, -1, "Error writing to file.", kDone | kFailed},
+      {"write error", Svc::Write, 29, false, -1, "Error writing to file.", kDone | kFailed},
+      {"full disc", Svc::Write, 0, false, 1000, "Out of disc space.", kDone | kFailed},
+      {"device error on write", Svc::Write, 21, true, -1, "Drive not ready.", kBack | kFailed},
+      {"device error on create", Svc::Create, 21, true, -1, "Drive not ready.", kBack | kFailed},
+      {"close error", Svc::Close, 29, false, -1, "Error writing to file.", kDone | kFailed},
+      {"device error on close", Svc::Close, 21, true, -1, "Drive not ready.", kBack | kFailed},
+  };
+  for (const Case& c : cases) {
+    SaveFixture f;
+    const std::string text(40000, 'x');
+    f.edited("p.txt", "former", text + "|");
+    if (c.discSpace >= 0) {
+      f.host.discSpace = c.discSpace;
+    } else {
+      f.host.failDosCall(c.service, c.error, c.device);
+    }
+    EXPECT_EQ(saveFile(f.ed, "FU"), c.result) << c.what;
+    EXPECT_EQ(f.message(), c.message) << c.what;
+    EXPECT_TRUE(f.messageHighlighted()) << c.what;
+    EXPECT_TRUE(f.ed.status.messagePending) << c.what;
+    EXPECT_TRUE(f.ed.active.modified) << c.what;
+    EXPECT_EQ(f.text(), text) << c.what;
+    EXPECT_EQ(f.dir.read("p.BAK"), "former") << c.what;
+    if (c.discSpace >= 0) {
+      EXPECT_EQ(f.dir.read("p.txt"), text.substr(0, 1000)) << c.what;
+    }
+    // The file was closed on every path.
+    EXPECT_EQ(f.host.dosCallCount(Svc::Close), handlesOpened(f.host)) << c.what;
+  }
+}
+
+TEST(SaveFile, DeviceErrorsBeforeTheCreate) {
+  for (Svc service : {Svc::Delete, Svc::Rename}) {
+    SaveFixture f;
+    f.edited("p.txt", "former", "new|");
+    f.host.failDosCall(service, 21, true);
+    EXPECT_EQ(saveFile(f.ed, "FU"), kBack | kFailed);
+    EXPECT_EQ(f.message(), "Drive not ready.");
+    EXPECT_TRUE(f.ed.active.modified);
+    EXPECT_EQ(f.host.dosCallCount(Svc::Create), 0);
+  }
+}
+
+// When the file is there but cannot be moved aside (a directory that takes
+// no new name), creating it would truncate the only copy: the save stops.
+TEST(SaveFile, AFileThatCannotBeMovedAsideIsNotOverwritten) {
+  SaveFixture f;
+  f.edited("p.txt", "former", "new|");
+  f.host.failDosCall(Svc::Rename, kDosAccessDenied);
+  EXPECT_EQ(saveFile(f.ed, "FU"), kDone | kFailed);
+  EXPECT_EQ(f.message(), "Error writing to file.");
+  EXPECT_EQ(f.dir.read("p.txt"), "former");
+  EXPECT_EQ(f.host.dosCallCount(Svc::Create), 0);
+  EXPECT_TRUE(f.ed.active.modified);
+}
+
+TEST(SaveFile, ANewFileInAReadOnlyDirectory) {
+  SaveFixture f;
+  f.load("text|");
+  f.setName("new.txt");
+  f.host.failDosCall(Svc::Create, kDosAccessDenied);
+  EXPECT_EQ(saveFile(f.ed, "FU"), kDone | kFailed);
+  EXPECT_EQ(f.message(), "Error writing to file.");
+  EXPECT_EQ(f.dir.listing(), "");
+}
+
+TEST(WriteCommand, WriteCopiesTheTextAndChangesNothingElse) {
+  SaveFixture f;
+  f.edited("own.txt", "former", "ab|cd\nef");
+  f.answer("copy.txt");
+  EXPECT_EQ(writeCommand(f.ed, 'F'), kDone);
+  EXPECT_EQ(f.dir.read("copy.txt"), "abcd\r\nef" + kEnd);
+  EXPECT_EQ(f.name(), "own.txt");
+  EXPECT_TRUE(f.ed.active.modified);
+  EXPECT_EQ(f.dir.read("own.txt"), "former");
+  EXPECT_EQ(f.row(0), "WAIT ..... Writing to file copy.txt");
+  EXPECT_EQ(f.host.attributeAt(11, 0), 0x70);
+
+  // To its own name: overwritten, no backup, still modified.
+  f.answer("own.txt");
+  EXPECT_EQ(writeCommand(f.ed, 'F'), kDone);
+  EXPECT_EQ(f.dir.read("own.txt"), "abcd\r\nef" + kEnd);
+  EXPECT_EQ(f.dir.listing(), "copy.txt own.txt");
+  EXPECT_TRUE(f.ed.active.modified);
+}
+
+TEST(WriteCommand, BlockWriteWritesExactlyMarkerToCursor) {
+  SaveFixture f;
+  f.load("one\nt^wo\nthr|ee");
+  f.answer("block.txt");
+  EXPECT_EQ(writeCommand(f.ed, 'B'), kDone);
+  EXPECT_EQ(f.dir.read("block.txt"), "wo\r\nthr");
+  EXPECT_EQ(f.row(0), "WAIT ..... Writing block to file block.txt");
+  EXPECT_FALSE(f.ed.active.modified);
+}
+
+TEST(WriteCommand, BlockWriteWithoutABlockAsksNothing) {
+  for (const char* marked : {"ab|^cd", "a|b^cd"}) {
+    SaveFixture f;
+    f.load(marked);
+    f.answer("block.txt");
+    const size_t keys = f.host.keysLeft();
+    EXPECT_EQ(writeCommand(f.ed, 'B'), kDone | kFailed) << marked;
+    EXPECT_EQ(f.message(), "Define block begin/end with marker and cursor.") << marked;
+    EXPECT_EQ(f.host.keysLeft(), keys) << marked;
+    EXPECT_EQ(f.dir.listing(), "") << marked;
+  }
+}
+
+TEST(WriteCommand, Failures) {
+  struct Case {
+    const char* what;
+    const char* name;
+    Svc service;
+    uint16_t error;
+    bool device;
+    int64_t discSpace;
+    const char* message;
+    int result;
+  };
+  const Case cases[] = {
+      {"a directory", "sub", Svc::Open, 0, false, -1, "Error creating file.", kBack | kFailed},
+      {"a missing directory", "nodir/x", Svc::Open, 0, false, -1, "Error creating file.", kBack | kFailed},
+      {"device error on create", "x.txt", Svc::Create, 21, true, -1, "Drive not ready.", kBack | kFailed},
+      {"full disc", "x.txt", Svc::Open, 0, false, 3, "Out of disc space.", kDone | kFailed},
+      {"write error", "x.txt", Svc::Write, 29, false, -1, "Error writing to file.", kDone | kFailed},
+      {"close error", "x.txt", Svc::Close, 29, false, -1, "Error writing to file.", kBack | kFailed},
+  };
+  for (const Case& c : cases) {
+    SaveFixture f;
+    fs::create_directory(f.dir / "sub");
+    f.load("some text|");
+    f.ed.active.modified = true;
+    if (c.error != 0) f.host.failDosCall(c.service, c.error, c.device);
+    f.host.discSpace = c.discSpace;
+    f.answer(c.name);
+    EXPECT_EQ(writeCommand(f.ed, 'F'), c.result) << c.what;
+    EXPECT_EQ(f.message(), c.message) << c.what;
+    EXPECT_TRUE(f.ed.status.messagePending) << c.what;
+    EXPECT_TRUE(f.ed.active.modified) << c.what;
+    EXPECT_EQ(f.host.dosCallCount(Svc::Close), handlesOpened(f.host)) << c.what;
+  }
+}
+
+TEST(WriteCommand, EscapeAndEmptyAnswers) {
+  SaveFixture f;
+  f.load("text|");
+  f.escape();
+  EXPECT_EQ(writeCommand(f.ed, 'F'), kBack);
+  f.answer("");
+  EXPECT_EQ(writeCommand(f.ed, 'F'), kDone);
+  EXPECT_TRUE(f.host.dosCalls.empty());
+}
+
+}  // namespace
+}  // namespace zu::test
