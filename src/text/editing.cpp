@@ -76,7 +76,7 @@ bool insertLineEnd(Editor& ed) {
   return true;
 }
 
-// The Tab byte or the blanks up to column stop; stops at the first refusal.
+// The Tab byte, or that many blanks; stops at the first refusal.
 void insertTab(Editor& ed, int32_t blanks) {
   if (ed.active.settings.useTabs) {
     insertWithMarker(ed, kTab);
@@ -93,12 +93,14 @@ void typeInsertTab(Editor& ed) {
   if (t > ed.text.cursorColumn) {
     insertTab(ed, t - ed.text.cursorColumn);
   } else {
-    // No stop right of the cursor: a new line, tabbed to the first stop.
+    // No stop right of the cursor: a new line, tabbed to its first stop.
+    // The blanks reach the column a tab byte would, also when word wrap
+    // has indented the new line.
     if (!insertLineEnd(ed)) {
       computeColumn(ed);
       return;
     }
-    insertTab(ed, t);
+    insertTab(ed, nextTabStop(ed, ed.text.cursorColumn) - ed.text.cursorColumn);
   }
   computeColumn(ed);
 }

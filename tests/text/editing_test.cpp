@@ -81,6 +81,12 @@ auto stops2and5NoTabs = [](Editor& ed) {
   stops2and5(ed);
   noTabs(ed);
 };
+// With word wrap on, a new line starts at column 3.
+auto stops2and5Indent3 = [](Editor& ed) {
+  stops2and5(ed);
+  ed.active.settings.wordWrap = 1;
+  ed.active.settings.leftMargin = 3;
+};
 auto wrapAt10 = [](Editor& ed) {
   ed.active.settings.wordWrap = 1;
   ed.active.settings.rightMargin = 10;
@@ -124,6 +130,13 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"InsertSpaces", "abc|", noTabs, key(kTab), "abc     |", 1, false},
         EditCase{"InsertPastLastStop", "abcdef|gh", stops2and5, key(kTab), "abcdef\n\t|gh", 2, true},
         EditCase{"InsertPastLastStopSpaces", "abcdef|", stops2and5NoTabs, key(kTab), "abcdef\n  |", 2, true},
+        EditCase{"InsertPastLastStopIndented", "abcdef|", stops2and5Indent3, key(kTab), "abcdef\n   \t|", 2, true},
+        EditCase{"InsertPastLastStopIndentedSpaces", "abcdef|",
+                 [](Editor& ed) {
+                   stops2and5Indent3(ed);
+                   noTabs(ed);
+                 },
+                 key(kTab), "abcdef\n     |", 2, true},
         EditCase{"ReplaceWalksOverLetters", "|abcdefghij", {}, key(kTab, false), "abcdefgh|ij", 1, false},
         EditCase{"ReplaceShortLineInserts", "|abc\nx", {}, key(kTab, false), "abc\t|\nx", 1, false},
         EditCase{"ReplaceShortLineSpaces", "|abc", noTabs, key(kTab, false), "abc     |", 1, false},
