@@ -189,30 +189,34 @@ void readKey(Editor& ed, uint16_t& state, uint16_t& code) {
   }
 }
 
+void mainLoopTurn(Editor& ed) {
+  ed.render.lineRedraw = false;
+  ed.render.windowRedraw = false;
+  drawPositionFields(ed);
+  drawSizeFields(ed);
+  uint16_t state = 0;
+  uint16_t code = 0;
+  readKey(ed, state, code);
+  if (ed.status.messagePending) {
+    ed.status.messagePending = false;
+    drawFileLine(ed);
+  }
+  if (state & kCommandBit) {
+    runCommand(ed, state, code);
+  } else {
+    if (ed.edit.insertMode) {
+      typeInsert(ed, static_cast<uint8_t>(code));
+    } else {
+      typeReplace(ed, static_cast<uint8_t>(code));
+    }
+    ed.render.lineRedraw = true;
+  }
+  screenUpdate(ed);
+}
+
 void mainLoop(Editor& ed) {
   do {
-    ed.render.lineRedraw = false;
-    ed.render.windowRedraw = false;
-    drawPositionFields(ed);
-    drawSizeFields(ed);
-    uint16_t state = 0;
-    uint16_t code = 0;
-    readKey(ed, state, code);
-    if (ed.status.messagePending) {
-      ed.status.messagePending = false;
-      drawFileLine(ed);
-    }
-    if (state & kCommandBit) {
-      runCommand(ed, state, code);
-    } else {
-      if (ed.edit.insertMode) {
-        typeInsert(ed, static_cast<uint8_t>(code));
-      } else {
-        typeReplace(ed, static_cast<uint8_t>(code));
-      }
-      ed.render.lineRedraw = true;
-    }
-    screenUpdate(ed);
+    mainLoopTurn(ed);
   } while (ed.quitFlag == 0);
 }
 

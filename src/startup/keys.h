@@ -27,6 +27,9 @@ uint8_t keyTableEntry(uint8_t scanCode);
 // the character or the CommandCode.
 void readKey(Editor& ed, uint16_t& state, uint16_t& code);
 
+// One turn of the main loop: status fields, one key, its command, the screen update.
+void mainLoopTurn(Editor& ed);
+
 // The main loop; returns when the quit flag is set.
 void mainLoop(Editor& ed);
 

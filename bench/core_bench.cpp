@@ -1,0 +1,132 @@
+// CPU cost of one main-loop turn, screen update included, for the keys a user
+// holds down most, on a text area filled with ordinary source lines. Each
+// timed turn is followed by an untimed one that puts the state back, so every
+// iteration measures the same situation.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+#include "platform/bios_keys.h"
+#include "screen/render.h"
+#include "startup/keys.h"
+#include "support/editor_fixture.h"
+#include "text/cursor.h"
+#include "text/gap_buffer.h"
+
+namespace {
+
+using zu::test::EditorFixture;
+using Clock = std::chrono::steady_clock;
+
+// About 960,000 bytes of source-like lines: the default text area nearly full.
+std::string sourceText(int32_t bytes) {
+  std::string s;
+  s.reserve(static_cast<size_t>(bytes) + 100);
+  for (int i = 0; static_cast<int32_t>(s.size()) < bytes; ++i) {
+    switch (i % 4) {
+      case 0: s += "static int value" + std::to_string(i) + " = compute(buffer, " + std::to_string(i % 97) + ");\r\n"; break;
+      case 1: s += "\tif (value" + std::to_string(i) + " > limit) {\r\n"; break;
+      case 2: s += "\t\treport(\"value out of range\", value" + std::to_string(i) + ");\r\n"; break;
+      default: s += "\t}\r\n"; break;
+    }
+  }
+  return s;
+}
+
+struct Bench {
+  EditorFixture f;
+  int32_t lines = 0;
+
+  Bench() {
+    std::string text = sourceText(960000);
+    for (char c : text) lines += c == '\n';
+    f.setText(text);
+    toMiddle(5);
+  }
+
+  // Cursor to the start of the middle line, on window row `row`.
+  void toMiddle(int row) {
+    zu::Editor& ed = f.ed;
+    zu::toTextStart(ed);
+    for (int32_t i = 1; i < lines / 2; ++i) {
+      zu::moveLineForward(ed, 1);
+      ++ed.active.lineNumber;
+    }
+    ed.active.cursorRow = row;
+    zu::computeColumn(ed);
+    ed.render.windowRedraw = true;
+    zu::screenUpdate(ed);
+  }
+
+  void key(uint8_t scan, uint8_t ascii = 0, uint8_t shift = 0) {
+    f.host.pushKey(scan, ascii, shift);
+    zu::mainLoopTurn(f.ed);
+  }
+
+  // One timed turn.
+  double timed(uint8_t scan, uint8_t ascii = 0) {
+    f.host.pushKey(scan, ascii, 0);
+    auto t0 = Clock::now();
+    zu::mainLoopTurn(f.ed);
+    auto t1 = Clock::now();
+    return std::chrono::duration<double>(t1 - t0).count();
+  }
+};
+
+void TypeCharacterMidLine(benchmark::State& state) {
+  Bench b;
+  for (int i = 0; i < 20; ++i) b.key(zu::scan::Right);
+  for (auto _ : state) {
+    state.SetIterationTime(b.timed(zu::scan::forAscii('x'), 'x'));
+    b.key(zu::scan::Backspace, 0x08);
+  }
+}
+
+void DownInsideWindow(benchmark::State& state) {
+  Bench b;
+  for (auto _ : state) {
+    state.SetIterationTime(b.timed(zu::scan::Down));
+    b.key(zu::scan::Up);
+  }
+}
+
+void DownScrollingOneRow(benchmark::State& state) {
+  Bench b;
+  b.toMiddle(20);  // the lowest row the cursor's line may take
+  for (auto _ : state) {
+    if (b.f.ed.active.lineNumber > b.lines - 50) {
+      b.toMiddle(20);
+      b.key(zu::scan::Up);
+      b.key(zu::scan::Down);
+    }
+    state.SetIterationTime(b.timed(zu::scan::Down));
+  }
+}
+
+void PageDown(benchmark::State& state) {
+  Bench b;
+  for (auto _ : state) {
+    if (b.f.ed.active.lineNumber > b.lines - 50) b.toMiddle(5);
+    state.SetIterationTime(b.timed(zu::scan::PgDn));
+  }
+}
+
+void EndOfTextFromStart(benchmark::State& state) {
+  Bench b;
+  b.key(zu::scan::Home);
+  for (auto _ : state) {
+    state.SetIterationTime(b.timed(zu::scan::End));
+    b.key(zu::scan::Home);
+  }
+}
+
+BENCHMARK(TypeCharacterMidLine)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(DownInsideWindow)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(DownScrollingOneRow)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(PageDown)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(EndOfTextFromStart)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
