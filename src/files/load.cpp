@@ -24,7 +24,7 @@ constexpr int kDotStart = 9;         // the first dot goes right after "READING 
 
 void setCurrentName(Editor& ed, const char* name) {
   ed.active.name.fill(0);
-  std::strncpy(ed.active.name.data(), name, kNameSize - 1);
+  std::memcpy(ed.active.name.data(), name, strnlen(name, kNameSize - 1));
 }
 
 // One dot of the READING progress for the k-th read.
