@@ -129,3 +129,44 @@ TEST(MenuScenario, ModeFlagsShowOnTheStatusLine) {
 
 }  // namespace
 }  // namespace zu::test
+
+namespace zu::test {
+namespace {
+
+// With two windows on one file buffer, closing the menu after a command
+// redraws the other window when the cursor's line is near enough to it.
+TEST(MenuClosingRefresh, RunsOnlyForTwoWindowsOnOneBufferNearTheCursor) {
+  struct Case {
+    const char* name;
+    int windowMode;
+    int bufferCount;
+    int32_t otherWindowLine;
+    bool refreshed;
+  };
+  const Case cases[] = {
+      {"two windows, one buffer, same line", 1, 1, 1, true},
+      {"other window ten lines away", 1, 1, 11, true},
+      {"other window eleven lines away", 1, 1, 12, false},
+      {"one window", 0, 1, 1, false},
+      {"two file buffers", 1, 2, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MenuFixture m;
+    std::string text;
+    for (int i = 1; i <= 30; ++i) text += "line" + std::to_string(i) + "\r\n";
+    m.setText(text);
+    m.ed.windows.windowMode = c.windowMode;
+    m.ed.windows.windowHeight = c.windowMode ? 10 : 22;
+    m.ed.windows.bufferCount = c.bufferCount;
+    m.ed.windows.otherWindowLine = c.otherWindowLine;
+    m.type("DC").openMenu();
+    ASSERT_TRUE(m.closed);
+    bool drawn = false;
+    for (int r = 3; r < 25; ++r) drawn = drawn || m.row(r).rfind("line1", 0) == 0;
+    EXPECT_EQ(drawn, c.refreshed);
+  }
+}
+
+}  // namespace
+}  // namespace zu::test
