@@ -198,14 +198,7 @@ int toTextEnd(Editor& ed) {
   }
   // One pass counts the line ends after the cursor, one move carries the
   // whole rest across: the same result as moving line by line.
-  const uint8_t* m = ed.memory.data();
-  int32_t lineEnds = 0;
-  for (uint32_t p = t.gapEnd.at; p < t.textEnd.at; ++p) {
-    if (m[p] == kCR && m[p + 1] == kLF) {
-      ++lineEnds;
-      ++p;
-    }
-  }
+  int32_t lineEnds = countLineEndsIn(ed.memory.data() + t.gapEnd.at, rest);
   hugeMove(ed, t.gapEnd, t.gapStart, rest);
   t.gapStart += rest;
   t.gapEnd += rest;

@@ -274,6 +274,20 @@ int32_t nextTabStop(Editor& ed, int32_t column) {
   return t > column ? t : nextFixedTabStop(ed, column);
 }
 
+int32_t countLineEndsIn(const uint8_t* p, int32_t count) {
+  // Blocks of at most 255 bytes keep the per-block count in one byte, which
+  // lets the loop run on full-width vector lanes.
+  int32_t lines = 0;
+  int32_t i = 0;
+  while (i < count) {
+    int32_t blockEnd = count - i > 255 ? i + 255 : count;
+    uint8_t block = 0;
+    for (; i < blockEnd; ++i) block = static_cast<uint8_t>(block + ((p[i] == kCR) & (p[i + 1] == kLF)));
+    lines += block;
+  }
+  return lines;
+}
+
 void hugeMove(Editor& ed, HugePtr source, HugePtr destination, int32_t count) {
   if (count <= 0) return;
   std::memmove(mem(ed) + destination.at, mem(ed) + source.at, static_cast<size_t>(count));

@@ -80,6 +80,12 @@ int32_t tableTabStop(Editor& ed, int32_t column);
 int32_t nextFixedTabStop(Editor& ed, int32_t column);
 int32_t nextTabStop(Editor& ed, int32_t column);
 
+// Line ends (CR followed by LF) that begin among the count bytes from p; the
+// byte p[count] is read too, so it must lie inside the block (the end mark
+// does). Branch-free, so the compiler can vectorise it: the jump to the end
+// of the text counts a whole text.
+int32_t countLineEndsIn(const uint8_t* p, int32_t count);
+
 // Moves count bytes, overlap-safe.
 void hugeMove(Editor& ed, HugePtr source, HugePtr destination, int32_t count);
 
