@@ -1,6 +1,7 @@
-// The terminal host: video memory shown through ncurses (only the cells that
-// changed), keys read as raw bytes and decoded by KeyDecoder, the terminal in
-// raw mode and given back as found on every way out, POSIX for the rest.
+// The terminal host: video memory shown through the screen writer (only the
+// cells that changed, with the terminal's own control strings from terminfo),
+// keys read as raw bytes and decoded by KeyDecoder, the terminal in raw mode
+// and given back as found on every way out, POSIX for the rest.
 #include "platform/terminal_host.h"
 
 #include <fcntl.h>
@@ -25,14 +26,9 @@
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
 #include "platform/posix_files.h"
+#include "platform/terminal_screen.h"
 #include "platform/terminal_style.h"
 #include "platform/terminal_terminfo.h"
-
-#define NCURSES_NOMACROS 1  // curses.h would otherwise turn move() and friends into macros
-#ifndef NCURSES_WIDECHAR
-#define NCURSES_WIDECHAR 1
-#endif
-#include <ncursesw/curses.h>
 
 extern char** environ;
 
@@ -112,10 +108,60 @@ int64_t nowMs() {
   return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-std::string capability(const char* name) {
-  const char* s = tigetstr(name);
-  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
+std::string capability(const char* name) { return terminfoString(name); }
+
+// Our own charset is never switched, so resetting it with every attribute
+// change only costs bytes.
+std::string withoutCharsetReset(std::string s) {
+  for (const char* junk : {"\x1b(B", "\x0f"}) {
+    for (size_t at; (at = s.find(junk)) != std::string::npos;) s.erase(at, std::strlen(junk));
+  }
   return s;
+}
+
+TerminalCaps capsFromTerminfo() {
+  TerminalCaps c;
+  auto param1 = [](const char* name) -> TerminalCaps::Param1 {
+    if (capability(name).empty()) return nullptr;
+    return [name](int n) { return TerminalCaps::withoutCountOfOne(terminfoParam(name, n)); };
+  };
+  c.cup = [](int row, int column) {
+    std::string s = terminfoParam("cup", row, column);
+    // The ANSI form needs no column 1: ESC [ r H.
+    std::string ansiHome = ";1H";
+    if (column == 0 && s.size() > 5 && s.compare(0, 2, "\x1b[") == 0 &&
+        s.compare(s.size() - ansiHome.size(), ansiHome.size(), ansiHome) == 0) {
+      s.erase(s.size() - ansiHome.size(), 2);
+    }
+    return s;
+  };
+  c.hpa = param1("hpa");
+  c.vpa = param1("vpa");
+  c.cuf = param1("cuf");
+  c.cub = param1("cub");
+  c.cuu = param1("cuu");
+  c.cud = param1("cud");
+  c.ich = param1("ich");
+  c.dch = param1("dch");
+  c.il = param1("il");
+  c.dl = param1("dl");
+  if (!capability("csr").empty()) c.csr = [](int top, int bottom) { return terminfoParam("csr", top, bottom); };
+  c.setaf = param1("setaf");
+  c.setab = param1("setab");
+  c.ich1 = capability("ich1");
+  c.dch1 = capability("dch1");
+  c.il1 = capability("il1");
+  c.dl1 = capability("dl1");
+  c.el = capability("el");
+  c.ind = capability("ind");
+  c.ri = capability("ri");
+  c.clear = capability("clear");
+  c.sgr0 = withoutCharsetReset(capability("sgr0"));
+  c.rev = capability("rev");
+  c.bold = capability("bold");
+  c.autoMargin = terminfoFlag("am");
+  c.eatNewlineGlitch = terminfoFlag("xenl");
+  return c;
 }
 
 bool codesetIsUtf8() {
@@ -157,20 +203,13 @@ class TerminalHost final : public Host {
   void setTerminationHandler(std::function<void()> handler) override { onTerminate_ = std::move(handler); }
 
  private:
-  struct Style {
-    bool known = false;
-    attr_t attributes = A_NORMAL;
-    short pair = 0;
-  };
-
-  bool startCurses();
+  bool startTerminal();
   void applyRawMode();
   void installSignalHandlers();
   void addTerminfoKeys();
   void buildResetString();
   void show();
-  void drawCell(int index);
-  const Style& styleOf(uint8_t attribute);
+  void send(const std::string& bytes) { writeAll(STDOUT_FILENO, bytes.data(), bytes.size()); }
   void resize();
   // Waits for input bytes for up to timeoutMs (-1: for ever) and feeds them to
   // the decoder. False when the time ran out.
@@ -180,17 +219,16 @@ class TerminalHost final : public Host {
   [[noreturn]] void terminate(int sig);
 
   std::array<uint8_t, kVideoBytes> video_{};
-  std::array<uint8_t, kVideoBytes> shown_{};  // what the terminal shows now
-  bool redrawAll_ = true;
   int cursorColumn_ = 0;
   int cursorRow_ = 0;
   int64_t lastShowMs_ = 0;
-  std::array<Style, 128> styles_{};
+  std::unique_ptr<ScreenWriter> writer_;  // made when the terminal is first taken over
+  std::string enter_;  // takes the screen over: alternate screen, cursor, paste
+  std::string leave_;  // gives it back
+  bool altScreen_ = false;
 
   int inFd_ = STDIN_FILENO;
   bool ownInFd_ = false;
-  FILE* inFile_ = nullptr;
-  SCREEN* screen_ = nullptr;
   bool active_ = false;
   bool utf8_ = false;
   ColourDepth depth_ = ColourDepth::None;
@@ -209,7 +247,6 @@ TerminalHost::TerminalHost() {
     video_[i] = ' ';
     video_[i + 1] = 0x07;
   }
-  shown_ = video_;
 
   bool haveComspec = false;
   for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
@@ -252,26 +289,21 @@ uint8_t TerminalHost::equipmentList() {
 
 void TerminalHost::consoleSetup() {
   if (active_ || equipmentList() == kEquipNone) return;
-  if (screen_ == nullptr) {
-    if (!startCurses()) {
-      equipment_ = kEquipNone;  // the terminal cannot be driven: the editor refuses it
-      return;
-    }
-  } else {
-    reset_prog_mode();
+  if (writer_ == nullptr && !startTerminal()) {
+    equipment_ = kEquipNone;  // the terminal cannot be driven: the editor refuses it
+    return;
   }
   applyRawMode();
   active_ = true;
   g_signal.consoleActive = 1;
-  std::fflush(stdout);
-  writeAll(STDOUT_FILENO, kPasteOn, sizeof kPasteOn - 1);
+  send(enter_);
   // Whatever ran meanwhile (the command processor) left the screen in an
   // unknown state, and the size may have changed.
   resize();
   lastShowMs_ = nowMs();
 }
 
-bool TerminalHost::startCurses() {
+bool TerminalHost::startTerminal() {
   if (isatty(STDIN_FILENO)) {
     inFd_ = STDIN_FILENO;
   } else {
@@ -287,31 +319,20 @@ bool TerminalHost::startCurses() {
     g_signal.wakeRead = wake[0];
     g_signal.wakeWrite = wake[1];
   }
-  // Our handlers go in first: ncurses then leaves SIGWINCH, SIGTERM and SIGINT alone.
   installSignalHandlers();
 
-  inFile_ = ownInFd_ ? fdopen(inFd_, "r") : stdin;
-  screen_ = newterm(nullptr, stdout, inFile_);
-  if (screen_ == nullptr) return false;
-  set_term(screen_);
-  raw();
-  noecho();
-  nonl();
-  meta(stdscr, TRUE);
-  typeahead(-1);  // never cut a screen update short because keys are waiting
-  intrflush(stdscr, FALSE);
-  scrollok(stdscr, FALSE);
-  idlok(stdscr, TRUE);  // lets a one-row scroll go out as a scroll
-  idcok(stdscr, TRUE);
-  leaveok(stdscr, FALSE);
-  curs_set(1);
+  int colours = terminfoNumber("colors");
+  bool canColour = !capability("setaf").empty() && !capability("setab").empty();
+  ColourDepth depth = !canColour ? ColourDepth::None
+                      : colours >= 16 ? ColourDepth::Sixteen
+                      : colours >= 8 ? ColourDepth::Eight
+                                     : ColourDepth::None;
+  writer_ = std::make_unique<ScreenWriter>(capsFromTerminfo(), depth, utf8_);
 
-  depth_ = ColourDepth::None;
-  if (has_colors() && start_color() == OK) {
-    use_default_colors();
-    if (COLORS >= 16 && COLOR_PAIRS > 128) depth_ = ColourDepth::Sixteen;
-    else if (COLORS >= 8 && COLOR_PAIRS >= 64) depth_ = ColourDepth::Eight;
-  }
+  std::string smcup = capability("smcup");
+  altScreen_ = !smcup.empty();
+  enter_ = smcup + capability("cnorm") + kPasteOn;
+  leave_ = std::string(kPasteOff) + capability("sgr0") + capability("cnorm") + capability("rmcup");
   addTerminfoKeys();
   buildResetString();
   static bool atexitDone = false;  // one registration per process
@@ -321,8 +342,6 @@ bool TerminalHost::startCurses() {
       if (g_host != nullptr) g_host->consoleRestore();
     });
   }
-  werase(stdscr);
-  redrawAll_ = true;
   return true;
 }
 
@@ -355,7 +374,6 @@ void TerminalHost::applyRawMode() {
   t.c_cc[VMIN] = 1;
   t.c_cc[VTIME] = 0;
   tcsetattr(inFd_, TCSADRAIN, &t);
-  def_prog_mode();
 }
 
 void TerminalHost::addTerminfoKeys() {
@@ -419,10 +437,7 @@ void TerminalHost::addTerminfoKeys() {
 }
 
 void TerminalHost::buildResetString() {
-  std::string reset = kPasteOff;
-  reset += capability("sgr0");
-  reset += capability("cnorm");
-  reset += capability("rmcup");
+  std::string reset = leave_;
   if (reset.size() >= sizeof g_signal.reset) reset.resize(sizeof g_signal.reset - 1);
   std::memcpy(g_signal.reset, reset.data(), reset.size());
   g_signal.resetLength = reset.size();
@@ -430,63 +445,17 @@ void TerminalHost::buildResetString() {
 
 void TerminalHost::consoleRestore() {
   if (!active_) return;
+  // Without an alternate screen the editor's last (cleared) screen stays.
+  if (!altScreen_) show();
   active_ = false;
-  std::fflush(stdout);
-  writeAll(STDOUT_FILENO, kPasteOff, sizeof kPasteOff - 1);
-  endwin();
+  send(leave_);
   tcsetattr(inFd_, TCSADRAIN, &g_signal.saved);
   g_signal.consoleActive = 0;
 }
 
-const TerminalHost::Style& TerminalHost::styleOf(uint8_t attribute) {
-  Style& st = styles_[attribute & 0x7F];
-  if (st.known) return st;
-  CellStyle cs = styleFor(attribute, depth_);
-  st.known = true;
-  st.attributes = A_NORMAL;
-  if (cs.reverse) st.attributes |= A_REVERSE;
-  if (cs.bold) st.attributes |= A_BOLD;
-  st.pair = 0;
-  if (!cs.defaultColours) {
-    short pair = depth_ == ColourDepth::Sixteen ? static_cast<short>(1 + cs.foreground + cs.background * 16)
-                                                : static_cast<short>(cs.foreground * 8 + cs.background);
-    if (pair > 0 && init_pair(pair, static_cast<short>(cs.foreground), static_cast<short>(cs.background)) == OK) {
-      st.pair = pair;
-    }
-  }
-  return st;
-}
-
-void TerminalHost::drawCell(int index) {
-  int row = index / (kScreenCols * 2);
-  int column = (index / 2) % kScreenCols;
-  if (row >= LINES || column >= COLS) return;
-  uint8_t ch = video_[index];
-  wchar_t text[2] = {L' ', L'\0'};
-  if (utf8_) text[0] = static_cast<wchar_t>(cp437ToUnicode(ch));
-  else if (ch > 0x20 && ch < 0x7F) text[0] = static_cast<wchar_t>(ch);
-  else if (ch != 0x00 && ch != 0x20) text[0] = L'?';
-  const Style& st = styleOf(video_[index + 1]);
-  cchar_t cell;
-  setcchar(&cell, text, st.attributes, st.pair, nullptr);
-  mvwadd_wch(stdscr, row, column, &cell);  // ERR in the bottom-right corner, but drawn
-}
-
 void TerminalHost::show() {
   if (!active_) return;
-  for (int i = 0; i < kVideoBytes; i += 2) {
-    if (redrawAll_ || video_[i] != shown_[i] || video_[i + 1] != shown_[i + 1]) {
-      drawCell(i);
-      shown_[i] = video_[i];
-      shown_[i + 1] = video_[i + 1];
-    }
-  }
-  redrawAll_ = false;
-  int row = std::min(std::max(cursorRow_, 0), LINES - 1);
-  int column = std::min(std::max(cursorColumn_, 0), COLS - 1);
-  wmove(stdscr, row, column);
-  wnoutrefresh(stdscr);
-  doupdate();
+  send(writer_->update(video_.data(), cursorRow_, cursorColumn_));
   lastShowMs_ = nowMs();
 }
 
@@ -497,15 +466,16 @@ void TerminalHost::videoWritten() {
 void TerminalHost::resize() {
   winsize ws{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
-    resizeterm(ws.ws_row, ws.ws_col);
+    writer_->setSize(ws.ws_row, ws.ws_col);
+  } else {
+    writer_->invalidate();
   }
-  werase(stdscr);
-  clearok(curscr, TRUE);
-  redrawAll_ = true;
 }
 
 void TerminalHost::beep() {
-  if (active_) ::beep();
+  if (!active_) return;
+  std::string bell = capability("bel");
+  send(bell.empty() ? std::string("\a") : bell);
 }
 
 void TerminalHost::handleSignals() {

@@ -1,6 +1,8 @@
-// Terminfo questions asked before the screen is taken over, kept apart from
-// the terminal host because <term.h> defines hundreds of lower-case macros.
+// Terminfo look-ups for the terminal host, kept apart because <term.h>
+// defines hundreds of lower-case macros.
 #pragma once
+
+#include <string>
 
 namespace zu {
 
@@ -9,7 +11,15 @@ struct TerminalProbe {
   int colours = 0;      // its colour count (0 without colours)
 };
 
-// Looks up $TERM without starting curses and without writing anything.
+// Loads the terminfo entry of $TERM for this output (once; it stays loaded
+// for the look-ups below). Writes nothing to the terminal.
 TerminalProbe probeTerminal(int outputFd);
+
+// A string capability with its padding removed; empty when absent.
+std::string terminfoString(const char* name);
+// A capability with its parameters applied; empty when absent.
+std::string terminfoParam(const char* name, int p1, int p2 = 0);
+bool terminfoFlag(const char* name);
+int terminfoNumber(const char* name);
 
 }  // namespace zu

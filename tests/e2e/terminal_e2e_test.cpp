@@ -1,0 +1,295 @@
+// The real program in a pseudo-terminal: the first screen, typing, scrolling,
+// keys as terminals send them, the display refusal, and the terminal given
+// back as it was found however the program ends.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "e2e/pty_session.h"
+#include "e2e/screen_grid.h"
+
+namespace zu::e2e {
+namespace {
+
+constexpr const char* kTitle = "            ZU - Program Text Editor                                      V1.05 ";
+
+std::string writeSample(const std::string& dir) {
+  std::ofstream(dir + "/a.txt", std::ios::binary) << "first line\r\nsecond line\r\n";
+  return dir;
+}
+
+SessionOptions sampleSession(const std::string& term = "xterm-256color") {
+  SessionOptions o;
+  o.directory = writeSample(makeTempDir());
+  o.args = {"a.txt"};
+  o.term = term;
+  return o;
+}
+
+std::string fileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+bool rawModeOn(const termios& t) {
+  return (t.c_lflag & (ICANON | ECHO | ISIG)) == 0 && (t.c_iflag & (IXON | ICRNL)) == 0;
+}
+
+// The first screen, drawn through each terminal type's own terminfo entry.
+class FirstScreen : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FirstScreen, TitleFileLineStatusAndText) {
+  PtySession s(sampleSession(GetParam()));
+  ASSERT_TRUE(screenBecomes(s, 0, R"(
+            ZU - Program Text Editor                                      V1.05|
+Editing file a.txt|
+       INSERT    COL=1      LINE=1        CHARS=25       FREE=976256|
+^irst line|
+second line|
+|
+)", R"(
+JJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJ|
+|
+       JJJJJJ    JJJJJ      JJJJJJ        JJJJJJJJ       JJJJJJJJJJJ|
+|
+|
+|
+)")) << s.screenText();
+  EXPECT_TRUE(rawModeOn(s.modes()));
+  if (std::string_view(GetParam()) != "vt100") {  // vt100 has no alternate screen
+    EXPECT_TRUE(s.altScreen());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, FirstScreen,
+                         ::testing::Values("xterm-256color", "tmux-256color", "screen", "xterm", "vt100"),
+                         [](const auto& info) {
+                           std::string n = info.param;
+                           for (char& c : n) if (c == '-') c = '_';
+                           return n;
+                         });
+
+TEST(Terminal, TypingShowsInTheTextAndTheColumn) {
+  PtySession s(sampleSession());
+  ASSERT_TRUE(s.waitForRow(3, "first line")) << s.screenText();
+  s.send("xy");
+  EXPECT_TRUE(screenBecomes(s, 2, R"(
+       INSERT    COL=3      LINE=1        CHARS=27       FREE=976254|
+xy^irst line|
+second line|
+)")) << s.screenText();
+}
+
+TEST(Terminal, CodePage437GlyphsAndPastedText) {
+  PtySession s(sampleSession());
+  ASSERT_TRUE(s.waitForRow(3, "first line"));
+  // A pasted line end is Enter; UTF-8 characters become their code page 437 bytes.
+  s.send("\x1b[200~\xc3\xa9\xe2\x96\x91\r\xe2\x98\xba\x1b[201~");
+  EXPECT_TRUE(screenBecomes(s, 3, R"(
+é░|
+☺^irst line|
+second line|
+)")) << s.screenText();
+}
+
+TEST(Terminal, OneRowScroll) {
+  SessionOptions o = sampleSession();
+  o.args = {"new.txt"};
+  PtySession s(o);
+  ASSERT_TRUE(s.waitForRowContaining(2, "LINE=1")) << s.screenText();
+  // One line at a time, as a user types: Enter is a command key, and the
+  // repeat rule drops keys that are already waiting.
+  for (int i = 1; i <= 25; ++i) {
+    char line[8];
+    std::snprintf(line, sizeof line, "L%02d\r", i);
+    s.send(line);
+    ASSERT_TRUE(s.waitForRowContaining(2, "LINE=" + std::to_string(i + 1) + " ")) << s.screenText();
+  }
+  // The bottom row never holds the cursor's line: one line after it stays visible.
+  EXPECT_TRUE(screenBecomes(s, 3, R"(
+L06|
+L07|
+L08|
+L09|
+L10|
+L11|
+L12|
+L13|
+L14|
+L15|
+L16|
+L17|
+L18|
+L19|
+L20|
+L21|
+L22|
+L23|
+L24|
+L25|
+^|
+|
+)")) << s.screenText();
+}
+
+TEST(Terminal, ArrowSequenceIsNoEscape) {
+  PtySession s(sampleSession());
+  ASSERT_TRUE(s.waitForRow(3, "first line"));
+  s.send("\x1b[B");  // Down, all three bytes at once
+  ASSERT_TRUE(s.waitForRowContaining(2, "LINE=2 ")) << s.screenText();
+  s.send("\x1b[1;5C\x1b[A");  // Ctrl+Right (to "line" of "second line"), Up
+  EXPECT_TRUE(screenBecomes(s, 0, R"(
+            ZU - Program Text Editor                                      V1.05|
+Editing file a.txt|
+       INSERT    COL=8      LINE=1        CHARS=25       FREE=976256|
+first l^ne|
+second line|
+)")) << s.screenText();
+}
+
+TEST(Terminal, LoneEscapeOpensTheMenu) {
+  PtySession s(sampleSession());
+  ASSERT_TRUE(s.waitForRow(3, "first line"));
+  s.send("\x1b");
+  EXPECT_TRUE(s.waitForRowContaining(0, "Adjust  Block")) << s.screenText();
+  EXPECT_EQ(s.row(3).substr(0, 10), "first line");
+}
+
+TEST(Terminal, UnknownSequenceBeepsAndTypesNothing) {
+  PtySession s(sampleSession());
+  ASSERT_TRUE(s.waitForRow(3, "first line"));
+  int bells = s.bells();
+  s.send("\x1b[99;7~x");
+  ASSERT_TRUE(s.waitForRowContaining(3, "xfirst line")) << s.screenText();
+  EXPECT_EQ(s.bells(), bells + 1);
+  EXPECT_EQ(s.row(0), kTitle);
+}
+
+TEST(Terminal, ResizedTerminalIsDrawnAgain) {
+  PtySession s(sampleSession());
+  ASSERT_TRUE(s.waitForRow(3, "first line"));
+  s.resize(30, 100);
+  EXPECT_TRUE(screenBecomes(s, 0, R"(
+            ZU - Program Text Editor                                      V1.05|
+Editing file a.txt|
+       INSERT    COL=1      LINE=1        CHARS=25       FREE=976256|
+^irst line|
+second line|
+)")) << s.screenText();
+  // Smaller than 80x25: the top-left part.
+  s.resize(20, 40);
+  EXPECT_TRUE(s.waitForRow(0, "            ZU - Program Text Editor    ")) << s.screenText();
+  EXPECT_TRUE(s.waitForRow(3, "first line")) << s.screenText();
+  s.send("z");
+  EXPECT_TRUE(s.waitForRow(3, "zfirst line")) << s.screenText();
+}
+
+// --- The display refusal ------------------------------------------------------
+
+TEST(Refusal, OutputToAPipe) {
+  PipeRun run = runWithPipe({});
+  ASSERT_TRUE(WIFEXITED(run.status));
+  EXPECT_NE(WEXITSTATUS(run.status), 0);
+  EXPECT_EQ(run.output, "*** ZU requires 80X25 video display mode ***\n\r");
+}
+
+TEST(Refusal, TerminalSmallerThan80x25) {
+  for (auto [rows, cols] : {std::pair{24, 80}, std::pair{25, 79}}) {
+    SessionOptions o = sampleSession();
+    o.rows = rows;
+    o.cols = cols;
+    PtySession s(o);
+    int status = s.waitExit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    EXPECT_NE(s.screenText().find("*** ZU requires 80X25 video display mode ***"), std::string::npos) << s.screenText();
+    EXPECT_TRUE(sameModes(s.modes(), s.modesBefore()));
+    EXPECT_FALSE(s.altScreen());
+  }
+}
+
+// --- The terminal given back ------------------------------------------------
+
+void expectTerminalGivenBack(const PtySession& s) {
+  EXPECT_TRUE(sameModes(s.modes(), s.modesBefore())) << "terminal modes differ from those found";
+  EXPECT_FALSE(s.altScreen());
+  EXPECT_TRUE(s.cursorVisible());
+  const std::string& out = s.output();
+  size_t on = out.rfind("\x1b[?2004h");
+  size_t off = out.rfind("\x1b[?2004l");
+  ASSERT_NE(on, std::string::npos);
+  ASSERT_NE(off, std::string::npos);
+  EXPECT_GT(off, on) << "bracketed paste left on";
+}
+
+TEST(Ending, FileQuit) {
+  PtySession s(sampleSession());
+  ASSERT_TRUE(s.waitForRow(3, "first line"));
+  s.send("\x1b");
+  ASSERT_TRUE(s.waitForRowContaining(0, "Adjust  Block")) << s.screenText();
+  s.send("F");
+  ASSERT_TRUE(s.waitForRowContaining(0, "Quit")) << s.screenText();
+  s.send("Q");
+  int status = s.waitExit();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  expectTerminalGivenBack(s);
+}
+
+struct SignalCase {
+  const char* name;
+  int sig;
+  bool killed;     // ends by the signal itself
+  int exitStatus;  // otherwise
+};
+
+class EndingBySignal : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(EndingBySignal, TerminalGivenBack) {
+  const SignalCase& c = GetParam();
+  PtySession s(sampleSession());
+  ASSERT_TRUE(s.waitForRow(3, "first line"));
+  ASSERT_TRUE(rawModeOn(s.modes()));
+  kill(s.pid(), c.sig);
+  int status = s.waitExit();
+  ASSERT_NE(status, -1) << "still running";
+  if (c.killed) {
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), c.sig);
+  } else {
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), c.exitStatus);
+  }
+  expectTerminalGivenBack(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingBySignal,
+                         ::testing::Values(SignalCase{"SIGSEGV", SIGSEGV, true, 0}, SignalCase{"SIGABRT", SIGABRT, true, 0},
+                                           SignalCase{"SIGBUS", SIGBUS, true, 0}, SignalCase{"SIGFPE", SIGFPE, true, 0},
+                                           SignalCase{"SIGTERM", SIGTERM, false, 143},
+                                           SignalCase{"SIGHUP", SIGHUP, false, 129}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Ending, TerminateSavesTheModifiedText) {
+  SessionOptions o = sampleSession();
+  PtySession s(o);
+  ASSERT_TRUE(s.waitForRow(3, "first line"));
+  s.send("q");
+  ASSERT_TRUE(s.waitForRowContaining(3, "qfirst line")) << s.screenText();
+  kill(s.pid(), SIGTERM);
+  int status = s.waitExit();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 143);
+  expectTerminalGivenBack(s);
+  EXPECT_EQ(fileText(o.directory + "/a.txt.save").substr(0, 11), "qfirst line");
+  EXPECT_EQ(fileText(o.directory + "/a.txt"), "first line\r\nsecond line\r\n");
+}
+
+}  // namespace
+}  // namespace zu::e2e

@@ -1,0 +1,320 @@
+// The screen writer: what it sends for the editor's common screen changes
+// (byte counts that keep the editor quick over a slow line), and that what
+// it sends really shows video memory, checked through a small ANSI terminal.
+#include "platform/terminal_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+
+namespace zu {
+namespace {
+
+// Enough of an xterm to run what ScreenWriter sends with TerminalCaps::ansi().
+class AnsiTerminal {
+ public:
+  struct Cell {
+    char32_t glyph = U' ';
+    CellStyle style;
+  };
+  int rows = 25, cols = 80;
+  std::vector<Cell> cells = std::vector<Cell>(25 * 80);
+  int row = 0, col = 0;
+  bool pendingWrap = false;
+  int top = 0, bottom = 24;
+  CellStyle pen;
+
+  Cell& at(int r, int c) { return cells[static_cast<size_t>(r * cols + c)]; }
+
+  void run(const std::string& bytes) {
+    for (size_t i = 0; i < bytes.size();) {
+      auto b = static_cast<unsigned char>(bytes[i]);
+      if (b == 0x1b) {
+        i = escape(bytes, i + 1);
+      } else if (b == '\r') {
+        col = 0; pendingWrap = false; ++i;
+      } else if (b == '\n') {
+        lineFeed(); ++i;
+      } else if (b == '\b') {
+        if (col > 0) --col;
+        pendingWrap = false; ++i;
+      } else {
+        char32_t c = b;
+        size_t n = 1;
+        if (b >= 0xE0) { c = b & 0x0F; n = 3; }
+        else if (b >= 0xC0) { c = b & 0x1F; n = 2; }
+        for (size_t k = 1; k < n; ++k) c = (c << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
+        print(c);
+        i += n;
+      }
+    }
+  }
+
+ private:
+  void lineFeed() {
+    pendingWrap = false;
+    if (row == bottom) scrollUp(top, bottom, 1);
+    else if (row < rows - 1) ++row;
+  }
+  void scrollUp(int t, int b, int n) {
+    for (int k = 0; k < n; ++k) {
+      for (int r = t; r < b; ++r) for (int c = 0; c < cols; ++c) at(r, c) = at(r + 1, c);
+      for (int c = 0; c < cols; ++c) at(b, c) = Cell{};
+    }
+  }
+  void scrollDown(int t, int b, int n) {
+    for (int k = 0; k < n; ++k) {
+      for (int r = b; r > t; --r) for (int c = 0; c < cols; ++c) at(r, c) = at(r - 1, c);
+      for (int c = 0; c < cols; ++c) at(t, c) = Cell{};
+    }
+  }
+  void print(char32_t c) {
+    if (pendingWrap) {
+      col = 0;
+      lineFeed();
+    }
+    at(row, col) = Cell{c, pen};
+    if (col == cols - 1) pendingWrap = true;
+    else ++col;
+  }
+  size_t escape(const std::string& s, size_t i) {
+    pendingWrap = false;
+    if (s[i] == 'M') {  // reverse index
+      if (row == top) scrollDown(top, bottom, 1);
+      else if (row > 0) --row;
+      return i + 1;
+    }
+    EXPECT_EQ(s[i], '[') << "unexpected escape";
+    ++i;
+    std::vector<int> p;
+    int v = -1;
+    while (i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == ';')) {
+      if (s[i] == ';') { p.push_back(v); v = -1; }
+      else v = (v < 0 ? 0 : v) * 10 + (s[i] - '0');
+      ++i;
+    }
+    p.push_back(v);
+    char f = s[i];
+    auto arg = [&](size_t k, int def) { return k < p.size() && p[k] >= 0 ? p[k] : def; };
+    int n = arg(0, 1);
+    switch (f) {
+      case 'H': row = arg(0, 1) - 1; col = arg(1, 1) - 1; break;
+      case 'G': col = n - 1; break;
+      case 'd': row = n - 1; break;
+      case 'C': col = std::min(cols - 1, col + n); break;
+      case 'D': col = std::max(0, col - n); break;
+      case 'A': row = std::max(0, row - n); break;
+      case 'B': row = std::min(rows - 1, row + n); break;
+      case '@':
+        for (int c = cols - 1; c >= col; --c) at(row, c) = c - n >= col ? at(row, c - n) : Cell{};
+        break;
+      case 'P':
+        for (int c = col; c < cols; ++c) at(row, c) = c + n < cols ? at(row, c + n) : Cell{};
+        break;
+      case 'L': if (row >= top && row <= bottom) scrollDown(row, bottom, n); col = 0; break;
+      case 'M': if (row >= top && row <= bottom) scrollUp(row, bottom, n); col = 0; break;
+      case 'K': for (int c = col; c < cols; ++c) at(row, c) = Cell{}; break;
+      case 'J': for (auto& c : cells) c = Cell{}; break;
+      case 'r': top = arg(0, 1) - 1; bottom = arg(1, rows) - 1; row = col = 0; break;
+      case 'm':
+        for (size_t k = 0; k < p.size(); ++k) {
+          int a = p[k] < 0 ? 0 : p[k];
+          if (a == 0) pen = CellStyle{};
+          else if (a == 7) pen.reverse = true;
+          else if (a == 1) pen.bold = true;
+          else if (a >= 30 && a <= 37) { pen.defaultColours = false; pen.foreground = a - 30; }
+          else if (a >= 90 && a <= 97) { pen.defaultColours = false; pen.foreground = a - 90 + 8; }
+          else if (a >= 40 && a <= 47) { pen.defaultColours = false; pen.background = a - 40; }
+          else ADD_FAILURE() << "SGR " << a;
+        }
+        break;
+      default: ADD_FAILURE() << "unexpected final " << f;
+    }
+    return i + 1;
+  }
+};
+
+class Screen {
+ public:
+  Screen() : writer(TerminalCaps::ansi(), ColourDepth::Sixteen, true) {
+    for (int i = 0; i < kVideoBytes; i += 2) { video[i] = ' '; video[i + 1] = 0x07; }
+  }
+  void put(int row, int column, const std::string& text, uint8_t attribute = 0x07) {
+    for (size_t i = 0; i < text.size(); ++i) {
+      video[row * 160 + (column + static_cast<int>(i)) * 2] = static_cast<uint8_t>(text[i]);
+      video[row * 160 + (column + static_cast<int>(i)) * 2 + 1] = attribute;
+    }
+  }
+  void line(int row, const std::string& text) { put(row, 0, text + std::string(80 - text.size(), ' ')); }
+  std::string show(int cursorRow, int cursorColumn) {
+    std::string out = writer.update(video, cursorRow, cursorColumn);
+    term.run(out);
+    return out;
+  }
+  ::testing::AssertionResult terminalShowsVideo(int cursorRow, int cursorColumn) {
+    for (int r = 0; r < 25; ++r) {
+      for (int c = 0; c < 80; ++c) {
+        const auto& cell = term.at(r, c);
+        uint8_t ch = video[r * 160 + c * 2];
+        CellStyle want = styleFor(video[r * 160 + c * 2 + 1], ColourDepth::Sixteen);
+        if (cell.glyph != cp437ToUnicode(ch) || !(cell.style == want)) {
+          return ::testing::AssertionFailure() << "cell " << r << "," << c << " shows U+" << std::hex
+                                               << static_cast<uint32_t>(cell.glyph) << " for byte " << int{ch};
+        }
+      }
+    }
+    if (term.row != cursorRow || term.col != cursorColumn) {
+      return ::testing::AssertionFailure() << "cursor at " << term.row << "," << term.col;
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  uint8_t video[kVideoBytes];
+  ScreenWriter writer;
+  AnsiTerminal term;
+};
+
+// The editor's screen: title, status line, a window of text lines.
+void editorScreen(Screen& s, int firstLine) {
+  s.put(0, 0, "            ZU - Program Text Editor                                      V1.05 ", 0x70);
+  s.line(1, "Editing file m.txt");
+  s.put(2, 0, "       ");
+  s.put(2, 7, "INSERT", 0x70);
+  s.put(2, 17, "COL=1", 0x70);
+  s.put(2, 28, "LINE=" + std::to_string(firstLine), 0x70);
+  s.put(2, 42, "CHARS=12000", 0x70);
+  s.put(2, 57, "FREE=964256", 0x70);
+  for (int r = 3; r < 25; ++r) s.line(r, "line " + std::to_string(firstLine + r - 3) + " of some sample text");
+}
+
+TEST(ScreenWriter, TypingACharacterInALine) {
+  Screen s;
+  editorScreen(s, 1);
+  s.show(3, 3);
+  s.line(3, "linxe 1 of some sample text");
+  s.put(2, 17, "COL=5", 0x70);
+  s.put(2, 42, "CHARS=12001", 0x70);
+  s.put(2, 57, "FREE=964255", 0x70);
+  std::string out = s.show(3, 4);
+  EXPECT_LE(out.size(), 40u) << out;
+  EXPECT_EQ(out, "\x1b[@x\x1b[3;22H\x1b[7m5\x1b[53G1\x1b[68G5\x1b[4;5H");
+  EXPECT_TRUE(s.terminalShowsVideo(3, 4));
+}
+
+TEST(ScreenWriter, DeletingACharacterInALine) {
+  Screen s;
+  editorScreen(s, 1);
+  s.show(3, 3);
+  s.line(3, "lin 1 of some sample text");
+  std::string out = s.show(3, 3);
+  EXPECT_EQ(out, "\x1b[P");
+  EXPECT_TRUE(s.terminalShowsVideo(3, 3));
+}
+
+TEST(ScreenWriter, CursorDownInsideTheWindow) {
+  Screen s;
+  editorScreen(s, 1);
+  s.show(5, 5);
+  s.put(2, 28, "LINE=2", 0x70);
+  std::string out = s.show(6, 5);
+  EXPECT_LE(out.size(), 20u) << out;
+  EXPECT_TRUE(s.terminalShowsVideo(6, 5));
+}
+
+TEST(ScreenWriter, WindowScrollsOneRow) {
+  Screen s;
+  editorScreen(s, 1);
+  s.show(23, 5);
+  editorScreen(s, 2);
+  std::string out = s.show(23, 5);
+  // Delete line at the window's top, the new bottom line, the LINE= digit.
+  EXPECT_LE(out.size(), 89u) << out;
+  EXPECT_NE(out.find("\x1b[4H\x1b[M"), std::string::npos) << out;
+  EXPECT_TRUE(s.terminalShowsVideo(23, 5));
+}
+
+TEST(ScreenWriter, WindowScrollsBackOneRow) {
+  Screen s;
+  editorScreen(s, 5);
+  s.show(3, 0);
+  editorScreen(s, 4);
+  std::string out = s.show(3, 0);
+  EXPECT_NE(out.find("\x1b[L"), std::string::npos) << out;
+  EXPECT_LE(out.size(), 60u) << out;
+  EXPECT_TRUE(s.terminalShowsVideo(3, 0));
+}
+
+TEST(ScreenWriter, UpperWindowScrollsAndTheRestStays) {
+  // Two windows: rows 3-12 scroll, the separator and the lower window must not move.
+  Screen s;
+  editorScreen(s, 1);
+  s.line(13, std::string(80, '-'));
+  for (int r = 14; r < 25; ++r) s.line(r, "other " + std::to_string(r));
+  s.show(11, 0);
+  for (int r = 3; r <= 12; ++r) s.line(r, "line " + std::to_string(r - 1) + " of some sample text");
+  std::string out = s.show(11, 0);
+  EXPECT_TRUE(s.terminalShowsVideo(11, 0)) << out;
+  EXPECT_LT(out.size(), 120u) << out;
+}
+
+TEST(ScreenWriter, NothingChangedSendsNothing) {
+  Screen s;
+  editorScreen(s, 1);
+  s.show(3, 0);
+  EXPECT_EQ(s.show(3, 0), "");
+}
+
+TEST(ScreenWriter, GlyphsAttributesAndTheLastCell) {
+  Screen s;
+  s.show(0, 0);
+  for (int b = 0; b < 256; ++b) s.video[(b / 80 + 5) * 160 + (b % 80) * 2] = static_cast<uint8_t>(b);
+  s.put(10, 0, "error", 0x78);
+  s.put(11, 0, "blue", 0x1E);
+  s.put(24, 70, "0123456789");  // the bottom-right cell too
+  s.show(0, 0);
+  EXPECT_TRUE(s.terminalShowsVideo(0, 0));
+}
+
+TEST(ScreenWriter, RandomEditsAlwaysShowVideoMemory) {
+  // Edits like the editor's: text inserted and deleted in lines, lines
+  // scrolled, status fields rewritten. After each update the terminal must
+  // show exactly video memory.
+  Screen s;
+  editorScreen(s, 1);
+  std::mt19937 rng(12345);
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  std::vector<std::string> lines;
+  for (int i = 0; i < 200; ++i) lines.push_back("line " + std::to_string(i) + std::string(static_cast<size_t>(pick(60)), 'a' + i % 26));
+  int top = 0;
+  for (int step = 0; step < 400; ++step) {
+    switch (pick(5)) {
+      case 0: {
+        auto& l = lines[static_cast<size_t>(top + pick(22))];
+        size_t at = static_cast<size_t>(pick(static_cast<int>(l.size()) + 1));
+        l.insert(at, std::string(static_cast<size_t>(1 + pick(3)), 'A' + static_cast<char>(pick(26))));
+        if (l.size() > 80) l.resize(80);
+        break;
+      }
+      case 1: {
+        auto& l = lines[static_cast<size_t>(top + pick(22))];
+        if (!l.empty()) l.erase(static_cast<size_t>(pick(static_cast<int>(l.size()))), static_cast<size_t>(1 + pick(3)));
+        break;
+      }
+      case 2: top = std::clamp(top + (pick(2) ? 1 : -1) * (1 + pick(3)), 0, 170); break;
+      case 3: s.put(2, 28, "LINE=" + std::to_string(pick(200)) + "  ", 0x70); break;
+      case 4: s.put(1, 0, pick(2) ? "**** Message ****" : "                 ", static_cast<uint8_t>(pick(2) ? 0x78 : 0x07)); break;
+    }
+    for (int r = 3; r < 25; ++r) s.line(r, lines[static_cast<size_t>(top + r - 3)]);
+    int row = 3 + pick(21), column = pick(80);
+    s.show(row, column);
+    ASSERT_TRUE(s.terminalShowsVideo(row, column)) << "step " << step;
+  }
+}
+
+}  // namespace
+}  // namespace zu
