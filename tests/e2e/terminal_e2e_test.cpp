@@ -98,6 +98,24 @@ second line|
 )")) << s.screenText();
 }
 
+TEST(Terminal, PastedLinesSurviveTheRepeatFlush) {
+  // Enter repeated flushes the type-ahead, but never pasted text.
+  PtySession s(sampleSession());
+  ASSERT_TRUE(s.waitForRow(3, "first line"));
+  s.send("\x1b[200~1\r2\r3\r4\r5\r6\r7\r\x1b[201~");
+  EXPECT_TRUE(screenBecomes(s, 3, R"(
+1|
+2|
+3|
+4|
+5|
+6|
+7|
+^irst line|
+second line|
+)")) << s.screenText();
+}
+
 TEST(Terminal, OneRowScroll) {
   SessionOptions o = sampleSession();
   o.args = {"new.txt"};
