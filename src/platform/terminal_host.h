@@ -1,5 +1,6 @@
-// The terminal host: ncurses (wide-character build) on the controlling
-// terminal, POSIX for files and the process. Used by the real program only.
+// The terminal host: the controlling terminal driven with its terminfo
+// strings (through ncurses' terminfo layer), POSIX for files and the process.
+// Used by the real program only.
 #pragma once
 
 #include <memory>
