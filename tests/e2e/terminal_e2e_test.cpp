@@ -267,6 +267,8 @@ struct SignalCase {
   int exitStatus;  // otherwise
 };
 
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+
 class EndingBySignal : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(EndingBySignal, TerminalGivenBack) {
