@@ -2,6 +2,8 @@
 // with the window row and desiredColumn rules they keep.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 #include <string>
 
@@ -44,6 +46,9 @@ struct MoveCase {
   int result;
   int rowAfter;
 };
+
+// Test listings show the case by name, not as raw bytes.
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
 
 class CursorMoves : public ::testing::TestWithParam<MoveCase> {};
 

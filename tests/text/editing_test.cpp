@@ -4,6 +4,8 @@
 // lack of memory.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,6 +35,9 @@ struct EditCase {
   int lineAfter;
   bool windowRedraw;
 };
+
+// Test listings show the case by name, not as raw bytes.
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
 
 class Edits : public ::testing::TestWithParam<EditCase> {};
 

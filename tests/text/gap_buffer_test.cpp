@@ -2,6 +2,8 @@
 // tab stop rules, marker bookkeeping and the guarded insertions.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -50,6 +52,9 @@ struct LineMoveCase {
   int result;
   int lineDelta;  // the caller's lineNumber adjustment for the move
 };
+
+// Test listings show the case by name, not as raw bytes.
+void PrintTo(const LineMoveCase& c, std::ostream* os) { *os << c.name; }
 
 class LineMoves : public ::testing::TestWithParam<LineMoveCase> {};
 
