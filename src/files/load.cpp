@@ -39,7 +39,7 @@ void progressDot(Editor& ed, int k) {
 int driveNotReady(Editor& ed, bool startup, int32_t handle) {
   if (handle >= 0) dosClose(ed, handle);
   if (startup) clearRow(ed, kMessageRow);
-  showError(ed, "Drive not ready.");
+  showMenuError(ed, "Drive not ready.");
   return kBack | kFailed;
 }
 
@@ -69,7 +69,7 @@ int takeNewName(Editor& ed, const char* name, const FileNameParts& parts, bool s
   if (ed.files.criticalErrorCount != 0) return driveNotReady(ed, startup, probe);
   if (probe < 0) {
     if (startup) clearRow(ed, kMessageRow);
-    showError(ed, "Unable to open or create file.");
+    showMenuError(ed, "Unable to open or create file.");
     return kBack | kFailed;
   }
   dosClose(ed, probe);
@@ -84,6 +84,11 @@ int takeNewName(Editor& ed, const char* name, const FileNameParts& parts, bool s
 }
 
 }  // namespace
+
+void showMenuError(Editor& ed, const char* text) {
+  clearRow(ed, kMessageRow);
+  writeString(ed, 0, kMessageRow, 'B', text);
+}
 
 int loadFile(Editor& ed, char mode) {
   const bool merge = mode == 'M';
@@ -124,7 +129,7 @@ int loadFile(Editor& ed, char mode) {
   if (ed.files.criticalErrorCount != 0) return driveNotReady(ed, startup, handle);
   if (handle < 0) {
     if (merge) {
-      showError(ed, "Unable to open file.");
+      showMenuError(ed, "Unable to open file.");
       return kBack | kFailed;
     }
     return takeNewName(ed, name, parts, startup);

@@ -30,6 +30,12 @@ int splitFileName(FileNameParts& parts);   // 0 accepted, 1 refused
 // start the byte before start is looked at.
 uint32_t countLineEnds(Editor& ed, HugePtr start, int32_t count);
 
+// Clears row 1 and writes an error text with 'B', without messagePending:
+// for the failures that return 4, where the menu stays open and keeps the
+// message for one turn itself. A pending message would outlive the menu and
+// stop a later Exit.
+void showMenuError(Editor& ed, const char* text);
+
 // Moves the count bytes read at source up so that the last kept byte lands at
 // top - 1. Kept are the bytes before the first 0x1A; under /D bit 7 of each is
 // cleared, except that 0x9A stays 0x9A (it would become the end mark).

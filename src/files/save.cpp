@@ -30,7 +30,7 @@ void showProgress(Editor& ed, int column, const char* text, const char* name) {
 
 int driveNotReady(Editor& ed, int32_t handle = -1) {
   if (handle >= 0) dosClose(ed, handle);
-  showError(ed, "Drive not ready.");
+  showMenuError(ed, "Drive not ready.");
   return kBack | kFailed;
 }
 
@@ -91,7 +91,7 @@ int writeCommand(Editor& ed, char selector) {
   int32_t handle = dosCreate(ed, answer, 0);
   if (ed.files.criticalErrorCount != 0) return driveNotReady(ed, handle);
   if (handle < 0) {
-    showError(ed, "Error creating file.");
+    showMenuError(ed, "Error creating file.");
     return kBack | kFailed;
   }
   showProgress(ed, kWriteProgressColumn, block ? "Writing block to file " : "Writing to file ", answer);
@@ -107,7 +107,7 @@ int writeCommand(Editor& ed, char selector) {
   int32_t closed = dosClose(ed, handle);
   if (ed.files.criticalErrorCount != 0) return driveNotReady(ed);
   if (closed < 0) {
-    showError(ed, "Error writing to file.");
+    showMenuError(ed, "Error writing to file.");
     return kBack | kFailed;
   }
   return kDone;

@@ -51,5 +51,15 @@ Editing file fresh.txt|
   EXPECT_FALSE(s.fileExists("fresh.txt"));
 }
 
+// A refusal that keeps the File menu open leaves no pending message behind:
+// Quit right after it still ends the program.
+TEST(FileCommandsScenario, QuitAfterAFailedMergeEndsTheProgram) {
+  Scenario s;
+  s.writeFile("a.txt", "a");
+  s.press(key::Esc).type("FM").type("missing.txt").press(key::Enter).type("Q");
+  EXPECT_EQ(s.run({"a.txt"}), 0);
+  EXPECT_FALSE(s.exhausted);
+}
+
 }  // namespace
 }  // namespace zu::test

@@ -106,7 +106,7 @@ TEST(LoadFile, MergeOfAMissingFileCreatesNothing) {
   EXPECT_EQ(loadFile(f.ed, 'M'), kBack | kFailed);
   EXPECT_EQ(f.message(), "Unable to open file.");
   EXPECT_TRUE(f.messageHighlighted());
-  EXPECT_TRUE(f.ed.status.messagePending);
+  EXPECT_FALSE(f.ed.status.messagePending);  // result 4: the menu keeps it for one turn
   EXPECT_EQ(f.marked(), before);
   EXPECT_EQ(f.dir.listing(), "");
 }
@@ -135,6 +135,7 @@ TEST(LoadFile, NamesThatCannotBeOpenedOrCreated) {
     EXPECT_EQ(loadFile(f.ed, c.mode), kBack | kFailed) << c.what;
     EXPECT_EQ(f.message(), c.message) << c.what;
     EXPECT_TRUE(f.messageHighlighted()) << c.what;
+    EXPECT_FALSE(f.ed.status.messagePending) << c.what;
     EXPECT_EQ(f.marked(), before) << c.what;
     EXPECT_EQ(f.name(), "old.txt") << c.what;
     EXPECT_EQ(f.dir.listing(), "sub") << c.what;
@@ -179,6 +180,7 @@ TEST(LoadFile, DriveNotReadyOnOpenOrCreate) {
     EXPECT_EQ(loadFile(f.ed, 'E'), kBack | kFailed);
     EXPECT_EQ(f.message(), "Drive not ready.");
     EXPECT_TRUE(f.messageHighlighted());
+    EXPECT_FALSE(f.ed.status.messagePending);
     EXPECT_EQ(f.marked(), before);
     EXPECT_EQ(f.ed.files.criticalErrorCount, 1);
   }

@@ -230,7 +230,8 @@ TEST(SaveFile, FailuresAfterTheRenameKeepTheFormerVersionAsTheBackup) {
     EXPECT_EQ(saveFile(f.ed, "FU"), c.result) << c.what;
     EXPECT_EQ(f.message(), c.message) << c.what;
     EXPECT_TRUE(f.messageHighlighted()) << c.what;
-    EXPECT_TRUE(f.ed.status.messagePending) << c.what;
+    // Pending only with result 6; with 4 the menu stays open and keeps it.
+    EXPECT_EQ(f.ed.status.messagePending, (c.result & 3) == kDone) << c.what;
     EXPECT_TRUE(f.ed.active.modified) << c.what;
     EXPECT_EQ(f.text(), text) << c.what;
     EXPECT_EQ(f.dir.read("p.BAK"), "former") << c.what;
@@ -349,7 +350,7 @@ TEST(WriteCommand, Failures) {
     f.answer(c.name);
     EXPECT_EQ(writeCommand(f.ed, 'F'), c.result) << c.what;
     EXPECT_EQ(f.message(), c.message) << c.what;
-    EXPECT_TRUE(f.ed.status.messagePending) << c.what;
+    EXPECT_EQ(f.ed.status.messagePending, (c.result & 3) == kDone) << c.what;
     EXPECT_TRUE(f.ed.active.modified) << c.what;
     EXPECT_EQ(f.host.dosCallCount(Svc::Close), handlesOpened(f.host)) << c.what;
   }
