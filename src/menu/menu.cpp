@@ -466,7 +466,13 @@ void openMenu(Editor& ed, int& quitFlag) {
           redraw = true;
           break;
         case 'U': {
-          if (!node->parent) return;  // Escape at the root: closed, nothing run
+          if (!node->parent) {
+            // Escape at the root closes without running anything; commands
+            // that ran before it (a Replace that went Back) still get the
+            // closing refresh.
+            closingRefresh(ed);
+            return;
+          }
           int levels = (node->flags & kMenuConfirm) ? 2 : 1;
           for (int i = 0; i < levels; ++i) goUp(walk);
           redraw = true;

@@ -142,9 +142,11 @@ TEST(MenuClosingRefresh, RunsOnlyForTwoWindowsOnOneBufferNearTheCursor) {
     int bufferCount;
     int32_t otherWindowLine;
     bool refreshed;
+    bool escapeAtRoot = false;  // closed by Escape instead of a command
   };
   const Case cases[] = {
       {"two windows, one buffer, same line", 1, 1, 1, true},
+      {"closed by Escape at the root", 1, 1, 1, true, true},
       {"other window ten lines away", 1, 1, 11, true},
       {"other window eleven lines away", 1, 1, 12, false},
       {"one window", 0, 1, 1, false},
@@ -160,7 +162,12 @@ TEST(MenuClosingRefresh, RunsOnlyForTwoWindowsOnOneBufferNearTheCursor) {
     m.ed.windows.windowHeight = c.windowMode ? 10 : 22;
     m.ed.windows.bufferCount = c.bufferCount;
     m.ed.windows.otherWindowLine = c.otherWindowLine;
-    m.type("DC").openMenu();
+    if (c.escapeAtRoot) {
+      m.press(key::Esc);
+    } else {
+      m.type("DC");
+    }
+    m.openMenu();
     ASSERT_TRUE(m.closed);
     bool drawn = false;
     for (int r = 3; r < 25; ++r) drawn = drawn || m.row(r).rfind("line1", 0) == 0;
