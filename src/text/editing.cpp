@@ -76,6 +76,14 @@ bool insertLineEnd(Editor& ed) {
   return true;
 }
 
+// Enter for a Tab past the last stop: false when it gave the memory report,
+// for the line end or for the indentation word wrap adds to it.
+bool tabLineEnd(Editor& ed) {
+  if (!insertLineEnd(ed)) return false;
+  const Settings& s = ed.active.settings;
+  return !(s.wordWrap && ed.text.cursorColumn < s.leftMargin);
+}
+
 // The Tab byte, or that many blanks; stops at the first refusal.
 void insertTab(Editor& ed, int32_t blanks) {
   if (ed.active.settings.useTabs) {
@@ -96,7 +104,7 @@ void typeInsertTab(Editor& ed) {
     // No stop right of the cursor: a new line, tabbed to its first stop.
     // The blanks reach the column a tab byte would, also when word wrap
     // has indented the new line.
-    if (!insertLineEnd(ed)) {
+    if (!tabLineEnd(ed)) {
       computeColumn(ed);
       return;
     }
@@ -131,7 +139,7 @@ void typeReplaceTab(Editor& ed) {
   if (moveLineForward(ed, 1)) {
     // The last line: extend the text with a new line and tab on it.
     computeColumn(ed);
-    if (insertLineEnd(ed)) typeInsertTab(ed);
+    if (tabLineEnd(ed)) typeInsertTab(ed);
     return;
   }
   if (ed.active.cursorRow < ed.windows.windowHeight - 2) ++ed.active.cursorRow;

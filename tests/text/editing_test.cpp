@@ -444,6 +444,18 @@ TEST(MemoryRefusals, ChecksAgainstFreeCount) {
                   typeInsert(ed, kTab);
                 },
                 nullptr, true},
+           Case{"tab past the last stop ends with a refused indent", "abcdef|", 6,
+                [](Editor& ed) {
+                  stops2and5Indent3(ed);
+                  typeInsert(ed, kTab);
+                },
+                "abcdef\n  |", true},
+           Case{"replace tab on the last line ends with a refused indent", "abcdef|gh", 6,
+                [](Editor& ed) {
+                  stops2and5Indent3(ed);
+                  typeReplace(ed, kTab);
+                },
+                "abcdefgh\n  |", true},
            Case{"indent stops at the first refusal", "ab|", 7,
                 [](Editor& ed) {
                   wrapIndent4(ed);
