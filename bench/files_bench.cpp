@@ -50,7 +50,7 @@ struct FilesBench {
   }
   void load(benchmark::State& state) {
     name();
-    if (zu::loadFile(f.ed, 'B') != 2 || zu::textLength(f.ed) != static_cast<int32_t>(kFileBytes)) {
+    if (zu::loadFile(f.ed, zu::LoadMode::Startup) != zu::kDone || zu::textLength(f.ed) != static_cast<int32_t>(kFileBytes)) {
       state.SkipWithError("load failed");
     }
     f.host.dosCalls.clear();
@@ -69,7 +69,7 @@ void BM_SaveFile(benchmark::State& state) {
   b.load(state);
   for (auto _ : state) {
     b.f.ed.active.modified = true;
-    if (zu::saveFile(b.f.ed, "FU") != 2) state.SkipWithError("save failed");
+    if (zu::saveFile(b.f.ed, zu::SaveMode::Update) != zu::kDone) state.SkipWithError("save failed");
     b.f.host.dosCalls.clear();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kFileBytes));

@@ -3,17 +3,17 @@
 
 #include "menu/menu.h"
 #include "screen/status.h"
-#include "startup/editor.h"
+#include "editor.h"
 
 namespace zu {
 
 int checkBlock(Editor& ed) {
   if (ed.active.markerOffset < ed.text.gapStart - ed.text.textBase) return 0;
-  showError(ed, "Define block begin/end with marker and cursor.");
+  showMessage(ed, "Define block begin/end with marker and cursor.", MessageStay::UntilNextKey);
   return 1;
 }
 
-int defineMarker(Editor& ed) {
+CommandResult defineMarker(Editor& ed) {
   ed.active.markerOffset = ed.text.gapStart - ed.text.textBase;
   return kDone;
 }

@@ -4,6 +4,8 @@
 
 #include "text/huge_ptr.h"
 
+#include "commands.h"
+
 namespace zu {
 
 struct Editor;
@@ -15,6 +17,6 @@ struct BlockState {
 
 // 0 when the marker lies before the cursor; else shows the message and returns 1.
 int checkBlock(Editor& ed);
-int defineMarker(Editor& ed);   // Done
+CommandResult defineMarker(Editor& ed);   // Done
 
 }  // namespace zu

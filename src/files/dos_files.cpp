@@ -2,7 +2,7 @@
 // result folded into the -1 / last-DOS-error convention.
 #include "files/dos_files.h"
 
-#include "startup/editor.h"
+#include "editor.h"
 
 namespace zu {
 

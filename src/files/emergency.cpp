@@ -8,7 +8,7 @@
 
 #include "files/dos_files.h"
 #include "files/save.h"
-#include "startup/editor.h"
+#include "editor.h"
 
 namespace zu {
 
@@ -23,13 +23,7 @@ struct Range {
 };
 
 bool writeAll(Editor& ed, int handle, Range r) {
-  while (r.count > 0) {
-    int32_t piece = r.count > kWritePiece ? kWritePiece : r.count;
-    if (dosWrite(ed, handle, r.start, static_cast<uint32_t>(piece)) != piece) return false;
-    r.start += piece;
-    r.count -= piece;
-  }
-  return true;
+  return writePieces(ed, handle, r.start, r.count) == WriteOutcome::Complete;
 }
 
 // A new file name.save, or name.save.N for the first N free; -1 when none
@@ -51,7 +45,7 @@ int32_t createSaveFile(Editor& ed, const char* name) {
 
 // Writes one file buffer's text (two ranges, the second ending with the end
 // mark, as Update would write it) to its emergency file.
-void saveText(Editor& ed, const std::array<char, kNameSize>& nameField, Range before, Range after) {
+void saveText(Editor& ed, const std::array<char, kNameSize + 1>& nameField, Range before, Range after) {
   char name[kNameSize + 1] = {};
   std::memcpy(name, nameField.data(), kNameSize);
   char unnamed[32];

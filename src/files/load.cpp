@@ -12,7 +12,7 @@
 #include "screen/status.h"
 #include "screen/video.h"
 #include "screen/windows.h"
-#include "startup/editor.h"
+#include "editor.h"
 
 namespace zu {
 
@@ -36,17 +36,17 @@ void progressDot(Editor& ed, int k) {
   if (column == 0 && row + 1 < kScreenRows) clearRow(ed, row + 1);
 }
 
-int driveNotReady(Editor& ed, bool startup, int32_t handle) {
+CommandResult driveNotReady(Editor& ed, bool startup, int32_t handle) {
   if (handle >= 0) dosClose(ed, handle);
   if (startup) clearRow(ed, kMessageRow);
-  showMenuError(ed, "Drive not ready.");
+  showMessage(ed, "Drive not ready.", MessageStay::UntilRowRewritten);
   return kBack | kFailed;
 }
 
 // After a message of the read loop. Edit and start-up had already dropped the
 // old text: the file buffer is left empty, unnamed and at default settings.
 // Merge had only read into the gap, so nothing has changed.
-int failedRead(Editor& ed, bool merge, int32_t handle) {
+CommandResult failedRead(Editor& ed, bool merge, int32_t handle) {
   dosClose(ed, handle);
   if (!merge) {
     ed.active.name.fill(0);
@@ -64,12 +64,12 @@ int failedRead(Editor& ed, bool merge, int32_t handle) {
 // name can be created. The probe file is removed again, so nothing is left on
 // disc. The probe never replaces a file: a file that exists but cannot be
 // read must not be truncated by the test.
-int takeNewName(Editor& ed, const char* name, const FileNameParts& parts, bool startup) {
+CommandResult takeNewName(Editor& ed, const char* name, const FileNameParts& parts, bool startup) {
   int32_t probe = dosCreateNew(ed, name);
   if (ed.files.criticalErrorCount != 0) return driveNotReady(ed, startup, probe);
   if (probe < 0) {
     if (startup) clearRow(ed, kMessageRow);
-    showMenuError(ed, "Unable to open or create file.");
+    showMessage(ed, "Unable to open or create file.", MessageStay::UntilRowRewritten);
     return kBack | kFailed;
   }
   dosClose(ed, probe);
@@ -85,14 +85,9 @@ int takeNewName(Editor& ed, const char* name, const FileNameParts& parts, bool s
 
 }  // namespace
 
-void showMenuError(Editor& ed, const char* text) {
-  clearRow(ed, kMessageRow);
-  writeString(ed, 0, kMessageRow, 'B', text);
-}
-
-int loadFile(Editor& ed, char mode) {
-  const bool merge = mode == 'M';
-  const bool startup = mode == 'B';
+CommandResult loadFile(Editor& ed, LoadMode mode) {
+  const bool merge = mode == LoadMode::Merge;
+  const bool startup = mode == LoadMode::Startup;
   ed.files.loadDone = false;
 
   // Choosing the name. One byte more than the name field, so a start-up name
@@ -119,7 +114,7 @@ int loadFile(Editor& ed, char mode) {
       clearRow(ed, kMessageRow);
       ed.active.name.fill(0);
     }
-    showError(ed, parts.error);
+    showMessage(ed, parts.error, MessageStay::UntilNextKey);
     return kDone | kFailed;
   }
 
@@ -129,7 +124,7 @@ int loadFile(Editor& ed, char mode) {
   if (ed.files.criticalErrorCount != 0) return driveNotReady(ed, startup, handle);
   if (handle < 0) {
     if (merge) {
-      showMenuError(ed, "Unable to open file.");
+      showMessage(ed, "Unable to open file.", MessageStay::UntilRowRewritten);
       return kBack | kFailed;
     }
     return takeNewName(ed, name, parts, startup);
@@ -163,7 +158,7 @@ int loadFile(Editor& ed, char mode) {
     }
     int32_t n = dosRead(ed, handle, destination, static_cast<uint32_t>(std::min(kReadPiece, room)));
     if (n == -1) {
-      showError(ed, "Error reading file.");
+      showMessage(ed, "Error reading file.", MessageStay::UntilNextKey);
       return failedRead(ed, merge, handle);
     }
     if (n == 0) break;
@@ -264,16 +259,9 @@ int splitFileName(FileNameParts& parts) {
 }
 
 uint32_t countLineEnds(Editor& ed, HugePtr start, int32_t count) {
-  const uint8_t* p = ed.memory.data() + start.at;
-  const uint8_t* end = p + count;
-  uint32_t lines = 0;
-  while (p < end) {
-    const auto* lf = static_cast<const uint8_t*>(std::memchr(p, kLF, static_cast<size_t>(end - p)));
-    if (lf == nullptr) break;
-    if (lf[-1] == kCR) ++lines;
-    p = lf + 1;
-  }
-  return lines;
+  // An LF among the bytes with its CR before it is a CR among the bytes from
+  // one earlier with its LF after it.
+  return static_cast<uint32_t>(countLineEndsIn(ed.memory.data() + start.at - 1, count));
 }
 
 }  // namespace zu

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "commands.h"
 #include "text/huge_ptr.h"
 
 namespace zu {
@@ -23,18 +24,14 @@ struct FileNameParts {
   const char* error = nullptr;          // message chosen when the check fails
 };
 
-// mode 'B' start-up, 'E' Edit, 'M' Merge. Returns a CommandResult.
-int loadFile(Editor& ed, char mode);
+// Which load: the file named on the command line, Edit, or Merge at the cursor.
+enum class LoadMode : uint8_t { Startup, Edit, Merge };
+
+CommandResult loadFile(Editor& ed, LoadMode mode);
 int splitFileName(FileNameParts& parts);   // 0 accepted, 1 refused
 // Line ends (LF preceded by CR) among count bytes from start; for an LF at
 // start the byte before start is looked at.
 uint32_t countLineEnds(Editor& ed, HugePtr start, int32_t count);
-
-// Clears row 1 and writes an error text with 'B', without messagePending:
-// for the failures that return 4, where the menu stays open and keeps the
-// message for one turn itself. A pending message would outlive the menu and
-// stop a later Exit.
-void showMenuError(Editor& ed, const char* text);
 
 // Moves the count bytes read at source up so that the last kept byte lands at
 // top - 1. Kept are the bytes before the first 0x1A; under /D bit 7 of each is

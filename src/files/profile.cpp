@@ -4,10 +4,10 @@
 
 #include "files/load.h"
 #include "menu/menu.h"
-#include "startup/editor.h"
+#include "editor.h"
 
 namespace zu {
 
-int readProfile(Editor&, const FileNameParts&) { return kDone; }
+CommandResult readProfile(Editor&, const FileNameParts&) { return kDone; }
 
 }  // namespace zu

@@ -2,13 +2,15 @@
 // directory, read when a file is edited.
 #pragma once
 
+#include "commands.h"
+
 namespace zu {
 
 struct Editor;
 struct FileNameParts;
 
 // Reads the profile for the extension in parts (filled by splitFileName).
-// Returns a CommandResult: 2, or 6 when the profile file cannot be read.
-int readProfile(Editor& ed, const FileNameParts& parts);
+// Done, or Done|Failed when the profile file cannot be read.
+CommandResult readProfile(Editor& ed, const FileNameParts& parts);
 
 }  // namespace zu

@@ -12,7 +12,7 @@
 #include "screen/status.h"
 #include "screen/video.h"
 #include "screen/windows.h"
-#include "startup/editor.h"
+#include "editor.h"
 
 namespace zu {
 
@@ -28,18 +28,17 @@ void showProgress(Editor& ed, int column, const char* text, const char* name) {
   writeString(ed, column, kTitleRow, 'J', line);
 }
 
-int driveNotReady(Editor& ed, int32_t handle = -1) {
+CommandResult driveNotReady(Editor& ed, int32_t handle = -1) {
   if (handle >= 0) dosClose(ed, handle);
-  showMenuError(ed, "Drive not ready.");
+  showMessage(ed, "Drive not ready.", MessageStay::UntilRowRewritten);
   return kBack | kFailed;
 }
 
 // The whole text as a file holds it: the bytes before the cursor, then those
 // after it with the end mark. Two ranges straight from the gap buffer.
-int writeText(Editor& ed, int handle) {
+std::optional<CommandResult> writeText(Editor& ed, int handle) {
   const GapBuffer& t = ed.text;
-  int r = writeRange(ed, handle, t.textBase + 1, (t.gapStart - t.textBase) - 1);
-  if (r != 0) return r;
+  if (auto failure = writeRange(ed, handle, t.textBase + 1, (t.gapStart - t.textBase) - 1)) return failure;
   return writeRange(ed, handle, t.gapEnd, (t.textEnd - t.gapEnd) + 1);
 }
 
@@ -50,27 +49,32 @@ void dropSavedFileBuffer(Editor&) {}
 
 }  // namespace
 
-int writeRange(Editor& ed, int handle, HugePtr start, int32_t count) {
-  int32_t written = 0;
-  int32_t asked = 0;
+WriteOutcome writePieces(Editor& ed, int handle, HugePtr start, int32_t count) {
   for (;;) {
-    asked = count > kWritePiece ? kWritePiece : count;
-    written = dosWrite(ed, handle, start, static_cast<uint32_t>(asked));
-    if (ed.files.criticalErrorCount != 0) return driveNotReady(ed, handle);
-    if (written != asked) break;
-    if (count <= kWritePiece) return 0;
+    const int32_t asked = count > kWritePiece ? kWritePiece : count;
+    const int32_t written = dosWrite(ed, handle, start, static_cast<uint32_t>(asked));
+    if (ed.files.criticalErrorCount != 0) return WriteOutcome::DeviceFailed;
+    // -1 is a write error; fewer bytes than asked is how DOS reports a full disc.
+    if (written == -1) return WriteOutcome::Failed;
+    if (written != asked) return WriteOutcome::Short;
+    if (count <= kWritePiece) return WriteOutcome::Complete;
     start += kWritePiece;
     count -= kWritePiece;
   }
-  // -1 is a write error; fewer bytes than asked is how DOS reports a full disc.
-  showError(ed, written == -1 ? "Error writing to file." : "Out of disc space.");
+}
+
+std::optional<CommandResult> writeRange(Editor& ed, int handle, HugePtr start, int32_t count) {
+  const WriteOutcome outcome = writePieces(ed, handle, start, count);
+  if (outcome == WriteOutcome::Complete) return std::nullopt;
+  if (outcome == WriteOutcome::DeviceFailed) return driveNotReady(ed, handle);
+  showMessage(ed, outcome == WriteOutcome::Failed ? "Error writing to file." : "Out of disc space.",
+              MessageStay::UntilNextKey);
   dosClose(ed, handle);
-  ed.status.messagePending = true;
   return kDone | kFailed;
 }
 
-int writeCommand(Editor& ed, char selector) {
-  const bool block = selector == 'B';
+CommandResult writeCommand(Editor& ed, WriteMode mode) {
+  const bool block = mode == WriteMode::Block;
   if (block && checkBlock(ed) != 0) return kDone | kFailed;
 
   char answer[kAnswerSize] = {};
@@ -82,7 +86,7 @@ int writeCommand(Editor& ed, char selector) {
   FileNameParts parts;
   parts.name = answer;
   if (splitFileName(parts) != 0) {
-    showError(ed, parts.error);
+    showMessage(ed, parts.error, MessageStay::UntilNextKey);
     return kDone | kFailed;
   }
 
@@ -91,37 +95,37 @@ int writeCommand(Editor& ed, char selector) {
   int32_t handle = dosCreate(ed, answer, 0);
   if (ed.files.criticalErrorCount != 0) return driveNotReady(ed, handle);
   if (handle < 0) {
-    showMenuError(ed, "Error creating file.");
+    showMessage(ed, "Error creating file.", MessageStay::UntilRowRewritten);
     return kBack | kFailed;
   }
   showProgress(ed, kWriteProgressColumn, block ? "Writing block to file " : "Writing to file ", answer);
   ed.files.criticalErrorCount = 0;
-  int r;
+  std::optional<CommandResult> failure;
   if (block) {
     const int32_t marker = ed.active.markerOffset;
-    r = writeRange(ed, handle, ed.text.textBase + marker, (ed.text.gapStart - ed.text.textBase) - marker);
+    failure = writeRange(ed, handle, ed.text.textBase + marker, (ed.text.gapStart - ed.text.textBase) - marker);
   } else {
-    r = writeText(ed, handle);
+    failure = writeText(ed, handle);
   }
-  if (r != 0) return r;
+  if (failure) return *failure;
   int32_t closed = dosClose(ed, handle);
   if (ed.files.criticalErrorCount != 0) return driveNotReady(ed);
   if (closed < 0) {
-    showMenuError(ed, "Error writing to file.");
+    showMessage(ed, "Error writing to file.", MessageStay::UntilRowRewritten);
     return kBack | kFailed;
   }
   return kDone;
 }
 
-int saveFile(Editor& ed, const char* menuPath) {
-  const bool exitAfter = menuPath[0] != 0 && menuPath[1] == 'S';
+CommandResult saveFile(Editor& ed, SaveMode mode) {
+  const bool exitAfter = mode == SaveMode::SaveAndExit;
   char* name = ed.active.name.data();
-  if (name[0] == 0 && !promptForText(ed, "Save as what filename?", name, kTitleRow)) return kBack;
+  if (name[0] == 0 && !promptForText(ed, "Save as what filename?", ed.active.name, kTitleRow)) return kBack;
   if (name[0] == 0) return kDone;
   FileNameParts parts;
   parts.name = name;
   if (splitFileName(parts) != 0) {
-    showError(ed, parts.error);
+    showMessage(ed, parts.error, MessageStay::UntilNextKey);
     ed.active.name.fill(0);
     return kDone | kFailed;
   }
@@ -134,7 +138,7 @@ int saveFile(Editor& ed, const char* menuPath) {
   if (dosDelete(ed, backup) < 0) {
     if (ed.files.criticalErrorCount != 0) return driveNotReady(ed);
     if (ed.files.lastDosError == kDosAccessDenied) {
-      showError(ed, "Can't delete old .BAK file.");
+      showMessage(ed, "Can't delete old .BAK file.", MessageStay::UntilNextKey);
       return kDone | kFailed;
     }
     // Usually there was no old backup.
@@ -146,25 +150,24 @@ int saveFile(Editor& ed, const char* menuPath) {
     // only copy, and a save failing after that would lose it. Write (to the
     // same name) remains the way to overwrite it without a backup.
     if (ed.files.lastDosError != kDosFileNotFound && ed.files.lastDosError != kDosPathNotFound) {
-      showError(ed, "Error writing to file.");
+      showMessage(ed, "Error writing to file.", MessageStay::UntilNextKey);
       return kDone | kFailed;
     }
   }
   int32_t handle = dosCreate(ed, name, 0);
   if (ed.files.criticalErrorCount != 0) return driveNotReady(ed, handle);
   if (handle < 0) {
-    showError(ed, "Error writing to file.");
+    showMessage(ed, "Error writing to file.", MessageStay::UntilNextKey);
     return kDone | kFailed;
   }
 
   showWait(ed);
   showProgress(ed, kSaveProgressColumn, "Saving file ", name);
-  int r = writeText(ed, handle);
-  if (r != 0) return r;
+  if (auto failure = writeText(ed, handle)) return *failure;
   int32_t closed = dosClose(ed, handle);
   if (ed.files.criticalErrorCount != 0) return driveNotReady(ed);
   if (closed < 0) {
-    showError(ed, "Error writing to file.");
+    showMessage(ed, "Error writing to file.", MessageStay::UntilNextKey);
     return kDone | kFailed;
   }
   ed.active.modified = false;

@@ -13,8 +13,9 @@
 #include "screen/status.h"
 #include "screen/video.h"
 #include "screen/windows.h"
-#include "startup/editor.h"
+#include "editor.h"
 #include "startup/keys.h"
+#include "text/char_class.h"
 #include "text/cursor.h"
 #include "text/editing.h"
 
@@ -216,14 +217,14 @@ const MenuNode kWindowRun{"", nullptr, kMenuRun, &kWindow, nullptr, kWindowRunId
 // Dispatch. One line per MenuPath; commands that are not part of the editor
 // yet close the menu and do nothing else.
 
-using MenuCommand = int (*)(Editor&, MenuWalk&);
+using MenuCommand = CommandResult (*)(Editor&, MenuWalk&);
 
 struct MenuCommandEntry {
   const char* path;
   MenuCommand run;
 };
 
-int notBuiltYet(Editor&, MenuWalk&) { return kDone; }
+CommandResult notBuiltYet(Editor&, MenuWalk&) { return kDone; }
 
 // Back at the Edit item of the File menu, as if the confirmation had never
 // been shown, so that Back returns to the File menu.
@@ -234,10 +235,10 @@ void resetToEditItem(MenuWalk& walk) {
 }
 
 // FE and FE$Y; FE$N never reaches here. A modified file buffer asks first.
-int editCommand(Editor& ed, MenuWalk& walk) {
+CommandResult editCommand(Editor& ed, MenuWalk& walk) {
   if (std::strcmp(walk.path, "FE") == 0 && ed.active.modified) return kFollowUp;
-  int result = loadFile(ed, 'E');
-  if ((result & 3) != kDone) resetToEditItem(walk);
+  CommandResult result = loadFile(ed, LoadMode::Edit);
+  if (nextStep(result) != kDone) resetToEditItem(walk);
   return result;
 }
 
@@ -252,7 +253,7 @@ constexpr MenuCommandEntry kCommands[] = {
     {"BJ", notBuiltYet},     // fillLines
     {"BI", notBuiltYet},     // insertBlock
     {"BP", notBuiltYet},     // printBlock
-    {"BW", [](Editor& ed, MenuWalk&) { return writeCommand(ed, 'B'); }},
+    {"BW", [](Editor& ed, MenuWalk&) { return writeCommand(ed, WriteMode::Block); }},
     {"CL", notBuiltYet},     // upperCaseBlock
     {"CS", notBuiltYet},     // spacesToTabsBlock
     {"CT", notBuiltYet},     // tabsToSpacesBlock
@@ -271,15 +272,15 @@ constexpr MenuCommandEntry kCommands[] = {
     {"FE", editCommand},
     {"FE$N", [](Editor&, MenuWalk&) { return kDone; }},
     {"FE$Y", editCommand},
-    {"FM", [](Editor& ed, MenuWalk&) { return loadFile(ed, 'M'); }},
+    {"FM", [](Editor& ed, MenuWalk&) { return loadFile(ed, LoadMode::Merge); }},
     {"FO", notBuiltYet},     // otherCommand
     {"FP", notBuiltYet},     // write a profile file
-    {"FQ", [](Editor& ed, MenuWalk& w) { return quitFileBuffer(ed, w.path); }},
-    {"FQ$N", [](Editor& ed, MenuWalk& w) { return quitFileBuffer(ed, w.path); }},
-    {"FQ$Y", [](Editor& ed, MenuWalk& w) { return quitFileBuffer(ed, w.path); }},
-    {"FS", [](Editor& ed, MenuWalk& w) { return saveFile(ed, w.path); }},
-    {"FU", [](Editor& ed, MenuWalk& w) { return saveFile(ed, w.path); }},
-    {"FW", [](Editor& ed, MenuWalk&) { return writeCommand(ed, 'F'); }},
+    {"FQ", [](Editor& ed, MenuWalk&) { return quitFileBuffer(ed, QuitStep::Ask); }},
+    {"FQ$N", [](Editor& ed, MenuWalk&) { return quitFileBuffer(ed, QuitStep::No); }},
+    {"FQ$Y", [](Editor& ed, MenuWalk&) { return quitFileBuffer(ed, QuitStep::Yes); }},
+    {"FS", [](Editor& ed, MenuWalk&) { return saveFile(ed, SaveMode::SaveAndExit); }},
+    {"FU", [](Editor& ed, MenuWalk&) { return saveFile(ed, SaveMode::Update); }},
+    {"FW", [](Editor& ed, MenuWalk&) { return writeCommand(ed, WriteMode::WholeText); }},
     {"JB", [](Editor& ed, MenuWalk&) { toTextStart(ed); return kDone; }},
     {"JE", [](Editor& ed, MenuWalk&) { return toTextEnd(ed); }},
     {"JL", notBuiltYet},     // jump to a line number
@@ -295,9 +296,9 @@ constexpr MenuCommandEntry kCommands[] = {
     {"S$B", notBuiltYet},    // backwards
     {"S$Q", [](Editor&, MenuWalk&) { return kDone; }},
     {"U", [](Editor& ed, MenuWalk&) { return undelete(ed); }},
-    {"W1", [](Editor& ed, MenuWalk& w) { return windowCommand(ed, w.path); }},
-    {"W2", [](Editor& ed, MenuWalk& w) { return windowCommand(ed, w.path); }},
-    {"WO", [](Editor& ed, MenuWalk& w) { return windowCommand(ed, w.path); }},
+    {"W1", [](Editor& ed, MenuWalk&) { return windowCommand(ed, WindowChoice::One); }},
+    {"W2", [](Editor& ed, MenuWalk&) { return windowCommand(ed, WindowChoice::Two); }},
+    {"WO", [](Editor& ed, MenuWalk&) { return windowCommand(ed, WindowChoice::Other); }},
 };
 
 const MenuCommandEntry* findCommand(const char* path) {
@@ -344,15 +345,6 @@ int findItem(const char* items, uint8_t letter) {
   return -1;
 }
 
-// Lower-case letters pick items as their upper-case form; the class of a
-// byte is that of its low seven bits.
-uint8_t upperCase(uint16_t code) {
-  auto c = static_cast<uint8_t>(code);
-  uint8_t low = c & 0x7F;
-  if (low >= 'a' && low <= 'z') c = static_cast<uint8_t>(c - 0x20);
-  return c;
-}
-
 void drawItemLine(Editor& ed, const MenuNode& node, int selected) {
   clearRow(ed, kTitleRow);
   writeString(ed, 0, kTitleRow, '@', node.items);
@@ -397,10 +389,10 @@ void closingRefresh(Editor& ed) {
   int32_t distance = w.otherWindowLine - ed.active.lineNumber;
   if (distance < 0) distance = -distance;
   if (distance > w.windowHeight) return;
-  windowCommand(ed, "WO");
+  windowCommand(ed, WindowChoice::Other);
   ed.render.windowRedraw = true;
   screenUpdate(ed);
-  windowCommand(ed, "WO");
+  windowCommand(ed, WindowChoice::Other);
 }
 
 }  // namespace
@@ -409,7 +401,7 @@ const MenuNode& menuRoot() { return kRoot; }
 
 bool isMenuCommand(const char* path) { return findCommand(path) != nullptr; }
 
-int dispatchMenuCommand(Editor& ed, MenuWalk& walk) {
+CommandResult dispatchMenuCommand(Editor& ed, MenuWalk& walk) {
   const MenuCommandEntry* entry = findCommand(walk.path);
   if (!entry) return kDone;
   return entry->run(ed, walk);
@@ -442,30 +434,30 @@ void openMenu(Editor& ed, int& quitFlag) {
 
     bool run = false;
     if (state & kCommandBit) {
-      switch (code) {
-        case '#':
-        case '/':
+      switch (static_cast<CommandCode>(code)) {
+        case CommandCode::CharLeft:
+        case CommandCode::PageUp:
           --selected;
           redraw = true;
           break;
-        case '"':
-        case '.':
+        case CommandCode::CharRight:
+        case CommandCode::PageDown:
           ++selected;
           redraw = true;
           break;
-        case ',':
+        case CommandCode::TextStart:
           selected = 0;
           redraw = true;
           break;
-        case '-':
+        case CommandCode::TextEnd:
           selected = static_cast<int16_t>(count - 1);
           redraw = true;
           break;
-        case '%':
+        case CommandCode::Enter:
           run = chooseItem(ed, walk, selected);
           redraw = true;
           break;
-        case 'U': {
+        case CommandCode::Menu: {
           if (!node->parent) {
             // Escape at the root closes without running anything; commands
             // that ran before it (a Replace that went Back) still get the
@@ -486,7 +478,8 @@ void openMenu(Editor& ed, int& quitFlag) {
       if (selected > count - 1) selected = 0;
       if (selected < 0) selected = static_cast<int16_t>(count - 1);
     } else {
-      int j = findItem(node->items, upperCase(code));
+      // Lower-case letters pick items as their upper-case form.
+      int j = findItem(node->items, upperCase(static_cast<uint8_t>(code)));
       if (j < 0) {
         beep(ed);
       } else {
@@ -498,14 +491,14 @@ void openMenu(Editor& ed, int& quitFlag) {
     if (!run) continue;
     clearRow(ed, kMessageRow);
     showWait(ed);
-    int result = dispatchMenuCommand(ed, walk);
-    if (result & kFailed) {
+    CommandResult result = dispatchMenuCommand(ed, walk);
+    if (hasFailed(result)) {
       keepMessage = true;
       beep(ed);
     }
     redraw = true;
     bool open = true;
-    switch (result & 3) {
+    switch (nextStep(result)) {
       case kBack:
         open = goUp(walk);
         break;
@@ -527,6 +520,8 @@ void openMenu(Editor& ed, int& quitFlag) {
       case kExit:
         if (!ed.status.messagePending) quitFlag = 1;
         open = false;
+        break;
+      case kFailed:  // a bit, never a step
         break;
     }
     if (!open) break;

@@ -5,17 +5,11 @@
 #include <array>
 #include <cstdint>
 
+#include "commands.h"
+
 namespace zu {
 
 struct Editor;
-
-// CommandResult values: the low two bits say what the menu does next, the
-// Failed bit asks it to beep and keep the command's message on row 1.
-constexpr int kBack = 0;
-constexpr int kFollowUp = 1;
-constexpr int kDone = 2;
-constexpr int kExit = 3;
-constexpr int kFailed = 4;
 
 // MenuNode flags.
 constexpr int kMenuRun = 1;      // choosing the node runs the MenuPath's command at once
@@ -58,7 +52,7 @@ void openMenu(Editor& ed, int& quitFlag);
 
 // Runs the command named by walk.path and returns its CommandResult. May
 // reset the walk (Edit does, so that Back returns to the File menu).
-int dispatchMenuCommand(Editor& ed, MenuWalk& walk);
+CommandResult dispatchMenuCommand(Editor& ed, MenuWalk& walk);
 // True when the dispatch table has an entry for this MenuPath.
 bool isMenuCommand(const char* path);
 

@@ -3,12 +3,13 @@
 // by Escape; and the reader of number lists such as "8,16, 24".
 #include "menu/prompt.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "screen/render.h"
 #include "screen/status.h"
 #include "screen/video.h"
-#include "startup/editor.h"
+#include "editor.h"
 #include "startup/keys.h"
 
 namespace zu {
@@ -18,19 +19,20 @@ constexpr int kLineSize = 80;  // the typed line and its terminating zero
 constexpr int kLastAnswerColumn = 78;
 }  // namespace
 
-int promptForText(Editor& ed, const char* question, char* answer, int row) {
+int promptForText(Editor& ed, const char* question, std::span<char> answer, int row) {
   const int savedColumn = ed.render.lastCursorColumn;
   const int savedRow = ed.render.lastCursorRow;
 
   clearRow(ed, row);
   writeString(ed, 0, row, '@', question);
   const int questionLength = static_cast<int>(std::strlen(question));
-  if (answer[0] != 0) writeString(ed, questionLength + 1, row, '@', answer);
+  if (answer[0] != 0) writeString(ed, questionLength + 1, row, '@', answer.data());
   setCursor(ed, questionLength + 1, row);
 
   char line[kLineSize] = {};
   int length = 0;
-  const int maxLength = kLastAnswerColumn - questionLength;
+  // The answer must fit the row and the caller's buffer with its zero.
+  const int maxLength = std::min(kLastAnswerColumn - questionLength, static_cast<int>(answer.size()) - 1);
   bool firstKey = true;
   bool enterFirst = false;
   bool accepted = false;
@@ -45,17 +47,18 @@ int promptForText(Editor& ed, const char* question, char* answer, int row) {
       firstKey = false;
     }
     if (state & kCommandBit) {
-      if (code == '\'' || code == '#') {
+      const auto command = static_cast<CommandCode>(code);
+      if (command == CommandCode::Backspace || command == CommandCode::CharLeft) {
         if (length > 0) {
           line[--length] = 0;
           setCursor(ed, questionLength + 1 + length, row);
           clearToEndOfRow(ed);
         }
-      } else if (code == '%') {
+      } else if (command == CommandCode::Enter) {
         accepted = true;
         enterFirst = wasFirst;
         break;
-      } else if (code == 'U') {
+      } else if (command == CommandCode::Menu) {
         break;
       } else {
         beep(ed);
@@ -73,7 +76,7 @@ int promptForText(Editor& ed, const char* question, char* answer, int row) {
   placeTextCursor(ed, savedColumn, savedRow);
   showWait(ed);
   if (!accepted) return 0;
-  if (!enterFirst) std::memcpy(answer, line, static_cast<size_t>(length) + 1);
+  if (!enterFirst) std::memcpy(answer.data(), line, static_cast<size_t>(length) + 1);
   return 1;
 }
 

@@ -2,15 +2,17 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 namespace zu {
 
 struct Editor;
 
 // Asks `question` on `row` (0 or 1), offering the zero-terminated answer in
-// `answer` (at least 79 - strlen(question) bytes). Returns 1 accepted, 0
+// `answer`. The typed answer is at most 78 - strlen(question) bytes and
+// always fits the buffer with its terminating zero. Returns 1 accepted, 0
 // cancelled (answer unchanged).
-int promptForText(Editor& ed, const char* question, char* answer, int row);
+int promptForText(Editor& ed, const char* question, std::span<char> answer, int row);
 
 // Up to maxCount signed numbers separated by blanks or commas. Returns the
 // count stored, or -1 too many, -2 a number above 32767, -3 a bad character,

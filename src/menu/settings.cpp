@@ -9,7 +9,7 @@
 #include "menu/prompt.h"
 #include "screen/status.h"
 #include "screen/video.h"
-#include "startup/editor.h"
+#include "editor.h"
 #include "text/gap_buffer.h"
 
 namespace zu {
@@ -19,16 +19,11 @@ namespace {
 constexpr int kTabIntervalAnswerSize = 60;
 constexpr int kMarginsAnswerSize = 42;
 constexpr int kMaxTabStops = 20;
-constexpr int16_t kDefaultTabInterval = 8;
 
 // The refusal of an answer: it stays on row 1 while the question is asked
 // again on row 0 (no messagePending: the next menu or main-loop write of
 // row 1 replaces it).
-void refuse(Editor& ed, const char* text) {
-  beep(ed);
-  clearRow(ed, kMessageRow);
-  writeString(ed, 0, kMessageRow, 'B', text);
-}
+void refuse(Editor& ed, const char* text) { showMessage(ed, text, MessageStay::UntilRowRewritten, true); }
 
 // Appends the decimal value to text at position pos; returns the new end.
 int appendNumber(char* text, int pos, int size, int value) {
@@ -42,7 +37,7 @@ void fillFixedTabTable(Editor& ed) {
   Settings& s = ed.active.settings;
   // Only a damaged profile could hold an interval below 1; dividing by it
   // must not happen.
-  if (s.tabInterval < 1) s.tabInterval = kDefaultTabInterval;
+  if (s.tabInterval < 1) s.tabInterval = Settings{}.tabInterval;
   const int interval = s.tabInterval;
   for (int k = 0; k < 256; ++k) {
     int stop = (k / interval + 1) * interval;
@@ -50,7 +45,7 @@ void fillFixedTabTable(Editor& ed) {
   }
 }
 
-int askTabInterval(Editor& ed) {
+CommandResult askTabInterval(Editor& ed) {
   Settings& s = ed.active.settings;
   for (;;) {
     char answer[kTabIntervalAnswerSize] = {};
@@ -67,11 +62,11 @@ int askTabInterval(Editor& ed) {
   }
 }
 
-int askTabStops(Editor& ed) {
+CommandResult askTabStops(Editor& ed) {
   Settings& s = ed.active.settings;
   char* list = ed.settingsState.tabStopList.data();
   for (;;) {
-    if (!promptForText(ed, "Enter tab columns: ", list, kTitleRow)) return kBack;
+    if (!promptForText(ed, "Enter tab columns: ", ed.settingsState.tabStopList, kTitleRow)) return kBack;
     int16_t stops[kMaxTabStops] = {};
     const int count = parseNumberList(stops, list, kMaxTabStops);
     if (count == 0) return kDone;
@@ -102,7 +97,7 @@ int askTabStops(Editor& ed) {
   }
 }
 
-int askMargins(Editor& ed) {
+CommandResult askMargins(Editor& ed) {
   Settings& s = ed.active.settings;
   for (;;) {
     char answer[kMarginsAnswerSize] = {};

@@ -6,11 +6,14 @@
 #include <array>
 #include <cstdint>
 
+#include "commands.h"
+
 namespace zu {
 
 struct Editor;
 
-// The seven words a profile file holds, then the TabTable.
+// The seven words a profile file holds, then the TabTable. The initialisers
+// are the defaults every cleared file buffer starts from.
 struct Settings {
   int16_t tabInterval = 8;       // distance between fixed tab stops, 2..100
   int16_t useTabs = 1;           // Tab key puts a tab byte (1) or blanks (0)
@@ -29,8 +32,8 @@ struct SettingsState {
 };
 
 void fillFixedTabTable(Editor& ed);
-int askTabInterval(Editor& ed);   // CommandResult, menu path DTF
-int askTabStops(Editor& ed);      // DTV
-int askMargins(Editor& ed);       // DP
+CommandResult askTabInterval(Editor& ed);   // CommandResult, menu path DTF
+CommandResult askTabStops(Editor& ed);      // DTV
+CommandResult askMargins(Editor& ed);       // DP
 
 }  // namespace zu

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "screen/video.h"
-#include "startup/editor.h"
+#include "editor.h"
 
 namespace zu {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "screen/video.h"
-#include "startup/editor.h"
+#include "editor.h"
 
 namespace zu {
 
@@ -150,19 +150,17 @@ void drawSizeFields(Editor& ed) {
   drawField(ed, kFreeColumn, "FREE=", number, kFreeLast);
 }
 
-void reportInsufficientMemory(Editor& ed) {
-  ed.status.messagePending = true;
-  beep(ed);
+void showMessage(Editor& ed, const char* text, MessageStay stay, bool withBeep) {
+  if (withBeep) beep(ed);
   clearRow(ed, kMessageRow);
-  writeString(ed, 0, kMessageRow, 'B', kInsufficientMemoryText);
+  writeString(ed, 0, kMessageRow, 'B', text);
+  if (stay == MessageStay::UntilNextKey) ed.status.messagePending = true;
+}
+
+void reportInsufficientMemory(Editor& ed) {
+  showMessage(ed, kInsufficientMemoryText, MessageStay::UntilNextKey, true);
 }
 
 void beep(Editor& ed) { ed.host.beep(); }
-
-void showError(Editor& ed, const char* text) {
-  clearRow(ed, kMessageRow);
-  writeString(ed, 0, kMessageRow, 'B', text);
-  ed.status.messagePending = true;
-}
 
 }  // namespace zu

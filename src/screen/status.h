@@ -38,9 +38,15 @@ void drawModeIndicator(Editor& ed);
 void drawModeFlags(Editor& ed);
 void drawPositionFields(Editor& ed);
 void drawSizeFields(Editor& ed);   // also stores FREE in freeCount
+// How long a message on row 1 stays: until the next key (messagePending set),
+// or until the menu or a question next writes row 1 (the failures after
+// which the menu stays open and keeps the message for one turn itself; a
+// pending message there would outlive the menu and stop a later Exit).
+enum class MessageStay : uint8_t { UntilNextKey, UntilRowRewritten };
+
+// Clears row 1 and writes the text at column 0 with 'B'; beeps when asked.
+void showMessage(Editor& ed, const char* text, MessageStay stay, bool withBeep = false);
 void reportInsufficientMemory(Editor& ed);
 void beep(Editor& ed);
-// Clears row 1 and writes an error text at column 0 with 'B'; sets messagePending.
-void showError(Editor& ed, const char* text);
 
 }  // namespace zu

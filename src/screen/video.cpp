@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "startup/editor.h"
+#include "editor.h"
 
 namespace zu {
 

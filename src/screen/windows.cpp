@@ -2,7 +2,7 @@
 // cursor's window row inside the window, and the window layout queries.
 #include "screen/windows.h"
 
-#include "startup/editor.h"
+#include "editor.h"
 
 namespace zu {
 
@@ -21,14 +21,7 @@ void clearFileBuffer(Editor& ed) {
   a.cursorRow = 0;
   t.cursorColumn = 0;
 
-  Settings& s = a.settings;
-  s.tabInterval = 8;
-  s.useTabs = 1;
-  s.caseSensitive = 0;
-  s.leftMargin = 0;
-  s.rightMargin = 64;
-  s.paragraphIndent = 0;
-  s.wordWrap = 0;
+  a.settings = Settings{};
   fillFixedTabTable(ed);
 }
 
@@ -44,6 +37,6 @@ void clampCursorRow(Editor& ed) {
 bool bothWindowsShowThisBuffer(Editor& ed) { return ed.windows.windowMode != 0 && ed.windows.bufferCount == 1; }
 
 // The Window menu commands are still to come; the layout stays as it is.
-int windowCommand(Editor&, const char*) { return kDone; }
+CommandResult windowCommand(Editor&, WindowChoice) { return kDone; }
 
 }  // namespace zu

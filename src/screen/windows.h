@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "commands.h"
 #include "menu/settings.h"
 #include "text/huge_ptr.h"
 
@@ -18,7 +19,10 @@ constexpr int kNameSize = 70;  // 69 characters and the terminating zero
 // The state of one file buffer. The active one lives in Editor::active; the
 // parked one in the save area with its cursorOffset.
 struct FileBufferState {
-  std::array<char, kNameSize> name{};  // current file name, empty when unnamed
+  // Current file name, empty when unnamed. One byte more than the field, so
+  // a command-line name that fills all 70 bytes (and is refused as too long)
+  // is still followed by a zero.
+  std::array<char, kNameSize + 1> name{};
   bool modified = false;               // unsaved changes; set by every edit, cleared by save and Edit
   int32_t lineNumber = 1;              // 1-based line of the cursor
   int32_t markerOffset = 1;            // the marker, as an offset from textBase
@@ -54,7 +58,8 @@ void clearFileBuffer(Editor& ed);
 void clampCursorRow(Editor& ed);
 // True when two windows show this one file buffer.
 bool bothWindowsShowThisBuffer(Editor& ed);
-// Window 1-window, 2-windows, Other-window by the last letter of menuPath.
-int windowCommand(Editor& ed, const char* menuPath);
+// The Window menu: one window, two windows, the other window.
+enum class WindowChoice : uint8_t { One, Two, Other };
+CommandResult windowCommand(Editor& ed, WindowChoice choice);
 
 }  // namespace zu

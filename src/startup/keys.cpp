@@ -9,7 +9,7 @@
 #include "screen/render.h"
 #include "screen/status.h"
 #include "screen/video.h"
-#include "startup/editor.h"
+#include "editor.h"
 #include "text/cursor.h"
 #include "text/editing.h"
 #include "text/gap_buffer.h"
@@ -27,47 +27,47 @@ constexpr std::array<uint8_t, kKeyTableSize> makeKeyTable() {
   auto none = [&t](int from, int to) {
     for (int s = from; s <= to; ++s) t[s] = kNoCommand;
   };
-  t[0x01] = 'U';   // Esc: the command menu
-  t[0x0E] = '\'';  // Backspace
-  t[0x0F] = '$';   // Tab, Shift+Tab
-  t[0x1C] = '%';   // Enter
+  t[0x01] = codeByte(CommandCode::Menu);       // Esc
+  t[0x0E] = codeByte(CommandCode::Backspace);
+  t[0x0F] = codeByte(CommandCode::Tab);        // Tab, Shift+Tab
+  t[0x1C] = codeByte(CommandCode::Enter);
   none(0x37, 0x38);  // keypad * / PrtSc, Alt
   none(0x3A, 0x41);  // Caps Lock, F1-F7
-  t[0x42] = 'U';     // F8: the command menu
+  t[0x42] = codeByte(CommandCode::Menu);       // F8
   none(0x43, 0x46);  // F9, F10, Num Lock, Scroll Lock
-  t[0x47] = ',';   // Home
-  t[0x48] = ' ';   // Up
-  t[0x49] = '/';   // PgUp
+  t[0x47] = codeByte(CommandCode::TextStart);  // Home
+  t[0x48] = codeByte(CommandCode::LineUp);
+  t[0x49] = codeByte(CommandCode::PageUp);
   t[0x4A] = kNoCommand;  // keypad -
-  t[0x4B] = '#';   // Left
+  t[0x4B] = codeByte(CommandCode::CharLeft);
   t[0x4C] = kNoCommand;  // keypad 5
-  t[0x4D] = '"';   // Right
+  t[0x4D] = codeByte(CommandCode::CharRight);
   t[0x4E] = kNoCommand;  // keypad +
-  t[0x4F] = '-';   // End
-  t[0x50] = '!';   // Down
-  t[0x51] = '.';   // PgDn
-  t[0x52] = '@';   // Ins
-  t[0x53] = 'A';   // Del
+  t[0x4F] = codeByte(CommandCode::TextEnd);    // End
+  t[0x50] = codeByte(CommandCode::LineDown);
+  t[0x51] = codeByte(CommandCode::PageDown);
+  t[0x52] = codeByte(CommandCode::InsertToggle);  // Ins
+  t[0x53] = codeByte(CommandCode::DeleteChar);   // Del
   none(0x54, 0x72);  // Shift/Ctrl/Alt with F1-F10, Ctrl+PrtSc
-  t[0x73] = '#';   // Ctrl+Left
-  t[0x74] = '"';   // Ctrl+Right
+  t[0x73] = codeByte(CommandCode::CharLeft);   // Ctrl+Left
+  t[0x74] = codeByte(CommandCode::CharRight);  // Ctrl+Right
   none(0x75, 0x77);  // Ctrl+End, Ctrl+PgDn, Ctrl+Home
   return t;
 }
 
 constexpr std::array<uint8_t, kKeyTableSize> kKeyTable = makeKeyTable();
 
-// Codes that change when a Shift key is held; '$' (Tab) stays itself.
-uint8_t shiftedCode(uint8_t code) {
-  switch (code) {
-    case ' ': return ')';  // Up: scroll the text up
-    case '!': return '(';  // Down: scroll the text down
-    case '"': return '+';  // Right: to the line end
-    case '#': return '*';  // Left: to the line start
-    case '-': return 'C';  // End: delete to the line end
-    case '@': return 'D';  // Ins: open a line
-    case 'A': return 'E';  // Del: delete the line
-    default: return code;
+// Codes that change when a Shift key is held; Tab stays itself.
+CommandCode shiftedCode(CommandCode c) {
+  switch (c) {
+    case CommandCode::LineUp: return CommandCode::ScrollUp;
+    case CommandCode::LineDown: return CommandCode::ScrollDown;
+    case CommandCode::CharRight: return CommandCode::LineEnd;
+    case CommandCode::CharLeft: return CommandCode::LineStart;
+    case CommandCode::TextEnd: return CommandCode::DeleteToLineEnd;
+    case CommandCode::InsertToggle: return CommandCode::OpenLine;
+    case CommandCode::DeleteChar: return CommandCode::DeleteLine;
+    default: return c;
   }
 }
 
@@ -101,12 +101,12 @@ void countRepeat(Editor& ed, uint8_t entry) {
 void runCommand(Editor& ed, uint16_t state, uint16_t code) {
   RenderState& r = ed.render;
   const bool insert = ed.edit.insertMode;
-  switch (code) {
-    case ' ': lineUp(ed); break;
-    case '!': lineDown(ed); break;
-    case '"': moveRight(ed); break;
-    case '#': moveLeft(ed); break;
-    case '$':
+  switch (static_cast<CommandCode>(code)) {
+    case CommandCode::LineUp: lineUp(ed); break;
+    case CommandCode::LineDown: lineDown(ed); break;
+    case CommandCode::CharRight: moveRight(ed); break;
+    case CommandCode::CharLeft: moveLeft(ed); break;
+    case CommandCode::Tab:
       if (insert) {
         typeInsert(ed, kTab);
         r.lineRedraw = true;
@@ -114,31 +114,28 @@ void runCommand(Editor& ed, uint16_t state, uint16_t code) {
         typeReplace(ed, kTab);
       }
       break;
-    case '%':
+    case CommandCode::Enter:
       if (insert) {
         newLineInsert(ed);
       } else {
         newLineReplace(ed);
       }
       break;
-    case '\'': backspace(ed); r.lineRedraw = true; break;
-    case '(': scrollTextDown(ed); break;
-    case ')': scrollTextUp(ed); break;
-    case '*': if (state & kShiftMask) toLineStart(ed); break;
-    case '+': if (state & kShiftMask) toLineEnd(ed); break;
-    case ',': toTextStart(ed); break;
-    case '-': toTextEnd(ed); break;
-    case '.': pageDown(ed); break;
-    case '/': pageUp(ed); break;
-    case '@':
-      ed.edit.insertMode = !ed.edit.insertMode;
-      drawModeIndicator(ed);
-      break;
-    case 'A': deleteChar(ed); r.lineRedraw = true; break;
-    case 'C': deleteToLineEnd(ed); r.lineRedraw = true; break;
-    case 'D': openLine(ed); r.windowRedraw = true; break;
-    case 'E': deleteLine(ed); r.windowRedraw = true; break;
-    case 'U':
+    case CommandCode::Backspace: backspace(ed); r.lineRedraw = true; break;
+    case CommandCode::ScrollDown: scrollTextDown(ed); break;
+    case CommandCode::ScrollUp: scrollTextUp(ed); break;
+    case CommandCode::LineStart: if (state & kShiftMask) toLineStart(ed); break;
+    case CommandCode::LineEnd: if (state & kShiftMask) toLineEnd(ed); break;
+    case CommandCode::TextStart: toTextStart(ed); break;
+    case CommandCode::TextEnd: toTextEnd(ed); break;
+    case CommandCode::PageDown: pageDown(ed); break;
+    case CommandCode::PageUp: pageUp(ed); break;
+    case CommandCode::InsertToggle: toggleInsertMode(ed); break;
+    case CommandCode::DeleteChar: deleteChar(ed); r.lineRedraw = true; break;
+    case CommandCode::DeleteToLineEnd: deleteToLineEnd(ed); r.lineRedraw = true; break;
+    case CommandCode::OpenLine: openLine(ed); r.windowRedraw = true; break;
+    case CommandCode::DeleteLine: deleteLine(ed); r.windowRedraw = true; break;
+    case CommandCode::Menu:
       openMenu(ed, ed.quitFlag);
       drawTitleLine(ed);
       drawModeIndicator(ed);
@@ -146,8 +143,8 @@ void runCommand(Editor& ed, uint16_t state, uint16_t code) {
       if (!ed.status.messagePending) drawFileLine(ed);
       r.windowRedraw = true;
       break;
-    case 'a': wordLeft(ed); break;
-    case 'c': wordRight(ed); break;
+    case CommandCode::WordLeft: wordLeft(ed); break;
+    case CommandCode::WordRight: wordRight(ed); break;
     default: beep(ed); break;  // a key without a command
   }
 }
@@ -178,13 +175,13 @@ void readKey(Editor& ed, uint16_t& state, uint16_t& code) {
     }
     countRepeat(ed, entry);
     state = shift | kCommandBit;
-    uint8_t c = entry;
+    auto c = static_cast<CommandCode>(entry);
     if (shift & kShiftMask) c = shiftedCode(c);
     if (shift & kCtrlMask) {
-      if (entry == '#') c = 'a';
-      if (entry == '"') c = 'c';
+      if (entry == codeByte(CommandCode::CharLeft)) c = CommandCode::WordLeft;
+      if (entry == codeByte(CommandCode::CharRight)) c = CommandCode::WordRight;
     }
-    code = c;
+    code = static_cast<uint16_t>(c);
     return;
   }
 }

@@ -4,13 +4,15 @@
 
 #include <cstdint>
 
+#include "commands.h"
+
 namespace zu {
 
 struct Editor;
 
 constexpr uint16_t kCommandBit = 0x80;  // state word bit: the code is a CommandCode
 constexpr int kKeyTableSize = 120;      // translation table entries, scan codes 0-119
-constexpr uint8_t kNoCommand = 0x01;    // table entry and CommandCode of a key without a command
+constexpr uint8_t kNoCommand = codeByte(CommandCode::None);  // table entry of a key without a command
 
 struct KeyState {
   uint8_t lastCommand = 0;   // last command code read

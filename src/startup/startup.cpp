@@ -2,6 +2,7 @@
 // line, the memory plan, the first load, the first screen and the main loop.
 #include "startup/startup.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "files/emergency.h"
@@ -11,7 +12,8 @@
 #include "screen/status.h"
 #include "screen/video.h"
 #include "screen/windows.h"
-#include "startup/editor.h"
+#include "editor.h"
+#include "text/char_class.h"
 #include "startup/keys.h"
 
 namespace zu {
@@ -32,8 +34,6 @@ constexpr const char* kVersionText = "V1.05\n";
 constexpr const char* kNoMemoryText = "***Insufficient memory for ZU***\n\r";
 constexpr const char* kNoDisplayText = "*** ZU requires 80X25 video display mode ***\n\r";
 
-char upperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // The /M (or -M) option: n thousand bytes of text area, at least 20.
 int32_t memoryOption(const char* numberText, int32_t& n) {
   int16_t number = 0;
@@ -49,9 +49,6 @@ void setInitialState(Editor& ed) {
   a.lineNumber = 1;
   a.markerOffset = 1;
   a.lastLineNumber = 1;
-  a.settings.tabInterval = 8;
-  a.settings.useTabs = 1;
-  a.settings.rightMargin = 64;
   ed.windows.windowHeight = 22;
   ed.windows.windowTop = 3;
   ed.windows.windowMode = 0;
@@ -79,7 +76,7 @@ bool isOptionArgument(const char* arg) {
   if (arg[0] == '-') return true;
   if (arg[0] != '/') return false;
   // Every absolute path begins with '/': only the exact option forms count.
-  char letter = upperCase(arg[1]);
+  const auto letter = upperCase(static_cast<uint8_t>(arg[1]));
   if (letter == '\0') return true;
   if (letter == 'A' || letter == 'D') return arg[2] == '\0';
   if (letter != 'M') return false;
@@ -96,7 +93,7 @@ int32_t readArguments(Editor& ed, int argc, const char* const* argv, int32_t req
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     if (isOptionArgument(arg)) {
-      switch (upperCase(arg[1])) {
+      switch (upperCase(static_cast<uint8_t>(arg[1]))) {
         case 'M':
           if (!allSeen) request = memoryOption(arg + 2, n);
           break;
@@ -111,15 +108,10 @@ int32_t readArguments(Editor& ed, int argc, const char* const* argv, int32_t req
           break;  // unknown options are ignored without a message
       }
     } else if (!nameTaken) {
-      // A name of 70 characters or more fills the whole field without its
-      // terminating zero; the loader's name check refuses exactly that.
+      // A name of 70 characters or more fills the 70 bytes of the field, so
+      // the loader's name check refuses it; the zero after them stays.
       auto& name = ed.active.name;
-      size_t length = std::strlen(arg);
-      if (length >= name.size()) {
-        std::memcpy(name.data(), arg, name.size());
-      } else {
-        std::memcpy(name.data(), arg, length + 1);
-      }
+      std::memcpy(name.data(), arg, std::min(std::strlen(arg), static_cast<size_t>(kNameSize)));
       nameTaken = true;
     }
   }
@@ -161,8 +153,8 @@ int runEditor(Editor& ed, int argc, const char* const* argv) {
   ed.text.freeCount = ed.text.gapEnd - ed.text.gapStart;
   placeTextCursor(ed, 0, 4);
 
-  int result = loadFile(ed, 'B');
-  if (ed.status.messagePending || result == 4) {
+  CommandResult result = loadFile(ed, LoadMode::Startup);
+  if (ed.status.messagePending || result == (kBack | kFailed)) {
     // The loader's message stays until the first key; the text it may have
     // read stays too, but without the name it came from.
     beep(ed);

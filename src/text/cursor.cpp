@@ -5,7 +5,7 @@
 
 #include "screen/status.h"
 #include "screen/video.h"
-#include "startup/editor.h"
+#include "editor.h"
 #include "text/gap_buffer.h"
 
 namespace zu {
@@ -188,7 +188,7 @@ void toTextStart(Editor& ed) {
   t.cursorColumn = 0;
 }
 
-int toTextEnd(Editor& ed) {
+CommandResult toTextEnd(Editor& ed) {
   GapBuffer& t = ed.text;
   int32_t rest = t.textEnd - t.gapEnd;
   bool wait = rest > 50000;
@@ -210,7 +210,7 @@ int toTextEnd(Editor& ed) {
     drawTitleLine(ed);
     drawFileLine(ed);
   }
-  return 2;
+  return kDone;
 }
 
 void scrollTextUp(Editor& ed) {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "commands.h"
+
 namespace zu {
 
 struct Editor;
@@ -19,7 +21,7 @@ void lineUp(Editor& ed);
 void pageUp(Editor& ed);
 void pageDown(Editor& ed);
 void toTextStart(Editor& ed);
-int toTextEnd(Editor& ed);   // 2: the menu's Done
+CommandResult toTextEnd(Editor& ed);   // Done, for Jump End
 void scrollTextUp(Editor& ed);
 void scrollTextDown(Editor& ed);
 void goToColumn(Editor& ed, int32_t column);  // cursor must be at a line start

@@ -11,7 +11,7 @@
 
 #include "screen/status.h"
 #include "screen/windows.h"
-#include "startup/editor.h"
+#include "editor.h"
 #include "text/cursor.h"
 #include "text/gap_buffer.h"
 
@@ -316,12 +316,12 @@ void openLine(Editor& ed) {
     ++ed.windows.otherWindowLine;
 }
 
-int undelete(Editor& ed) {
+CommandResult undelete(Editor& ed) {
   EditState& e = ed.edit;
   int32_t count = e.undeleteCount;
   if (guardedFree(ed) <= count + 1) {
     reportInsufficientMemory(ed);
-    return 6;
+    return kDone | kFailed;
   }
   shiftMarkerForInsert(ed, count);
   for (int32_t i = count - 1; i >= 0; --i) {
@@ -333,15 +333,11 @@ int undelete(Editor& ed) {
     // Line ends among the inserted bytes, and those they form with the
     // bytes on either side.
     const uint8_t* m = ed.memory.data();
-    uint32_t first = ed.text.gapEnd.at;
-    uint32_t last = first + static_cast<uint32_t>(count);  // the byte after them
-    int32_t lineEnds = 0;
+    const uint32_t first = ed.text.gapEnd.at;
+    int32_t lineEnds = countLineEndsIn(m + first, count);  // the last one may pair with the byte after
     if (count > 0 && ed.text.gapStart != ed.text.textBase + 1 && m[ed.text.gapStart.at - 1] == kCR &&
         m[first] == kLF)
       ++lineEnds;
-    for (uint32_t p = first; p < last; ++p) {
-      if (m[p] == kCR && m[p + 1] == kLF) ++lineEnds;
-    }
     ed.windows.otherWindowLine += lineEnds;
   }
   ed.active.modified = true;
@@ -352,7 +348,7 @@ int undelete(Editor& ed) {
     countNewLineEnd(ed, false);
   }
   computeColumn(ed);
-  return 2;
+  return kDone;
 }
 
 void toggleInsertMode(Editor& ed) {

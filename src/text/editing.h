@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "commands.h"
+
 namespace zu {
 
 struct Editor;
@@ -28,7 +30,7 @@ void backspace(Editor& ed);
 void deleteToLineEnd(Editor& ed);
 void deleteLine(Editor& ed);
 void openLine(Editor& ed);
-int undelete(Editor& ed);   // CommandResult: 2, or 6 when memory was short
+CommandResult undelete(Editor& ed);   // Done, or Done|Failed when memory was short
 void toggleInsertMode(Editor& ed);
 void wordWrapStep(Editor& ed);
 void indentToLeftMargin(Editor& ed);

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "screen/status.h"
-#include "startup/editor.h"
+#include "editor.h"
 #include "text/cursor.h"
 
 namespace zu {

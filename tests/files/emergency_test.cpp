@@ -8,7 +8,7 @@
 
 #include "files/emergency.h"
 #include "files/files_fixture.h"
-#include "startup/editor.h"
+#include "editor.h"
 
 namespace zu::test {
 namespace {

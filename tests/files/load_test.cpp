@@ -11,7 +11,7 @@
 #include "files/files_fixture.h"
 #include "files/load.h"
 #include "menu/menu.h"
-#include "startup/editor.h"
+#include "editor.h"
 
 namespace zu::test {
 namespace {
@@ -43,7 +43,7 @@ TEST(LoadFile, EditReplacesTheTextWithTheFileRead2048BytesAtATime) {
   f.ed.active.settings.tabInterval = 4;
   f.answer("notes.txt");
 
-  EXPECT_EQ(loadFile(f.ed, 'E'), kDone);
+  EXPECT_EQ(loadFile(f.ed, LoadMode::Edit), kDone);
   EXPECT_EQ(f.text(), content);
   EXPECT_EQ(f.cursorIndex(), 0);
   EXPECT_EQ(f.ed.active.lineNumber, 1);
@@ -77,7 +77,7 @@ TEST(LoadFile, EmptyFileAndEndMarks) {
     FilesFixture f;
     f.dir.write("f.txt", c.onDisc);
     f.setName("f.txt");
-    EXPECT_EQ(loadFile(f.ed, 'B'), kDone) << c.what;
+    EXPECT_EQ(loadFile(f.ed, LoadMode::Startup), kDone) << c.what;
     EXPECT_EQ(f.text(), c.loaded) << c.what;
     EXPECT_EQ(f.row(3), c.dots) << c.what;
     EXPECT_EQ(f.soundness(), "") << c.what;
@@ -89,7 +89,7 @@ TEST(LoadFile, EditOfANewNameLeavesNoFileOnDisc) {
   f.load("some| text");
   f.ed.active.modified = true;
   f.answer("new.txt");
-  EXPECT_EQ(loadFile(f.ed, 'E'), kDone);
+  EXPECT_EQ(loadFile(f.ed, LoadMode::Edit), kDone);
   EXPECT_EQ(f.text(), "");
   EXPECT_EQ(f.name(), "new.txt");
   EXPECT_FALSE(f.ed.active.modified);
@@ -103,7 +103,7 @@ TEST(LoadFile, MergeOfAMissingFileCreatesNothing) {
   f.load("ab|cd");
   const std::string before = f.marked();
   f.answer("missing.txt");
-  EXPECT_EQ(loadFile(f.ed, 'M'), kBack | kFailed);
+  EXPECT_EQ(loadFile(f.ed, LoadMode::Merge), kBack | kFailed);
   EXPECT_EQ(f.message(), "Unable to open file.");
   EXPECT_TRUE(f.messageHighlighted());
   EXPECT_FALSE(f.ed.status.messagePending);  // result 4: the menu keeps it for one turn
@@ -116,14 +116,14 @@ TEST(LoadFile, NamesThatCannotBeOpenedOrCreated) {
   struct Case {
     const char* what;
     const char* name;
-    char mode;
+    LoadMode mode;
     const char* message;
   };
   const Case cases[] = {
-      {"Edit in a missing directory", "nodir/x.txt", 'E', "Unable to open or create file."},
-      {"Edit of a directory", "sub", 'E', "Unable to open or create file."},
-      {"Merge of a directory", "sub", 'M', "Unable to open file."},
-      {"Merge in a missing directory", "nodir/x.txt", 'M', "Unable to open file."},
+      {"Edit in a missing directory", "nodir/x.txt", LoadMode::Edit, "Unable to open or create file."},
+      {"Edit of a directory", "sub", LoadMode::Edit, "Unable to open or create file."},
+      {"Merge of a directory", "sub", LoadMode::Merge, "Unable to open file."},
+      {"Merge in a missing directory", "nodir/x.txt", LoadMode::Merge, "Unable to open file."},
   };
   for (const Case& c : cases) {
     FilesFixture f;
@@ -151,7 +151,7 @@ TEST(LoadFile, AnUnreadableFileIsNeitherLoadedNorDestroyed) {
   f.load("keep|");
   const std::string before = f.marked();
   f.answer("secret.txt");
-  EXPECT_EQ(loadFile(f.ed, 'E'), kBack | kFailed);
+  EXPECT_EQ(loadFile(f.ed, LoadMode::Edit), kBack | kFailed);
   EXPECT_EQ(f.message(), "Unable to open or create file.");
   EXPECT_EQ(f.dir.read("secret.txt"), "precious");
   EXPECT_EQ(f.marked(), before);
@@ -163,7 +163,7 @@ TEST(LoadFile, EditOfANewNameInAReadOnlyDirectory) {
   f.load("keep|");
   const std::string before = f.marked();
   f.answer("new.txt");
-  EXPECT_EQ(loadFile(f.ed, 'E'), kBack | kFailed);
+  EXPECT_EQ(loadFile(f.ed, LoadMode::Edit), kBack | kFailed);
   EXPECT_EQ(f.message(), "Unable to open or create file.");
   EXPECT_EQ(f.marked(), before);
   EXPECT_FALSE(f.ed.files.loadDone);
@@ -177,7 +177,7 @@ TEST(LoadFile, DriveNotReadyOnOpenOrCreate) {
     f.load("keep|");
     const std::string before = f.marked();
     f.answer(failing == Svc::Open ? "x.txt" : "new.txt");
-    EXPECT_EQ(loadFile(f.ed, 'E'), kBack | kFailed);
+    EXPECT_EQ(loadFile(f.ed, LoadMode::Edit), kBack | kFailed);
     EXPECT_EQ(f.message(), "Drive not ready.");
     EXPECT_TRUE(f.messageHighlighted());
     EXPECT_FALSE(f.ed.status.messagePending);
@@ -187,7 +187,7 @@ TEST(LoadFile, DriveNotReadyOnOpenOrCreate) {
 }
 
 TEST(LoadFile, AReadErrorLeavesEditEmptyAndMergeUnchanged) {
-  for (char mode : {'E', 'M'}) {
+  for (LoadMode mode : {LoadMode::Edit, LoadMode::Merge}) {
     FilesFixture f;
     f.dir.write("big.txt", sourceLines(5000));
     f.host.failDosCall(Svc::Read, 30, false, /*nth=*/2);
@@ -196,11 +196,11 @@ TEST(LoadFile, AReadErrorLeavesEditEmptyAndMergeUnchanged) {
     f.setName("mine.txt");
     f.ed.active.modified = true;
     f.answer("big.txt");
-    EXPECT_EQ(loadFile(f.ed, mode), kDone | kFailed) << mode;
-    EXPECT_EQ(f.message(), "Error reading file.") << mode;
+    EXPECT_EQ(loadFile(f.ed, mode), kDone | kFailed) << static_cast<int>(mode);
+    EXPECT_EQ(f.message(), "Error reading file.") << static_cast<int>(mode);
     EXPECT_TRUE(f.ed.status.messagePending);
-    EXPECT_EQ(f.host.beeps, 1) << mode;
-    if (mode == 'E') {
+    EXPECT_EQ(f.host.beeps, 1) << static_cast<int>(mode);
+    if (mode == LoadMode::Edit) {
       EXPECT_EQ(f.text(), "");
       EXPECT_EQ(f.name(), "");
       EXPECT_FALSE(f.ed.active.modified);
@@ -209,8 +209,8 @@ TEST(LoadFile, AReadErrorLeavesEditEmptyAndMergeUnchanged) {
       EXPECT_EQ(f.name(), "mine.txt");
       EXPECT_TRUE(f.ed.active.modified);
     }
-    EXPECT_EQ(f.soundness(), "") << mode;
-    EXPECT_EQ(f.host.dosCallCount(Svc::Close), 1) << mode;
+    EXPECT_EQ(f.soundness(), "") << static_cast<int>(mode);
+    EXPECT_EQ(f.host.dosCallCount(Svc::Close), 1) << static_cast<int>(mode);
   }
 }
 
@@ -224,7 +224,7 @@ TEST(LoadFile, AFileLargerThanTheTextAreaIsRefused) {
     const std::string content = sourceLines(static_cast<size_t>(room - 5 + extra));
     f.dir.write("big.txt", content);
     f.setName("big.txt");
-    int result = loadFile(f.ed, 'B');
+    int result = loadFile(f.ed, LoadMode::Startup);
     if (extra == 0) {
       EXPECT_EQ(result, kDone);
       EXPECT_EQ(f.text(), content);
@@ -251,7 +251,7 @@ TEST(LoadFile, AMergeLargerThanTheFreeSpaceChangesNothing) {
     f.load("ab|cd");
     const std::string before = f.marked();
     f.answer("big.txt");
-    int result = loadFile(f.ed, 'M');
+    int result = loadFile(f.ed, LoadMode::Merge);
     if (extra == 0) {
       EXPECT_EQ(result, kDone);
       EXPECT_EQ(f.text(), "ab" + content + "cd");
@@ -271,7 +271,7 @@ TEST(LoadFile, TheStartUpNameMayHave69CharactersButNot70) {
     const std::string name = std::string(length - 4, 'n') + ".txt";
     f.dir.write(name, "text");
     f.setName(name);  // 70 characters fill the field without a terminating zero
-    int result = loadFile(f.ed, 'B');
+    int result = loadFile(f.ed, LoadMode::Startup);
     if (length == 69) {
       EXPECT_EQ(result, kDone);
       EXPECT_EQ(f.text(), "text");
@@ -289,28 +289,28 @@ TEST(LoadFile, TheStartUpNameMayHave69CharactersButNot70) {
 TEST(LoadFile, StartUpWithoutANameAsksOnTheMessageLine) {
   FilesFixture f;
   f.escape();
-  EXPECT_EQ(loadFile(f.ed, 'B'), kBack);
+  EXPECT_EQ(loadFile(f.ed, LoadMode::Startup), kBack);
   EXPECT_EQ(f.row(1), "Edit what file?");
 
   FilesFixture g;
   g.answer("");
-  EXPECT_EQ(loadFile(g.ed, 'B'), kDone);
+  EXPECT_EQ(loadFile(g.ed, LoadMode::Startup), kDone);
   EXPECT_EQ(g.row(1), "");
   EXPECT_EQ(g.name(), "");
   EXPECT_FALSE(g.ed.files.loadDone);
 }
 
 TEST(LoadFile, EscapeAndEmptyAnswersChangeNothing) {
-  for (char mode : {'E', 'M'}) {
+  for (LoadMode mode : {LoadMode::Edit, LoadMode::Merge}) {
     FilesFixture f;
     f.load("ab|cd");
     const std::string before = f.marked();
     f.escape();
-    EXPECT_EQ(loadFile(f.ed, mode), kBack) << mode;
+    EXPECT_EQ(loadFile(f.ed, mode), kBack) << static_cast<int>(mode);
     f.answer("");
-    EXPECT_EQ(loadFile(f.ed, mode), kDone) << mode;
-    EXPECT_EQ(f.marked(), before) << mode;
-    EXPECT_TRUE(f.host.dosCalls.empty()) << mode;
+    EXPECT_EQ(loadFile(f.ed, mode), kDone) << static_cast<int>(mode);
+    EXPECT_EQ(f.marked(), before) << static_cast<int>(mode);
+    EXPECT_TRUE(f.host.dosCalls.empty()) << static_cast<int>(mode);
   }
 }
 
@@ -320,7 +320,7 @@ TEST(LoadFile, MergeInsertsAfterTheCursorAndKeepsTheMarkerOnItsCharacter) {
   f.load("ab|cd^ef");
   f.setName("main.txt");
   f.answer("part.txt");
-  EXPECT_EQ(loadFile(f.ed, 'M'), kDone);
+  EXPECT_EQ(loadFile(f.ed, LoadMode::Merge), kDone);
   EXPECT_EQ(f.marked(), "ab|XY\nZcd^ef");
   EXPECT_EQ(f.ed.active.lineNumber, 1);
   EXPECT_TRUE(f.ed.active.modified);
@@ -337,7 +337,7 @@ TEST(LoadFile, MergeLeavesAMarkerAtTheCursorAndMovesTheOtherWindowsLine) {
   f.ed.windows.windowMode = 1;
   f.ed.windows.otherWindowLine = 4;
   f.answer("part.txt");
-  EXPECT_EQ(loadFile(f.ed, 'M'), kDone);
+  EXPECT_EQ(loadFile(f.ed, LoadMode::Merge), kDone);
   EXPECT_EQ(f.ed.active.markerOffset, f.ed.text.gapStart - f.ed.text.textBase);
   EXPECT_EQ(f.ed.windows.otherWindowLine, 6);  // two more line ends above it
   EXPECT_EQ(f.ed.active.lineNumber, 2);
@@ -349,7 +349,7 @@ TEST(LoadFile, StripHighBitClearsBitSevenButNeverMakesAnEndMark) {
   f.ed.files.stripHighBit = true;
   f.dir.write("ws.txt", std::string("\x41\xC1\x9A\x8D\x8A\xE5\x1A\xC2", 8));
   f.setName("ws.txt");
-  EXPECT_EQ(loadFile(f.ed, 'B'), kDone);
+  EXPECT_EQ(loadFile(f.ed, LoadMode::Startup), kDone);
   EXPECT_EQ(f.text(), std::string("\x41\x41\x9A\x0D\x0A\x65", 6));
   EXPECT_EQ(f.soundness(), "");
 }

@@ -10,7 +10,7 @@
 #include "files/load.h"
 #include "files/save.h"
 #include "menu/menu.h"
-#include "startup/editor.h"
+#include "editor.h"
 
 namespace zu::test {
 namespace {
@@ -52,7 +52,7 @@ struct SaveFixture : FilesFixture {
 TEST(SaveFile, UpdateKeepsTheFormerVersionAsTheBackup) {
   SaveFixture f;
   f.edited("prog.txt", "former\r\n" + kEnd, "new| text\nline 2");
-  EXPECT_EQ(saveFile(f.ed, "FU"), kDone);
+  EXPECT_EQ(saveFile(f.ed, SaveMode::Update), kDone);
   EXPECT_EQ(f.dir.read("prog.txt"), "new text\r\nline 2" + kEnd);
   EXPECT_EQ(f.dir.read("prog.BAK"), "former\r\n" + kEnd);
   EXPECT_FALSE(f.ed.active.modified);
@@ -62,7 +62,7 @@ TEST(SaveFile, UpdateKeepsTheFormerVersionAsTheBackup) {
   EXPECT_EQ(f.host.attributeAt(12, 0), 0x70);
   // The second Update makes the first saved version the backup.
   f.ed.active.modified = true;
-  EXPECT_EQ(saveFile(f.ed, "FU"), kDone);
+  EXPECT_EQ(saveFile(f.ed, SaveMode::Update), kDone);
   EXPECT_EQ(f.dir.read("prog.BAK"), "new text\r\nline 2" + kEnd);
   EXPECT_EQ(f.dir.listing(), "prog.BAK prog.txt");
 }
@@ -72,12 +72,12 @@ TEST(SaveFile, LoadAndSaveRoundTrip) {
   const std::string content = "one\r\n\ttwo\rthree\nfour";
   f.dir.write("r.txt", content);
   f.answer("r.txt");
-  ASSERT_EQ(loadFile(f.ed, 'E'), kDone);
-  EXPECT_EQ(saveFile(f.ed, "FU"), kDone);
+  ASSERT_EQ(loadFile(f.ed, LoadMode::Edit), kDone);
+  EXPECT_EQ(saveFile(f.ed, SaveMode::Update), kDone);
   EXPECT_EQ(f.dir.read("r.txt"), content + kEnd);
   EXPECT_EQ(f.dir.read("r.BAK"), content);
   f.answer("r.txt");
-  ASSERT_EQ(loadFile(f.ed, 'E'), kDone);
+  ASSERT_EQ(loadFile(f.ed, LoadMode::Edit), kDone);
   EXPECT_EQ(f.text(), content);
 }
 
@@ -88,7 +88,7 @@ TEST(SaveFile, TheTextGoesOutInPiecesOf16384Bytes) {
   std::string before(20000, 'a');
   std::string after(40000, 'b');
   f.edited("big.txt", "", before + "|" + after);
-  EXPECT_EQ(saveFile(f.ed, "FU"), kDone);
+  EXPECT_EQ(saveFile(f.ed, SaveMode::Update), kDone);
   EXPECT_EQ(writeSizes(f.host), (std::vector<uint32_t>{16384, 20000 - 16384, 16384, 16384, 40001 - 2 * 16384}));
   EXPECT_EQ(f.dir.read("big.txt"), before + after + kEnd);
 }
@@ -97,24 +97,24 @@ TEST(SaveFile, EdgeCasesOfTheBackupSteps) {
   {  // an empty named text is the single end mark
     SaveFixture f;
     f.setName("empty.txt");
-    EXPECT_EQ(saveFile(f.ed, "FU"), kDone);
+    EXPECT_EQ(saveFile(f.ed, SaveMode::Update), kDone);
     EXPECT_EQ(f.dir.read("empty.txt"), kEnd);
     EXPECT_EQ(f.dir.listing(), "empty.txt");  // neither file nor backup existed: both steps fail quietly
   }
   {  // X.BAK is its own backup name: it is replaced and no backup remains
     SaveFixture f;
     f.edited("X.BAK", "old", "new|");
-    EXPECT_EQ(saveFile(f.ed, "FU"), kDone);
+    EXPECT_EQ(saveFile(f.ed, SaveMode::Update), kDone);
     EXPECT_EQ(f.dir.read("X.BAK"), "new" + kEnd);
     EXPECT_EQ(f.dir.listing(), "X.BAK");
   }
   {  // no extension: README.BAK; a leading dot belongs to the name
     SaveFixture f;
     f.edited("README", "r", "R|");
-    EXPECT_EQ(saveFile(f.ed, "FU"), kDone);
+    EXPECT_EQ(saveFile(f.ed, SaveMode::Update), kDone);
     EXPECT_EQ(f.dir.read("README.BAK"), "r");
     f.edited(".profile", "p", "P|");
-    EXPECT_EQ(saveFile(f.ed, "FU"), kDone);
+    EXPECT_EQ(saveFile(f.ed, SaveMode::Update), kDone);
     EXPECT_EQ(f.dir.read(".profile.BAK"), "p");
   }
 }
@@ -124,7 +124,7 @@ TEST(SaveFile, ASavedScriptKeepsItsExecutableBit) {
   f.edited("run.sh", "#!/bin/sh\n", "#!/bin/sh\necho hi|");
   const auto mode = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec;
   f.dir.setPermissions("run.sh", mode);
-  EXPECT_EQ(saveFile(f.ed, "FU"), kDone);
+  EXPECT_EQ(saveFile(f.ed, SaveMode::Update), kDone);
   EXPECT_EQ(f.dir.permissions("run.sh"), mode);
 }
 
@@ -136,7 +136,7 @@ TEST(SaveFile, ALinkIsSavedThroughAndStaysALink) {
   f.load("new text|");
   f.setName("notes.txt");
   f.ed.active.modified = true;
-  EXPECT_EQ(saveFile(f.ed, "FU"), kDone);
+  EXPECT_EQ(saveFile(f.ed, SaveMode::Update), kDone);
   EXPECT_TRUE(fs::is_symlink(f.dir / "notes.txt"));
   EXPECT_EQ(f.dir.read("real/notes.txt"), "new text" + kEnd);
   EXPECT_EQ(f.dir.read("real/notes.BAK"), "former");
@@ -146,7 +146,7 @@ TEST(SaveFile, ALinkIsSavedThroughAndStaysALink) {
 TEST(SaveFile, SaveExitEndsTheProgramWithOneFileBuffer) {
   SaveFixture f;
   f.edited("a.txt", "", "text|");
-  EXPECT_EQ(saveFile(f.ed, "FS"), kExit);
+  EXPECT_EQ(saveFile(f.ed, SaveMode::SaveAndExit), kExit);
   EXPECT_EQ(f.dir.read("a.txt"), "text" + kEnd);
   EXPECT_FALSE(f.ed.active.modified);
 }
@@ -156,15 +156,15 @@ TEST(SaveFile, AnUnnamedBufferAsksForAName) {
   f.load("text|");
   f.ed.active.modified = true;
   f.escape();
-  EXPECT_EQ(saveFile(f.ed, "FU"), kBack);
+  EXPECT_EQ(saveFile(f.ed, SaveMode::Update), kBack);
   EXPECT_EQ(f.dir.listing(), "");
   f.answer("");
-  EXPECT_EQ(saveFile(f.ed, "FU"), kDone);
+  EXPECT_EQ(saveFile(f.ed, SaveMode::Update), kDone);
   EXPECT_EQ(f.dir.listing(), "");
   EXPECT_TRUE(f.ed.active.modified);
 
   f.answer("given.txt");
-  EXPECT_EQ(saveFile(f.ed, "FU"), kDone);
+  EXPECT_EQ(saveFile(f.ed, SaveMode::Update), kDone);
   EXPECT_EQ(f.row(0).substr(0, 10), "WAIT .....");
   EXPECT_EQ(f.name(), "given.txt");
   EXPECT_EQ(f.dir.read("given.txt"), "text" + kEnd);
@@ -175,7 +175,7 @@ TEST(SaveFile, ARefusedNameEmptiesTheName) {
   f.load("text|");
   f.setName(std::string(70, 'n'));
   f.ed.active.modified = true;
-  EXPECT_EQ(saveFile(f.ed, "FU"), kDone | kFailed);
+  EXPECT_EQ(saveFile(f.ed, SaveMode::Update), kDone | kFailed);
   EXPECT_EQ(f.message(), "Filename is too long.");
   EXPECT_TRUE(f.ed.status.messagePending);
   EXPECT_EQ(f.name(), "");
@@ -188,7 +188,7 @@ TEST(SaveFile, AReadOnlyOldBackupStopsTheSaveBeforeAnythingChanges) {
   f.edited("p.txt", "former", "new|");
   f.dir.write("p.BAK", "old backup");
   f.dir.setPermissions("p.BAK", fs::perms::owner_read);
-  EXPECT_EQ(saveFile(f.ed, "FU"), kDone | kFailed);
+  EXPECT_EQ(saveFile(f.ed, SaveMode::Update), kDone | kFailed);
   EXPECT_EQ(f.message(), "Can't delete old .BAK file.");
   EXPECT_TRUE(f.messageHighlighted());
   EXPECT_TRUE(f.ed.status.messagePending);
@@ -227,7 +227,7 @@ TEST(SaveFile, FailuresAfterTheRenameKeepTheFormerVersionAsTheBackup) {
     } else {
       f.host.failDosCall(c.service, c.error, c.device);
     }
-    EXPECT_EQ(saveFile(f.ed, "FU"), c.result) << c.what;
+    EXPECT_EQ(saveFile(f.ed, SaveMode::Update), c.result) << c.what;
     EXPECT_EQ(f.message(), c.message) << c.what;
     EXPECT_TRUE(f.messageHighlighted()) << c.what;
     // Pending only with result 6; with 4 the menu stays open and keeps it.
@@ -248,7 +248,7 @@ TEST(SaveFile, DeviceErrorsBeforeTheCreate) {
     SaveFixture f;
     f.edited("p.txt", "former", "new|");
     f.host.failDosCall(service, 21, true);
-    EXPECT_EQ(saveFile(f.ed, "FU"), kBack | kFailed);
+    EXPECT_EQ(saveFile(f.ed, SaveMode::Update), kBack | kFailed);
     EXPECT_EQ(f.message(), "Drive not ready.");
     EXPECT_TRUE(f.ed.active.modified);
     EXPECT_EQ(f.host.dosCallCount(Svc::Create), 0);
@@ -261,7 +261,7 @@ TEST(SaveFile, AFileThatCannotBeMovedAsideIsNotOverwritten) {
   SaveFixture f;
   f.edited("p.txt", "former", "new|");
   f.host.failDosCall(Svc::Rename, kDosAccessDenied);
-  EXPECT_EQ(saveFile(f.ed, "FU"), kDone | kFailed);
+  EXPECT_EQ(saveFile(f.ed, SaveMode::Update), kDone | kFailed);
   EXPECT_EQ(f.message(), "Error writing to file.");
   EXPECT_EQ(f.dir.read("p.txt"), "former");
   EXPECT_EQ(f.host.dosCallCount(Svc::Create), 0);
@@ -273,7 +273,7 @@ TEST(SaveFile, ANewFileInAReadOnlyDirectory) {
   f.load("text|");
   f.setName("new.txt");
   f.host.failDosCall(Svc::Create, kDosAccessDenied);
-  EXPECT_EQ(saveFile(f.ed, "FU"), kDone | kFailed);
+  EXPECT_EQ(saveFile(f.ed, SaveMode::Update), kDone | kFailed);
   EXPECT_EQ(f.message(), "Error writing to file.");
   EXPECT_EQ(f.dir.listing(), "");
 }
@@ -282,7 +282,7 @@ TEST(WriteCommand, WriteCopiesTheTextAndChangesNothingElse) {
   SaveFixture f;
   f.edited("own.txt", "former", "ab|cd\nef");
   f.answer("copy.txt");
-  EXPECT_EQ(writeCommand(f.ed, 'F'), kDone);
+  EXPECT_EQ(writeCommand(f.ed, WriteMode::WholeText), kDone);
   EXPECT_EQ(f.dir.read("copy.txt"), "abcd\r\nef" + kEnd);
   EXPECT_EQ(f.name(), "own.txt");
   EXPECT_TRUE(f.ed.active.modified);
@@ -292,7 +292,7 @@ TEST(WriteCommand, WriteCopiesTheTextAndChangesNothingElse) {
 
   // To its own name: overwritten, no backup, still modified.
   f.answer("own.txt");
-  EXPECT_EQ(writeCommand(f.ed, 'F'), kDone);
+  EXPECT_EQ(writeCommand(f.ed, WriteMode::WholeText), kDone);
   EXPECT_EQ(f.dir.read("own.txt"), "abcd\r\nef" + kEnd);
   EXPECT_EQ(f.dir.listing(), "copy.txt own.txt");
   EXPECT_TRUE(f.ed.active.modified);
@@ -302,7 +302,7 @@ TEST(WriteCommand, BlockWriteWritesExactlyMarkerToCursor) {
   SaveFixture f;
   f.load("one\nt^wo\nthr|ee");
   f.answer("block.txt");
-  EXPECT_EQ(writeCommand(f.ed, 'B'), kDone);
+  EXPECT_EQ(writeCommand(f.ed, WriteMode::Block), kDone);
   EXPECT_EQ(f.dir.read("block.txt"), "wo\r\nthr");
   EXPECT_EQ(f.row(0), "WAIT ..... Writing block to file block.txt");
   EXPECT_FALSE(f.ed.active.modified);
@@ -314,7 +314,7 @@ TEST(WriteCommand, BlockWriteWithoutABlockAsksNothing) {
     f.load(marked);
     f.answer("block.txt");
     const size_t keys = f.host.keysLeft();
-    EXPECT_EQ(writeCommand(f.ed, 'B'), kDone | kFailed) << marked;
+    EXPECT_EQ(writeCommand(f.ed, WriteMode::Block), kDone | kFailed) << marked;
     EXPECT_EQ(f.message(), "Define block begin/end with marker and cursor.") << marked;
     EXPECT_EQ(f.host.keysLeft(), keys) << marked;
     EXPECT_EQ(f.dir.listing(), "") << marked;
@@ -348,7 +348,7 @@ TEST(WriteCommand, Failures) {
     if (c.error != 0) f.host.failDosCall(c.service, c.error, c.device);
     f.host.discSpace = c.discSpace;
     f.answer(c.name);
-    EXPECT_EQ(writeCommand(f.ed, 'F'), c.result) << c.what;
+    EXPECT_EQ(writeCommand(f.ed, WriteMode::WholeText), c.result) << c.what;
     EXPECT_EQ(f.message(), c.message) << c.what;
     EXPECT_EQ(f.ed.status.messagePending, (c.result & 3) == kDone) << c.what;
     EXPECT_TRUE(f.ed.active.modified) << c.what;
@@ -360,9 +360,9 @@ TEST(WriteCommand, EscapeAndEmptyAnswers) {
   SaveFixture f;
   f.load("text|");
   f.escape();
-  EXPECT_EQ(writeCommand(f.ed, 'F'), kBack);
+  EXPECT_EQ(writeCommand(f.ed, WriteMode::WholeText), kBack);
   f.answer("");
-  EXPECT_EQ(writeCommand(f.ed, 'F'), kDone);
+  EXPECT_EQ(writeCommand(f.ed, WriteMode::WholeText), kDone);
   EXPECT_TRUE(f.host.dosCalls.empty());
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "menu_fixture.h"
-#include "startup/editor.h"
+#include "editor.h"
 #include "support/scenario.h"
 #include "text/cursor.h"
 #include "text/editing.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "menu_fixture.h"
-#include "startup/editor.h"
+#include "editor.h"
 
 namespace zu::test {
 namespace {

@@ -5,7 +5,7 @@
 #include "files/save.h"
 #include "menu/menu.h"
 #include "menu_fixture.h"
-#include "startup/editor.h"
+#include "editor.h"
 #include "support/scenario.h"
 
 namespace zu::test {
@@ -14,16 +14,20 @@ namespace {
 TEST(Quit, ResultsByPathAndModifiedFlag) {
   struct Case {
     const char* path;
+    QuitStep step;
     bool modified;
-    int result;
+    CommandResult result;
   };
   const Case cases[] = {
-      {"FQ", false, kExit}, {"FQ", true, kFollowUp}, {"FQ$Y", true, kExit}, {"FQ$N", true, kDone},
+      {"FQ", QuitStep::Ask, false, kExit},
+      {"FQ", QuitStep::Ask, true, kFollowUp},
+      {"FQ$Y", QuitStep::Yes, true, kExit},
+      {"FQ$N", QuitStep::No, true, kDone},
   };
   for (const Case& c : cases) {
     EditorFixture f;
     f.ed.active.modified = c.modified;
-    EXPECT_EQ(quitFileBuffer(f.ed, c.path), c.result) << c.path << " modified " << c.modified;
+    EXPECT_EQ(quitFileBuffer(f.ed, c.step), c.result) << c.path << " modified " << c.modified;
     EXPECT_EQ(f.ed.active.modified, c.modified);
   }
 }

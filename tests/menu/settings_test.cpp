@@ -8,7 +8,7 @@
 #include <string>
 
 #include "menu_fixture.h"
-#include "startup/editor.h"
+#include "editor.h"
 #include "text/editing.h"
 #include "text/gap_buffer.h"
 

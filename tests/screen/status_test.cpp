@@ -161,7 +161,7 @@ TEST(StatusLine, MessagesSetPendingAndTheMemoryReportBeeps) {
   EditorFixture f;
   f.host.setCursor(0, 10);
   writeString(f.ed, 0, 1, '@', "an old text that is longer than the message that replaces it........");
-  showError(f.ed, "Not found.");
+  showMessage(f.ed, "Not found.", MessageStay::UntilNextKey);
   EXPECT_TRUE(f.ed.status.messagePending);
   EXPECT_EQ(f.host.beeps, 0);
   EXPECT_SCREEN(f.host, 1, "Not found.|\n", "BBBBBBBBBB|\n");

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/scripted_host.h"
-#include "startup/editor.h"
+#include "editor.h"
 
 namespace zu::test {
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "startup/editor.h"
+#include "editor.h"
 #include "text/cursor.h"
 #include "text/gap_buffer.h"
 #include "text/text_fixture.h"

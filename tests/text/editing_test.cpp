@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "startup/editor.h"
+#include "editor.h"
 #include "text/cursor.h"
 #include "text/editing.h"
 #include "text/gap_buffer.h"

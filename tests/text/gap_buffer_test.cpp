@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "startup/editor.h"
+#include "editor.h"
 #include "text/cursor.h"
 #include "text/gap_buffer.h"
 #include "text/text_fixture.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "startup/editor.h"
+#include "editor.h"
 #include "text/gap_buffer.h"
 
 namespace zu::test {
