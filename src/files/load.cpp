@@ -13,6 +13,8 @@
 #include "screen/video.h"
 #include "screen/windows.h"
 #include "editor.h"
+#include "text/gap_buffer.h"
+#include "text/text_change.h"
 
 namespace zu {
 
@@ -52,7 +54,6 @@ CommandResult failedRead(Editor& ed, bool merge, int32_t handle) {
     ed.active.name.fill(0);
     ed.active.modified = false;
     clearFileBuffer(ed);
-    ed.text.freeCount = ed.text.gapEnd - ed.text.gapStart;
     ed.render.windowRedraw = true;
   }
   ed.status.messagePending = true;
@@ -77,7 +78,6 @@ CommandResult takeNewName(Editor& ed, const char* name, const FileNameParts& par
   setCurrentName(ed, name);
   ed.active.modified = false;
   clearFileBuffer(ed);
-  ed.text.freeCount = ed.text.gapEnd - ed.text.gapStart;
   ed.render.windowRedraw = true;
   ed.files.loadDone = true;
   return readProfile(ed, parts);
@@ -175,17 +175,16 @@ CommandResult loadFile(Editor& ed, LoadMode mode) {
     const HugePtr newGapEnd = moveLoadedText(ed, readStart, count, oldGapEnd);
     const int32_t inserted = oldGapEnd - newGapEnd;
     t.gapEnd = newGapEnd;
-    ed.active.modified = true;
-    if (ed.active.markerOffset > t.gapStart - t.textBase) ed.active.markerOffset += inserted;
-    if (ed.windows.windowMode != 0 && ed.windows.bufferCount == 1 &&
-        ed.windows.otherWindowLine > ed.active.lineNumber && inserted > 0) {
+    int32_t lineEnds = 0;
+    if (bothWindowsShowThisBuffer(ed) && inserted > 0) {
       // The byte before the merged text is the one before the cursor; the gap
       // byte in front of the new gapEnd is free, so it can stand in for it.
       ed.memory[newGapEnd.at - 1] = ed.memory[t.gapStart.at - 1];
-      ed.windows.otherWindowLine += static_cast<int32_t>(countLineEnds(ed, newGapEnd, inserted));
+      lineEnds = static_cast<int32_t>(countLineEnds(ed, newGapEnd, inserted));
     }
-    t.freeCount = t.gapEnd - t.gapStart;
-    ed.render.windowRedraw = true;
+    // A marker at the cursor stays before the merged text.
+    applyTextChange(ed, {.at = cursorOffset(ed), .inserted = inserted, .lineEnds = lineEnds,
+                         .marker = MarkerRule::ShiftAfter, .redraw = Redraw::Window});
     return kDone;
   }
 
@@ -201,7 +200,7 @@ CommandResult loadFile(Editor& ed, LoadMode mode) {
   setCurrentName(ed, name);
   ed.active.modified = false;
   ed.active.markerOffset = 1;
-  t.freeCount = t.gapEnd - t.gapStart;
+  t.freeCount = gapSize(ed);
   ed.render.windowRedraw = true;
   ed.files.loadDone = true;
   return readProfile(ed, parts);

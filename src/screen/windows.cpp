@@ -14,6 +14,7 @@ void clearFileBuffer(Editor& ed) {
   t.gapStart = t.textBase + 1;
   t.gapEnd = t.textEnd;
   ed.memory[t.textEnd.at] = kEndMark;
+  t.freeCount = gapSize(ed);
 
   FileBufferState& a = ed.active;
   a.lineNumber = 1;

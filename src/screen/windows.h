@@ -53,7 +53,8 @@ struct WindowState {
   int32_t otherWindowColumn = 0;
 };
 
-// Empties the active file buffer; textBase and textEnd must already be set.
+// Empties the active file buffer (the whole gap free); textBase and textEnd
+// must already be set.
 void clearFileBuffer(Editor& ed);
 void clampCursorRow(Editor& ed);
 // True when two windows show this one file buffer.

@@ -4,6 +4,9 @@
 #include "startup/keys.h"
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "menu/menu.h"
 #include "screen/render.h"
@@ -209,6 +212,14 @@ void mainLoopTurn(Editor& ed) {
     ed.render.lineRedraw = true;
   }
   screenUpdate(ed);
+#ifdef ZU_CHECK_INVARIANTS
+  // Test builds guard the buffer after every key, in every scenario and
+  // end-to-end run.
+  if (std::string broken = checkInvariants(ed); !broken.empty()) {
+    std::fprintf(stderr, "gap buffer broken after a key: %s\n", broken.c_str());
+    std::abort();
+  }
+#endif
 }
 
 void mainLoop(Editor& ed) {

@@ -150,7 +150,6 @@ int runEditor(Editor& ed, int argc, const char* const* argv) {
   carveMemory(ed, request);
   ed.replacement[0] = '\0';
   clearFileBuffer(ed);
-  ed.text.freeCount = ed.text.gapEnd - ed.text.gapStart;
   placeTextCursor(ed, 0, 4);
 
   CommandResult result = loadFile(ed, LoadMode::Startup);

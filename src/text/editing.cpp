@@ -14,20 +14,26 @@
 #include "editor.h"
 #include "text/cursor.h"
 #include "text/gap_buffer.h"
+#include "text/text_change.h"
 
 namespace zu {
 
 namespace {
 
-// A line end now stands just before the cursor, new to the text: count it as
-// Enter would, keeping the other window on its own text line.
-void countNewLineEnd(Editor& ed, bool otherWindowToo = true) {
-  if (otherWindowToo && bothWindowsShowThisBuffer(ed) && ed.active.lineNumber < ed.windows.otherWindowLine)
-    ++ed.windows.otherWindowLine;
+// A line end now stands just before the cursor: the cursor is on the next
+// line, at its start.
+void stepOntoNewLine(Editor& ed) {
   if (ed.active.cursorRow < ed.windows.windowHeight - 2) ++ed.active.cursorRow;
   ++ed.active.lineNumber;
   ed.text.cursorColumn = 0;
   ed.render.windowRedraw = true;
+}
+
+// A CR and an LF already in the text now meet before the cursor and form a
+// line end: count it as Enter would.
+void countFormedLineEnd(Editor& ed) {
+  applyTextChange(ed, {.at = cursorOffset(ed), .lineEnds = 1, .marker = MarkerRule::Keep, .redraw = Redraw::Window});
+  stepOntoNewLine(ed);
 }
 
 // A CR before the cursor and an LF after it now form a line end: step over
@@ -36,14 +42,14 @@ bool settleLineEndAtCursor(Editor& ed) {
   if (ed.text.gapStart == ed.text.textBase + 1) return false;
   if (byteBeforeCursor(ed) != kCR || byteAfterCursor(ed) != kLF) return false;
   moveRightOneByte(ed);
-  countNewLineEnd(ed);
+  countFormedLineEnd(ed);
   return true;
 }
 
 // After byte b went in just before the cursor: did it complete a line end?
 bool settleTypedByte(Editor& ed, uint8_t b) {
   if (b == kLF && byteTwoBeforeCursor(ed) == kCR) {
-    countNewLineEnd(ed);
+    countFormedLineEnd(ed);
     return true;
   }
   if (b == kCR) return settleLineEndAtCursor(ed);
@@ -57,8 +63,10 @@ bool insertWithMarker(Editor& ed, uint8_t b) {
     reportInsufficientMemory(ed);
     return false;
   }
-  shiftMarkerForInsert(ed, 1);
-  return insertBeforeCursor(ed, b);
+  const int32_t at = cursorOffset(ed);
+  insertBeforeCursor(ed, b);
+  applyTextChange(ed, {.at = at, .inserted = 1});
+  return true;
 }
 
 // Enter in insert mode; false when refused for lack of memory.
@@ -67,12 +75,12 @@ bool insertLineEnd(Editor& ed) {
     reportInsufficientMemory(ed);
     return false;
   }
-  shiftMarkerForInsert(ed, 2);
+  const int32_t at = cursorOffset(ed);
   insertBeforeCursor(ed, kCR);
   insertBeforeCursor(ed, kLF);
-  countNewLineEnd(ed);
+  applyTextChange(ed, {.at = at, .inserted = 2, .lineEnds = 1, .redraw = Redraw::Window});
+  stepOntoNewLine(ed);
   if (ed.active.settings.wordWrap) indentToLeftMargin(ed);
-  ed.active.modified = true;
   return true;
 }
 
@@ -96,7 +104,7 @@ void insertTab(Editor& ed, int32_t blanks) {
 }
 
 void typeInsertTab(Editor& ed) {
-  ed.active.modified = true;
+  ed.active.modified = true;  // also when the Tab is refused
   int32_t t = tableTabStop(ed, ed.text.cursorColumn);
   if (t > ed.text.cursorColumn) {
     insertTab(ed, t - ed.text.cursorColumn);
@@ -156,7 +164,7 @@ void typeInsert(Editor& ed, uint8_t byte) {
     typeInsertTab(ed);
     return;
   }
-  ed.active.modified = true;
+  ed.active.modified = true;  // also when the byte is refused
   if (!insertWithMarker(ed, byte)) return;
   if (settleTypedByte(ed, byte)) return;
   ++ed.text.cursorColumn;
@@ -176,10 +184,11 @@ void typeReplace(Editor& ed, uint8_t byte) {
     typeInsert(ed, byte);
     return;
   }
-  ed.active.modified = true;
+  const int32_t at = cursorOffset(ed);
   byteAt(ed, ed.text.gapStart) = byte;
   advanceGapStart(ed);
   advanceGapEnd(ed);
+  applyTextChange(ed, {.at = at, .removed = 1, .inserted = 1, .marker = MarkerRule::Keep});
   if (settleTypedByte(ed, byte)) return;
   computeColumn(ed);
   if (ed.active.settings.wordWrap && ed.text.cursorColumn > ed.active.settings.rightMargin + 1)
@@ -211,14 +220,14 @@ void wordWrapStep(Editor& ed) {
   int32_t markerBefore = ed.active.markerOffset;
   int32_t blanks = 0;
   for (unsigned b = byteBeforeCursor(ed); b == ' ' || b == kTab; b = byteBeforeCursor(ed)) {
-    shiftMarkerForInsert(ed, -1);
     retreatGapStart(ed);
-    ++ed.text.freeCount;
+    applyTextChange(ed, {.at = cursorOffset(ed), .removed = 1});
     ++blanks;
   }
   if (!insertLineEnd(ed)) {
+    const int32_t at = cursorOffset(ed);
     ed.text.gapStart += blanks;
-    ed.text.freeCount -= blanks;
+    applyTextChange(ed, {.at = at, .inserted = blanks, .marker = MarkerRule::Keep});
     ed.active.markerOffset = markerBefore;
     backToWordEnd();
     return;
@@ -253,17 +262,14 @@ void newLineReplace(Editor& ed) {
 
 void deleteChar(Editor& ed) {
   if (byteAfterCursor(ed) == kEndMark) return;
-  ed.active.modified = true;
+  const int32_t at = cursorOffset(ed);
   if (lineEndAfterCursor(ed)) {
-    shiftMarkerForDelete(ed, -2);
     advanceGapEnd(ed);
     advanceGapEnd(ed);
-    ed.render.windowRedraw = true;
-    if (bothWindowsShowThisBuffer(ed) && ed.active.lineNumber < ed.windows.otherWindowLine)
-      --ed.windows.otherWindowLine;
+    applyTextChange(ed, {.at = at, .removed = 2, .lineEnds = -1, .redraw = Redraw::Window});
   } else {
-    shiftMarkerForDelete(ed, -1);
     advanceGapEnd(ed);
+    applyTextChange(ed, {.at = at, .removed = 1});
   }
   settleLineEndAtCursor(ed);
 }
@@ -275,13 +281,15 @@ void backspace(Editor& ed) {
 void deleteToLineEnd(Editor& ed) {
   EditState& e = ed.edit;
   e.undeleteCount = 0;
-  ed.active.modified = true;
+  int32_t removed = 0;
   while (byteAfterCursor(ed) != kEndMark && !lineEndAfterCursor(ed)) {
     uint8_t b = static_cast<uint8_t>(byteAfterCursor(ed));
     advanceGapEnd(ed);
     if (e.undeleteCount < 497) e.deletedLine[static_cast<size_t>(e.undeleteCount++)] = b;
-    shiftMarkerForDelete(ed, -1);
+    ++removed;
   }
+  // An empty rest of line still counts as an edit.
+  applyTextChange(ed, {.at = cursorOffset(ed), .removed = removed});
 }
 
 void deleteLine(Editor& ed) {
@@ -297,23 +305,18 @@ void deleteLine(Editor& ed) {
 }
 
 void openLine(Editor& ed) {
-  ed.active.modified = true;
+  ed.active.modified = true;  // also when refused
   if (guardedFree(ed) <= 3) {
     reportInsufficientMemory(ed);
     return;
   }
   moveLineBackward(ed, 0);
-  shiftMarkerForInsert(ed, 2);
   retreatGapEnd(ed);
   byteAt(ed, ed.text.gapEnd) = kLF;
   retreatGapEnd(ed);
   byteAt(ed, ed.text.gapEnd) = kCR;
-  // Two bytes of the gap are gone; keep the count honest for what follows
-  // within this turn.
-  ed.text.freeCount -= 2;
+  applyTextChange(ed, {.at = cursorOffset(ed), .inserted = 2, .lineEnds = 1, .otherLine = OtherLineRule::WhenAtOrBelow});
   ed.text.cursorColumn = 0;
-  if (bothWindowsShowThisBuffer(ed) && ed.active.lineNumber <= ed.windows.otherWindowLine)
-    ++ed.windows.otherWindowLine;
 }
 
 CommandResult undelete(Editor& ed) {
@@ -323,29 +326,25 @@ CommandResult undelete(Editor& ed) {
     reportInsufficientMemory(ed);
     return kDone | kFailed;
   }
-  shiftMarkerForInsert(ed, count);
   for (int32_t i = count - 1; i >= 0; --i) {
     retreatGapEnd(ed);
     byteAt(ed, ed.text.gapEnd) = e.deletedLine[static_cast<size_t>(i)];
   }
-  ed.text.freeCount -= count;
-  if (bothWindowsShowThisBuffer(ed) && ed.windows.otherWindowLine >= ed.active.lineNumber) {
-    // Line ends among the inserted bytes, and those they form with the
-    // bytes on either side.
-    const uint8_t* m = ed.memory.data();
-    const uint32_t first = ed.text.gapEnd.at;
-    int32_t lineEnds = countLineEndsIn(m + first, count);  // the last one may pair with the byte after
-    if (count > 0 && ed.text.gapStart != ed.text.textBase + 1 && m[ed.text.gapStart.at - 1] == kCR &&
-        m[first] == kLF)
-      ++lineEnds;
-    ed.windows.otherWindowLine += lineEnds;
-  }
-  ed.active.modified = true;
+  // Line ends among the inserted bytes, and those they form with the bytes
+  // on either side.
+  const uint8_t* m = ed.memory.data();
+  const uint32_t first = ed.text.gapEnd.at;
+  int32_t lineEnds = countLineEndsIn(m + first, count);  // the last one may pair with the byte after
+  if (count > 0 && ed.text.gapStart != ed.text.textBase + 1 && m[ed.text.gapStart.at - 1] == kCR &&
+      m[first] == kLF)
+    ++lineEnds;
+  applyTextChange(ed, {.at = cursorOffset(ed), .inserted = count, .lineEnds = lineEnds,
+                       .otherLine = OtherLineRule::WhenAtOrBelow});
   // A held LF that lands right after a CR: step over the new line end,
   // already counted for the other window above.
   if (ed.text.gapStart != ed.text.textBase + 1 && byteBeforeCursor(ed) == kCR && byteAfterCursor(ed) == kLF) {
     moveRightOneByte(ed);
-    countNewLineEnd(ed, false);
+    stepOntoNewLine(ed);
   }
   computeColumn(ed);
   return kDone;

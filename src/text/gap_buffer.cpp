@@ -6,6 +6,8 @@
 #include "text/gap_buffer.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "screen/status.h"
@@ -64,7 +66,15 @@ void moveAcrossBackward(Editor& ed, uint32_t start) {
 
 }  // namespace
 
-uint8_t& byteAt(Editor& ed, HugePtr p) { return mem(ed)[p.at]; }
+uint8_t& byteAt(Editor& ed, HugePtr p) {
+#ifdef ZU_CHECK_INVARIANTS
+  if (p.at >= ed.memory.size()) {
+    std::fprintf(stderr, "byteAt: position %u outside the memory block of %zu bytes\n", p.at, ed.memory.size());
+    std::abort();
+  }
+#endif
+  return mem(ed)[p.at];
+}
 
 void advanceGapEnd(Editor& ed) { ++ed.text.gapEnd; }
 void retreatGapEnd(Editor& ed) { --ed.text.gapEnd; }
@@ -99,7 +109,6 @@ bool insertBeforeCursor(Editor& ed, uint8_t byte) {
   }
   mem(ed)[ed.text.gapStart.at] = byte;
   advanceGapStart(ed);
-  --ed.text.freeCount;
   return true;
 }
 
@@ -110,24 +119,7 @@ bool insertAfterCursor(Editor& ed, uint8_t byte) {
   }
   retreatGapEnd(ed);
   mem(ed)[ed.text.gapEnd.at] = byte;
-  --ed.text.freeCount;
   return true;
-}
-
-int shiftMarkerForInsert(Editor& ed, int32_t n) {
-  if (cursorOffset(ed) > ed.active.markerOffset) return 0;
-  ed.active.markerOffset += n;
-  return 1;
-}
-
-int shiftMarkerForDelete(Editor& ed, int32_t n) {
-  int32_t cursor = cursorOffset(ed);
-  if (cursor >= ed.active.markerOffset) return 0;
-  ed.active.markerOffset += n;
-  // A marker on one of the deleted bytes stays on the byte that follows
-  // them rather than jumping before the cursor.
-  if (ed.active.markerOffset < cursor) ed.active.markerOffset = cursor;
-  return 1;
 }
 
 int moveLineForward(Editor& ed, int withLineEnd) {
@@ -332,6 +324,8 @@ std::string checkInvariants(Editor& ed) {
   if (ed.active.lineNumber != 1 + lineEnds)
     return "lineNumber " + std::to_string(ed.active.lineNumber) + " but " + std::to_string(lineEnds) +
            " line ends before the cursor";
+  if (ed.active.markerOffset < 1 || ed.active.markerOffset > textLength(ed) + 1)
+    return "markerOffset " + std::to_string(ed.active.markerOffset) + " outside the text";
   return {};
 }
 

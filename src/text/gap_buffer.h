@@ -1,7 +1,7 @@
 // The gap buffer that holds the active file buffer's text: sentinel line end
 // CR LF, text before the cursor, the gap (the cursor), text after the cursor,
 // end mark 0x1A. Here are its layout, the one-byte steps, guarded insertions,
-// marker bookkeeping, line moves and scans, the column and tab stop rules.
+// line moves and scans, the column and tab stop rules.
 #pragma once
 
 #include <cstdint>
@@ -53,13 +53,10 @@ void moveLeftOneByte(Editor& ed);
 int32_t guardedFree(Editor& ed);
 
 // Guarded insertion: refused (insufficient-memory report) unless freeCount > 2.
-// Return true when the byte went in.
+// Return true when the byte went in; the caller reports the change to
+// applyTextChange, which also lowers freeCount.
 bool insertBeforeCursor(Editor& ed, uint8_t byte);
 bool insertAfterCursor(Editor& ed, uint8_t byte);
-
-// Marker bookkeeping; each returns 1 when it changed markerOffset.
-int shiftMarkerForInsert(Editor& ed, int32_t n);
-int shiftMarkerForDelete(Editor& ed, int32_t n);
 
 // Line moves.
 int moveLineForward(Editor& ed, int withLineEnd);  // 1 when the end mark came first

@@ -11,6 +11,7 @@
 #include "editor.h"
 #include "text/cursor.h"
 #include "text/gap_buffer.h"
+#include "text/text_change.h"
 #include "text/text_fixture.h"
 
 namespace zu::test {
@@ -193,30 +194,34 @@ TEST(MarkerBookkeeping, FollowsItsByte) {
   struct Case {
     const char* name;
     int markerFromCursor;  // markerOffset - cursor offset
-    bool insert;
-    int n;
-    int changed;
+    int at;                // change position - cursor offset
+    int removed;
+    int inserted;
+    MarkerRule rule;
     int markerAfter;  // markerOffset - cursor offset (before the change)
   };
+  constexpr MarkerRule kShift = MarkerRule::ShiftAtOrAfter;
   for (const Case& c : {
-           Case{"insert at cursor moves it", 0, true, 1, 1, 1},
-           Case{"insert before marker", 3, true, 2, 1, 5},
-           Case{"insert after marker", -1, true, 1, 0, -1},
-           Case{"test only", 0, true, 0, 1, 0},
-           Case{"test only before", -1, true, 0, 0, -1},
-           Case{"backspace deletion", 0, true, -1, 1, -1},
-           Case{"delete after cursor leaves marker at cursor", 0, false, -1, 0, 0},
-           Case{"delete byte before marker", 1, false, -1, 1, 0},
-           Case{"delete far before marker", 5, false, -2, 1, 3},
-           Case{"marker on a deleted byte stays at cursor", 1, false, -2, 1, 0},
+           Case{"insert at cursor moves it", 0, 0, 0, 1, kShift, 1},
+           Case{"insert before marker", 3, 0, 0, 2, kShift, 5},
+           Case{"insert after marker", -1, 0, 0, 1, kShift, -1},
+           Case{"merge leaves a marker at the cursor", 0, 0, 0, 4, MarkerRule::ShiftAfter, 0},
+           Case{"merge before marker", 2, 0, 0, 4, MarkerRule::ShiftAfter, 6},
+           Case{"kept marker", 2, 0, 0, 4, MarkerRule::Keep, 2},
+           Case{"backspace deletion", 0, -1, 1, 0, kShift, -1},
+           Case{"delete after cursor leaves marker at cursor", 0, 0, 1, 0, kShift, 0},
+           Case{"delete byte before marker", 1, 0, 1, 0, kShift, 0},
+           Case{"delete far before marker", 5, 0, 2, 0, kShift, 3},
+           Case{"marker on a deleted byte stays at cursor", 1, 0, 2, 0, kShift, 0},
+           Case{"overtype keeps it", 0, 0, 1, 1, MarkerRule::Keep, 0},
        }) {
     TextFixture f;
     f.load("abc|defghi");
     int32_t cursor = cursorOffset(f.ed);
     f.ed.active.markerOffset = cursor + c.markerFromCursor;
-    int r = c.insert ? shiftMarkerForInsert(f.ed, c.n) : shiftMarkerForDelete(f.ed, c.n);
-    EXPECT_EQ(r, c.changed) << c.name;
+    applyTextChange(f.ed, {.at = cursor + c.at, .removed = c.removed, .inserted = c.inserted, .marker = c.rule});
     EXPECT_EQ(f.ed.active.markerOffset - cursor, c.markerAfter) << c.name;
+    EXPECT_TRUE(f.ed.active.modified) << c.name;
   }
 }
 
@@ -226,7 +231,9 @@ TEST(GuardedInsertion, NeedsMoreThanTwoFreeBytes) {
     TextFixture f;
     f.load("ab|cd");
     f.ed.text.freeCount = 3;
+    const int32_t at = cursorOffset(f.ed);
     EXPECT_TRUE(before ? insertBeforeCursor(f.ed, 'x') : insertAfterCursor(f.ed, 'x'));
+    applyTextChange(f.ed, {.at = at, .inserted = 1});
     EXPECT_EQ(f.marked(), before ? "abx|cd" : "ab|xcd");
     EXPECT_EQ(f.ed.text.freeCount, 2);
     EXPECT_FALSE(f.ed.status.messagePending);

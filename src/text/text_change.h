@@ -1,0 +1,47 @@
+// Edit bookkeeping: every insertion and deletion in the active text reports
+// here what it changed, where and how many line ends, and the marker, the
+// modified flag, freeCount, the other window's line and the redraw requests
+// follow from that report. The rules that differ from command to command are
+// stated by the caller in the report; this routine only applies them.
+#pragma once
+
+#include <cstdint>
+
+namespace zu {
+
+struct Editor;
+
+// How the marker follows bytes inserted at `at`.
+enum class MarkerRule : uint8_t {
+  ShiftAtOrAfter,  // a marker at or after `at` moves with the text (typing, Block Insert)
+  ShiftAfter,      // only a marker after `at` moves; one at `at` stays before the new bytes (Merge)
+  Keep,            // the marker stays where it is (Fill, which places it itself)
+};
+
+// When the other window, showing this text too, moves down or up by the line
+// ends the change added or removed: the comparison is with `atLine`.
+enum class OtherLineRule : uint8_t {
+  WhenBelow,       // the other window's line is after atLine (Enter, Del of a line end, Merge)
+  WhenAtOrBelow,   // ... at or after atLine (Shift+Ins, Undelete)
+};
+
+enum class Redraw : uint8_t { None, Line, Window };
+
+struct TextChange {
+  int32_t at = 0;         // offset where the bytes came out or went in (before the change)
+  int32_t removed = 0;    // bytes removed from `at` on
+  int32_t inserted = 0;   // bytes inserted at `at` (after the removal)
+  int32_t lineEnds = 0;   // line ends the change added (> 0) or removed (< 0)
+  int32_t atLine = 0;     // lineNumber where the line ends changed; 0: the cursor's line now
+  MarkerRule marker = MarkerRule::ShiftAtOrAfter;
+  OtherLineRule otherLine = OtherLineRule::WhenBelow;
+  Redraw redraw = Redraw::None;
+};
+
+// Applies the bookkeeping of a change that has been made in the gap buffer:
+// sets modified, moves the marker by its rule (a marker on removed bytes
+// lands on the byte after them), moves freeCount by the bytes used or freed, keeps the other
+// window's line on its text line, and sets the redraw request.
+void applyTextChange(Editor& ed, const TextChange& change);
+
+}  // namespace zu
