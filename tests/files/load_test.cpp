@@ -338,7 +338,7 @@ TEST(LoadFile, MergeLeavesAMarkerAtTheCursorAndMovesTheOtherWindowsLine) {
   f.ed.windows.otherWindowLine = 4;
   f.answer("part.txt");
   EXPECT_EQ(loadFile(f.ed, LoadMode::Merge), kDone);
-  EXPECT_EQ(f.ed.active.markerOffset, f.ed.text.gapStart - f.ed.text.textBase);
+  EXPECT_EQ(f.ed.active.markerOffset, 8);  // still at the cursor, before the merged lines
   EXPECT_EQ(f.ed.windows.otherWindowLine, 6);  // two more line ends above it
   EXPECT_EQ(f.ed.active.lineNumber, 2);
 }

@@ -79,7 +79,7 @@ TEST(MenuCommands, JumpsMarkerAndUndelete) {
   EXPECT_EQ(m.ed.active.lineNumber, 3);
 
   m.type("DM").openMenu();
-  EXPECT_EQ(m.ed.active.markerOffset, cursorOffset(m.ed));
+  EXPECT_EQ(m.ed.active.markerOffset, 16);  // the text end, where JE left the cursor
 
   m.type("JB").openMenu();
   EXPECT_TRUE(m.closed);

@@ -114,12 +114,12 @@ line 21|
 line 23|
 )");
 
+  // A page is 17 lines: line 39 on the same row, the window from line 19.
   s.press(key::PgDn);
   s.resume();
-  int top = s.ed.active.lineNumber - s.ed.active.cursorRow;
-  EXPECT_GT(top, 2);
-  for (int row = 3; row < 25; ++row) EXPECT_EQ(trimmed(s, row), "line " + std::to_string(top + row - 3)) << row;
-  EXPECT_EQ(s.host.cursorRow(), 3 + s.ed.active.cursorRow);
+  EXPECT_EQ(s.cells(2, 28, 37), "LINE=39   ");
+  for (int row = 3; row < 25; ++row) EXPECT_EQ(trimmed(s, row), "line " + std::to_string(row + 16)) << row;
+  EXPECT_EQ(s.host.cursorRow(), 23);
 }
 
 TEST(MainLoop, ShiftUpScrollsUntilTheLastLineIsAtTheTop) {

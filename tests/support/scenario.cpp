@@ -9,6 +9,7 @@
 
 #include "startup/keys.h"
 #include "startup/startup.h"
+#include "text/gap_buffer.h"
 
 namespace zu::test {
 
@@ -90,6 +91,10 @@ std::string Scenario::readFile(std::string_view name) const {
   content << in.rdbuf();
   return content.str();
 }
+
+std::string Scenario::text() { return textContent(ed); }
+
+int32_t Scenario::cursorIndex() { return cursorOffset(ed) - 1; }
 
 bool Scenario::fileExists(std::string_view name) const { return fs::exists(path(name)); }
 

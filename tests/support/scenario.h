@@ -55,6 +55,10 @@ struct Scenario {
 
   // --- observation ------------------------------------------------------------
   std::string row(int r) const { return host.rowText(r); }
+  // The active file buffer's whole text, and the cursor's offset in it
+  // (0 = before the first byte).
+  std::string text();
+  int32_t cursorIndex();
   // Columns [from, to] of a row, as text.
   std::string cells(int r, int from, int to) const { return host.rowText(r).substr(from, to - from + 1); }
 };

@@ -348,7 +348,7 @@ TEST(LocateLines, TopAndBottomOfTheWindow) {
   EXPECT_EQ(lineAt(f.ed.render.drawLine), "L5");
   f.ed.render.drawRow = 0;
   locateTopLine(f.ed);
-  EXPECT_EQ(f.ed.render.drawLine, f.ed.text.gapStart - 2);  // start of the cursor line
+  EXPECT_EQ(f.ed.render.drawLine - f.ed.text.textBase, 37);  // the start of L10, the cursor line
   f.ed.render.drawRow = 25;  // more rows than lines above: stops at line 1
   locateTopLine(f.ed);
   EXPECT_EQ(lineAt(f.ed.render.drawLine), "L1");
@@ -360,7 +360,7 @@ TEST(LocateLines, TopAndBottomOfTheWindow) {
   f.ed.active.cursorRow = 21;
   EXPECT_EQ(locateBottomLine(f.ed), 0);
   EXPECT_EQ(f.ed.render.drawRow, 21);
-  EXPECT_EQ(f.ed.render.drawLine, f.ed.text.gapStart - 2);
+  EXPECT_EQ(f.ed.render.drawLine - f.ed.text.textBase, 37);
 
   // The empty line after a final line end may sit on the last row.
   f.load(text.substr(0, text.find("L10")) + "|" + text.substr(text.find("L10")), 0);

@@ -1,0 +1,311 @@
+// Every command path of the menu, chosen by its letters through the main
+// loop, and the effect that only its own command has: a mode flag on the
+// status line, what Tab or typing does afterwards, a file written, a .BAK
+// made, the program ended. Paths whose command is not built yet close the
+// menu and leave the screen, the text and the files as they were. A path
+// wired to another path's command fails its case.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "support/scenario.h"
+#include "support/screen_expect.h"
+
+namespace zu::test {
+namespace {
+
+const char* const kText = "one\r\ntwo\r\nthree\r\n";
+const char* const kOther = "BB\r\n";  // b.txt, for Edit and Merge
+
+// Pushes `keys`: characters as typed (Esc, Enter and Tab included), and
+// {Down}, {Right}, {End}, {ShiftDel} as those keys.
+void pushKeys(Scenario& s, std::string_view keys) {
+  const std::pair<std::string_view, Key> named[] = {
+      {"{Down}", key::Down}, {"{Right}", key::Right}, {"{End}", key::End}, {"{ShiftDel}", key::ShiftDel}};
+  while (!keys.empty()) {
+    bool found = false;
+    for (const auto& [name, k] : named) {
+      if (keys.substr(0, name.size()) == name) {
+        s.press(k);
+        keys.remove_prefix(name.size());
+        found = true;
+      }
+    }
+    if (!found) {
+      s.type(keys.substr(0, 1));
+      keys.remove_prefix(1);
+    }
+  }
+}
+
+std::string withCursor(Scenario& s) {
+  std::string t = s.text();
+  t.insert(static_cast<size_t>(s.cursorIndex()), "|");
+  return t;
+}
+
+struct File {
+  const char* name;
+  const char* content;  // nullptr: the file must not exist
+};
+
+struct MenuCase {
+  const char* path;
+  const char* keys;   // after the cursor is placed on "t|wo"
+  int exitStatus;     // -1: still running when the keys ran out
+  const char* after;  // the text with '|' at the cursor (unchecked when the program ended)
+  std::vector<File> files;
+  const char* rows;   // screen rows 0..7 (unchecked when the program ended)
+};
+
+void runCase(const MenuCase& c) {
+  SCOPED_TRACE(c.path);
+  Scenario s;
+  s.writeFile("t.txt", kText);
+  s.writeFile("b.txt", kOther);
+  s.press(key::Down).press(key::Right);
+  pushKeys(s, c.keys);
+  EXPECT_EQ(s.run({"t.txt"}), c.exitStatus);
+  if (c.exitStatus == -1) {
+    EXPECT_EQ(withCursor(s), c.after);
+    EXPECT_SCREEN(s.host, 0, c.rows);
+  }
+  EXPECT_EQ(s.host.beeps, 0);
+  for (const File& f : c.files) {
+    if (f.content) {
+      EXPECT_EQ(s.readFile(f.name), f.content) << f.name;
+    } else {
+      EXPECT_FALSE(s.fileExists(f.name)) << f.name;
+    }
+  }
+}
+
+const char* const kUnchangedText = "one\r\nt|wo\r\nthree\r\n";
+const char* const kStartScreen = R"(
+            ZU - Program Text Editor                                      V1.05|
+Editing file t.txt|
+       INSERT    COL=2      LINE=2        CHARS=17       FREE=976264|
+one|
+t^o|
+three|
+|
+|
+)";
+
+// The not-built paths run with every mode flag set first, so that one wired
+// to a command that clears a flag (or moves the cursor, or writes) shows it.
+TEST(MenuDispatch, CommandsNotBuiltYetCloseTheMenuAndChangeNothing) {
+  const char* const flagsOn = R"(
+            ZU - Program Text Editor                                      V1.05|
+Editing file t.txt|
+       INSERT    COL=2      LINE=2        CHARS=17       FREE=976264  CA  SP  WR|
+one|
+t^o|
+three|
+|
+|
+)";
+  for (const char* path : {"A", "BA", "BC", "BD", "BF", "BI", "BJ", "BP", "CL", "CS", "CT", "CU", "FC", "FO", "FP",
+                           "JL", "JM", "R", "S", "W1", "W2", "WO"}) {
+    const std::string keys = std::string("\x1b" "DC\x1b" "DN\x1b" "DWE\x1b") + path;
+    runCase({path, keys.c_str(), -1, kUnchangedText, {{"t.txt", kText}, {"t.BAK", nullptr}}, flagsOn});
+  }
+}
+
+TEST(MenuDispatch, EveryBuiltCommandShowsItsOwnEffect) {
+  const MenuCase cases[] = {
+      {"BW", "\x1b" "BWblk.txt\r", -1, kUnchangedText, {{"blk.txt", "one\r\nt"}}, kStartScreen},
+      {"DM", "\x1b" "DM{Down}\x1b" "BWblk.txt\r", -1, "one\r\ntwo\r\nt|hree\r\n", {{"blk.txt", "wo\r\nt"}}, R"(
+            ZU - Program Text Editor                                      V1.05|
+Editing file t.txt|
+       INSERT    COL=2      LINE=3        CHARS=17       FREE=976264|
+one|
+two|
+t^ree|
+|
+|
+)"},
+      {"DC", "\x1b" "DC", -1, kUnchangedText, {}, R"(
+            ZU - Program Text Editor                                      V1.05|
+Editing file t.txt|
+       INSERT    COL=2      LINE=2        CHARS=17       FREE=976264  CA|
+one|
+t^o|
+three|
+|
+|
+)"},
+      {"DI", "\x1b" "DC\x1b" "DI", -1, kUnchangedText, {}, kStartScreen},
+      {"DN", "\x1b" "DN\t", -1, "one\r\nt       |wo\r\nthree\r\n", {}, R"(
+            ZU - Program Text Editor                                      V1.05|
+Editing file t.txt|
+       INSERT    COL=9      LINE=2        CHARS=24       FREE=976257      SP|
+one|
+t       ^o|
+three|
+|
+|
+)"},
+      {"DU", "\x1b" "DN\x1b" "DU\t", -1, "one\r\nt\t|wo\r\nthree\r\n", {}, R"(
+            ZU - Program Text Editor                                      V1.05|
+Editing file t.txt|
+       INSERT    COL=9      LINE=2        CHARS=18       FREE=976263|
+one|
+t       ^o|
+three|
+|
+|
+)"},
+      {"DWE", "\x1b" "DWE", -1, kUnchangedText, {}, R"(
+            ZU - Program Text Editor                                      V1.05|
+Editing file t.txt|
+       INSERT    COL=2      LINE=2        CHARS=17       FREE=976264          WR|
+one|
+t^o|
+three|
+|
+|
+)"},
+      {"DWD", "\x1b" "DWE\x1b" "DWD", -1, kUnchangedText, {}, kStartScreen},
+      {"DP", "\x1b" "DWE\x1b" "DP1,10\r{End}aaaa bbbb cccc", -1, "one\r\ntwo\r\nthree\r\naaaa bbbb\r\ncccc|", {}, R"(
+            ZU - Program Text Editor                                      V1.05|
+Editing file t.txt|
+       INSERT    COL=5      LINE=5        CHARS=32       FREE=976249          WR|
+one|
+two|
+three|
+aaaa bbbb|
+cccc^|
+)"},
+      {"DTF", "\x1b" "DTF4\r\t", -1, "one\r\nt\t|wo\r\nthree\r\n", {}, R"(
+            ZU - Program Text Editor                                      V1.05|
+Editing file t.txt|
+       INSERT    COL=5      LINE=2        CHARS=18       FREE=976263|
+one|
+t   ^o|
+three|
+|
+|
+)"},
+      {"DTV", "\x1b" "DTV3\r\t", -1, "one\r\nt\t|wo\r\nthree\r\n", {}, R"(
+            ZU - Program Text Editor                                      V1.05|
+Editing file t.txt|
+       INSERT    COL=3      LINE=2        CHARS=18       FREE=976263|
+one|
+t ^o|
+three|
+|
+|
+)"},
+      {"FE", "\x1b" "FEb.txt\r", -1, "|BB\r\n", {{"t.txt", kText}}, R"(
+            ZU - Program Text Editor                                      V1.05|
+Editing file b.txt|
+       INSERT    COL=1      LINE=1        CHARS=4        FREE=976277|
+^B|
+|
+|
+|
+|
+)"},
+      {"FE$N", "x\x1b" "FEN", -1, "one\r\ntx|wo\r\nthree\r\n", {{"t.txt", kText}}, R"(
+            ZU - Program Text Editor                                      V1.05|
+Editing file t.txt|
+       INSERT    COL=3      LINE=2        CHARS=18       FREE=976263|
+one|
+tx^o|
+three|
+|
+|
+)"},
+      {"FE$Y", "x\x1b" "FEYb.txt\r", -1, "|BB\r\n", {{"t.txt", kText}}, R"(
+            ZU - Program Text Editor                                      V1.05|
+Editing file b.txt|
+       INSERT    COL=1      LINE=1        CHARS=4        FREE=976277|
+^B|
+|
+|
+|
+|
+)"},
+      {"FM", "\x1b" "FMb.txt\r", -1, "one\r\nt|BB\r\nwo\r\nthree\r\n", {{"t.txt", kText}}, R"(
+            ZU - Program Text Editor                                      V1.05|
+Editing file t.txt|
+       INSERT    COL=2      LINE=2        CHARS=21       FREE=976260|
+one|
+t^B|
+wo|
+three|
+|
+)"},
+      {"FQ", "\x1b" "FQ", 0, "", {{"t.txt", kText}}, ""},
+      {"FQ$N", "x\x1b" "FQN", -1, "one\r\ntx|wo\r\nthree\r\n", {{"t.txt", kText}}, R"(
+            ZU - Program Text Editor                                      V1.05|
+Editing file t.txt|
+       INSERT    COL=3      LINE=2        CHARS=18       FREE=976263|
+one|
+tx^o|
+three|
+|
+|
+)"},
+      {"FQ$Y", "x\x1b" "FQY", 0, "", {{"t.txt", kText}}, ""},
+      {"FS", "x\x1b" "FS", 0, "", {{"t.txt", "one\r\ntxwo\r\nthree\r\n\x1a"}, {"t.BAK", kText}}, ""},
+      {"FU", "x\x1b" "FU", -1, "one\r\ntx|wo\r\nthree\r\n", {{"t.txt", "one\r\ntxwo\r\nthree\r\n\x1a"}, {"t.BAK", kText}}, R"(
+            ZU - Program Text Editor                                      V1.05|
+Editing file t.txt|
+       INSERT    COL=3      LINE=2        CHARS=18       FREE=976263|
+one|
+tx^o|
+three|
+|
+|
+)"},
+      {"FW", "x\x1b" "FWw.txt\r", -1, "one\r\ntx|wo\r\nthree\r\n", {{"w.txt", "one\r\ntxwo\r\nthree\r\n\x1a"}, {"t.txt", kText}, {"t.BAK", nullptr}}, R"(
+            ZU - Program Text Editor                                      V1.05|
+Editing file t.txt|
+       INSERT    COL=3      LINE=2        CHARS=18       FREE=976263|
+one|
+tx^o|
+three|
+|
+|
+)"},
+      {"JB", "\x1b" "JB", -1, "|one\r\ntwo\r\nthree\r\n", {}, R"(
+            ZU - Program Text Editor                                      V1.05|
+Editing file t.txt|
+       INSERT    COL=1      LINE=1        CHARS=17       FREE=976264|
+^ne|
+two|
+three|
+|
+|
+)"},
+      {"JE", "\x1b" "JE", -1, "one\r\ntwo\r\nthree\r\n|", {}, R"(
+            ZU - Program Text Editor                                      V1.05|
+Editing file t.txt|
+       INSERT    COL=1      LINE=4        CHARS=17       FREE=976264|
+one|
+two|
+three|
+^|
+|
+)"},
+      {"U", "{ShiftDel}\x1b" "U", -1, "one\r\n|two\r\nthree\r\n", {}, R"(
+            ZU - Program Text Editor                                      V1.05|
+Editing file t.txt|
+       INSERT    COL=1      LINE=2        CHARS=17       FREE=976264|
+one|
+^wo|
+three|
+|
+|
+)"},
+  };
+  for (const MenuCase& c : cases) runCase(c);
+}
+
+}  // namespace
+}  // namespace zu::test
