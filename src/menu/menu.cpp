@@ -385,7 +385,7 @@ bool chooseItem(Editor& ed, MenuWalk& walk, int j) {
 // when the cursor is near enough to its line for the command to show there.
 void closingRefresh(Editor& ed) {
   const WindowState& w = ed.windows;
-  if (w.windowMode == 0 || w.bufferCount != 1) return;
+  if (!bothWindowsShowThisBuffer(ed)) return;
   int32_t distance = w.otherWindowLine - ed.active.lineNumber;
   if (distance < 0) distance = -distance;
   if (distance > w.windowHeight) return;
