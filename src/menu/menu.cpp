@@ -13,6 +13,7 @@
 #include "screen/status.h"
 #include "screen/video.h"
 #include "screen/windows.h"
+#include "search/jump.h"
 #include "editor.h"
 #include "startup/keys.h"
 #include "text/char_class.h"
@@ -283,8 +284,8 @@ constexpr MenuCommandEntry kCommands[] = {
     {"FW", [](Editor& ed, MenuWalk&) { return writeCommand(ed, WriteMode::WholeText); }},
     {"JB", [](Editor& ed, MenuWalk&) { toTextStart(ed); return kDone; }},
     {"JE", [](Editor& ed, MenuWalk&) { return toTextEnd(ed); }},
-    {"JL", notBuiltYet},     // jump to a line number
-    {"JM", notBuiltYet},     // jumpToMarker with recentring
+    {"JL", [](Editor& ed, MenuWalk&) { return jumpLineCommand(ed); }},
+    {"JM", [](Editor& ed, MenuWalk&) { return jumpToMarker(ed, true); }},
     {"R", notBuiltYet},      // Replace: ask and find the first occurrence
     {"R$A", notBuiltYet},    // act on the occurrence
     {"R$C", notBuiltYet},

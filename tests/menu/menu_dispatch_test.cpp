@@ -109,7 +109,7 @@ three|
 |
 )";
   for (const char* path : {"A", "BA", "BC", "BD", "BF", "BI", "BJ", "BP", "CL", "CS", "CT", "CU", "FC", "FO", "FP",
-                           "JL", "JM", "R", "S", "W1", "W2", "WO"}) {
+                           "R", "S", "W1", "W2", "WO"}) {
     const std::string keys = std::string("\x1b" "DC\x1b" "DN\x1b" "DWE\x1b") + path;
     runCase({path, keys.c_str(), -1, kUnchangedText, {{"t.txt", kText}, {"t.BAK", nullptr}}, flagsOn});
   }
@@ -117,6 +117,26 @@ three|
 
 TEST(MenuDispatch, EveryBuiltCommandShowsItsOwnEffect) {
   const MenuCase cases[] = {
+      {"JL", "\x1b" "JL3\r", -1, "one\r\ntwo\r\n|three\r\n", {}, R"(
+            ZU - Program Text Editor                                      V1.05|
+Editing file t.txt|
+       INSERT    COL=1      LINE=3        CHARS=17       FREE=976264|
+one|
+two|
+^hree|
+|
+|
+)"},
+      {"JM", "{Down}\x1b" "JM", -1, "|one\r\ntwo\r\nthree\r\n", {}, R"(
+            ZU - Program Text Editor                                      V1.05|
+Editing file t.txt|
+       INSERT    COL=1      LINE=1        CHARS=17       FREE=976264|
+^ne|
+two|
+three|
+|
+|
+)"},
       {"BW", "\x1b" "BWblk.txt\r", -1, kUnchangedText, {{"blk.txt", "one\r\nt"}}, kStartScreen},
       {"DM", "\x1b" "DM{Down}\x1b" "BWblk.txt\r", -1, "one\r\ntwo\r\nt|hree\r\n", {{"blk.txt", "wo\r\nt"}}, R"(
             ZU - Program Text Editor                                      V1.05|

@@ -1,0 +1,84 @@
+// Jump Line and Jump Marker, and the moves under them, driven through the menu.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/scenario.h"
+#include "text/gap_buffer.h"
+
+namespace zu::test {
+namespace {
+
+// Ten lines "L1".."L10"; the cursor starts at the top.
+std::string tenLines() {
+  std::string s;
+  for (int i = 1; i <= 10; ++i) s += "L" + std::to_string(i) + "\r\n";
+  return s;
+}
+
+TEST(JumpLine, AnswersAndWhereTheCursorLands) {
+  struct Case {
+    const char* keys;   // after the cursor was put on line 4, column 2
+    int line;           // lineNumber afterwards
+    int cursorIndex;    // offset of the cursor in the text
+    int beeps;
+    const char* row0;   // what row 0 shows when the keys ran out
+  };
+  const Case cases[] = {
+      {"\x1bJL1\r", 1, 0, 0, ""},
+      {"\x1bJL7\r", 7, 24, 0, ""},
+      {"\x1bJL99\r", 11, 41, 0, ""},                       // beyond the last line: the (empty) last line's start
+      {"\x1bJL4\r", 4, 13, 0, ""},                         // its own line: the column stays
+      {"\x1bJL   \r", 4, 13, 0, ""},                       // blanks only: nothing moves
+      {"\x1bJL\r", 4, 13, 0, ""},                          // empty answer
+      {"\x1bJL0\r", 4, 13, 1, "Jump to what line number? 0"},   // refused, asked again offering it
+      {"\x1bJL-5\r", 4, 13, 1, "Jump to what line number? -5"},
+      {"\x1bJL12x\r", 4, 13, 1, "Jump to what line number? 12x"},
+      {"\x1bJL1 2\r", 4, 13, 1, "Jump to what line number? 1 2"},
+      {"\x1bJL32768\r", 4, 13, 1, "Jump to what line number? 32768"},
+      {"\x1bJL0\r\b2\r", 2, 4, 1, ""},                     // corrected after the refusal
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Scenario s;
+    s.writeFile("t.txt", tenLines());
+    s.press(key::Down, 3).press(key::Right);
+    s.type(c.keys);
+    s.run({"t.txt"});
+    EXPECT_EQ(s.ed.active.lineNumber, c.line);
+    EXPECT_EQ(s.cursorIndex(), c.cursorIndex);
+    EXPECT_EQ(s.host.beeps, c.beeps);
+    if (c.row0[0] != 0) {
+      EXPECT_EQ(s.row(0).substr(0, std::string(c.row0).size()), c.row0);
+    }
+    EXPECT_EQ(s.row(1).find("Jump"), std::string::npos) << "a refusal is never a message";
+  }
+}
+
+TEST(JumpLine, FarJumpCentresTheLine) {
+  std::string text;
+  for (int i = 1; i <= 100; ++i) text += "line " + std::to_string(i) + "\r\n";
+  Scenario s;
+  s.writeFile("t.txt", text);
+  s.type("\x1bJL60\r");
+  s.run({"t.txt"});
+  // Two rows above the middle of the 22-row window: row 3 + 9.
+  EXPECT_EQ(s.cells(3 + 9, 0, 7), "line 60 ");
+  EXPECT_EQ(s.cells(3, 0, 7), "line 51 ");
+  EXPECT_EQ(s.cells(2, 28, 35), "LINE=60 ");
+}
+
+TEST(JumpMarker, LandsOnTheMarkedCharacterAfterInsertionsBeforeIt) {
+  Scenario s;
+  s.writeFile("t.txt", tenLines());
+  // Marker on "L5", then text typed on line 2, then back to the top.
+  s.press(key::Down, 4).type("\x1b" "DM").press(key::Up, 3).type("new\r").press(key::Home);
+  s.type("\x1bJM");
+  s.run({"t.txt"});
+  EXPECT_EQ(s.ed.active.lineNumber, 6);
+  EXPECT_EQ(s.text().substr(static_cast<size_t>(s.cursorIndex()), 2), "L5");
+  EXPECT_EQ(checkInvariants(s.ed), "");
+}
+
+}  // namespace
+}  // namespace zu::test
