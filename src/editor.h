@@ -55,6 +55,7 @@ struct Editor {
   std::array<char, kSearchSize> searchString{};      // Search's string
 
   int quitFlag = 0;            // set by the menu when the program is to end
+  int exitStatus = 0;          // the status runEditor ends with (File Command may set it)
 };
 
 }  // namespace zu

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "text/huge_ptr.h"
 
@@ -15,6 +16,7 @@ struct FileState {
   bool stripHighBit = false;      // the /D option
   uint16_t criticalErrorCount = 0;  // raised by a device failure inside a service; callers clear it
   uint16_t lastDosError = 0;      // DOS error of the last failed service, 0 after success
+  std::string suppliedConfig;     // the profile directory the host supplied, when no ZUCONFIG is set
 };
 
 // Each returns -1 on failure (lastDosError set), else the service's value.

@@ -7,6 +7,8 @@
 
 #include "block/marker.h"
 #include "files/load.h"
+#include "files/profile.h"
+#include "files/shell.h"
 #include "files/save.h"
 #include "menu/settings.h"
 #include "screen/render.h"
@@ -269,13 +271,13 @@ constexpr MenuCommandEntry kCommands[] = {
     {"DU", [](Editor& ed, MenuWalk&) { settingsOf(ed).useTabs = 1; return kDone; }},
     {"DWD", [](Editor& ed, MenuWalk&) { settingsOf(ed).wordWrap = 0; return kDone; }},
     {"DWE", [](Editor& ed, MenuWalk&) { settingsOf(ed).wordWrap = 1; return kDone; }},
-    {"FC", notBuiltYet},     // DOS command shell
+    {"FC", [](Editor& ed, MenuWalk&) { return shellCommand(ed); }},
     {"FE", editCommand},
     {"FE$N", [](Editor&, MenuWalk&) { return kDone; }},
     {"FE$Y", editCommand},
     {"FM", [](Editor& ed, MenuWalk&) { return loadFile(ed, LoadMode::Merge); }},
     {"FO", notBuiltYet},     // otherCommand
-    {"FP", notBuiltYet},     // write a profile file
+    {"FP", [](Editor& ed, MenuWalk&) { return writeProfile(ed); }},
     {"FQ", [](Editor& ed, MenuWalk&) { return quitFileBuffer(ed, QuitStep::Ask); }},
     {"FQ$N", [](Editor& ed, MenuWalk&) { return quitFileBuffer(ed, QuitStep::No); }},
     {"FQ$Y", [](Editor& ed, MenuWalk&) { return quitFileBuffer(ed, QuitStep::Yes); }},

@@ -118,6 +118,25 @@ class Host {
   virtual int processId() const = 0;
   // DOS print string (09h): to standard output.
   virtual void printString(const std::string& text) = 0;
+  // The ZUCONFIG the layer supplies when the environment has none: the
+  // user's configuration directory for ZU ($XDG_CONFIG_HOME/zu, else
+  // $HOME/.config/zu); empty when neither variable is set.
+  virtual std::string configDirectory() const = 0;
+  // Makes a directory with mode 0700 (and its missing parents); success when
+  // it exists already.
+  virtual DosResult dosMakeDirectory(const char* name) = 0;
+  // Current directory (47h), given without its leading '/'.
+  virtual DosResult dosCurrentDirectory(std::string& directory) = 0;
+  // Change directory (3Bh).
+  virtual DosResult dosChangeDirectory(const char* name) = 0;
+  // Load and execute (4Bh): runs program with no arguments in the editor's
+  // environment on the terminal the console restore handed back, and waits
+  // for it. A program that cannot be started fails (kDosFileNotFound or
+  // kDosInsufficientMemory, ...); one that ran is a success however it ended.
+  virtual DosResult dosExecute(const char* program) = 0;
+  // Clears the terminal's own screen while the console is handed back (the
+  // command processor starts on a clear screen).
+  virtual void clearConsole() = 0;
   // Called from the key wait when the terminal hung up or the process was
   // told to terminate (SIGHUP, SIGTERM): the editor saves what it must, then
   // the host restores the console and ends the process.

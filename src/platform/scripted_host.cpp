@@ -1,5 +1,7 @@
 #include "platform/scripted_host.h"
 
+#include "platform/posix_process.h"
+
 #include "platform/bios_keys.h"
 
 namespace zu {
@@ -154,6 +156,33 @@ DosResult ScriptedHost::dosRename(const char* from, const char* to) {
   DosResult r;
   if (!takeFault(DosService::Rename, from, r)) r = files_.rename(resolve(from).c_str(), resolve(to).c_str());
   return record(DosService::Rename, from, 0, r);
+}
+
+DosResult ScriptedHost::dosMakeDirectory(const char* name) { return posixMakeDirectory(resolve(name)); }
+
+DosResult ScriptedHost::dosCurrentDirectory(std::string& current) {
+  if (directory.empty()) return posixCurrentDirectory(current);
+  current = directory[0] == '/' ? directory.substr(1) : directory;
+  return {};
+}
+
+DosResult ScriptedHost::dosChangeDirectory(const char* name) {
+  const std::string target = resolve(name);
+  if (failChangeDirectory || !posixIsDirectory(target)) {
+    failChangeDirectory = false;
+    DosResult r;
+    r.value = -1;
+    r.error = kDosPathNotFound;
+    return r;
+  }
+  directory = target;
+  return {};
+}
+
+DosResult ScriptedHost::dosExecute(const char* program) {
+  executed.emplace_back(program);
+  if (onExecute) return onExecute(program);
+  return {};
 }
 
 }  // namespace zu

@@ -42,8 +42,19 @@ class ScriptedHost : public Host {
   // --- configuration ------------------------------------------------------
   uint8_t equipment = kEquipColour80;
   std::vector<std::string> env{"COMSPEC=/bin/sh"};
-  // Relative file names are taken from here (empty: the process directory).
+  // Relative file names are taken from here (empty: the process directory);
+  // the current directory as the editor sees it, changed by dosChangeDirectory.
   std::string directory;
+  // The configuration directory the layer supplies when env has no ZUCONFIG.
+  std::string configHome;
+  // The command-processor runs: each program started, and what a run does
+  // (it sees the editor's state as the shell would find it). Without a hook
+  // a run succeeds at once.
+  std::vector<std::string> executed;
+  std::function<DosResult(const char* program)> onExecute;
+  int consoleClears = 0;
+  // Makes the next change of directory fail (a directory removed meanwhile).
+  bool failChangeDirectory = false;
   // Simulates SIGHUP: runs the termination handler.
   void hangUp();
 
@@ -94,6 +105,12 @@ class ScriptedHost : public Host {
   int processId() const override { return 4242; }
   const std::vector<std::string>& environment() const override { return env; }
   void printString(const std::string& text) override { printed += text; }
+  std::string configDirectory() const override { return configHome; }
+  DosResult dosMakeDirectory(const char* name) override;
+  DosResult dosCurrentDirectory(std::string& current) override;
+  DosResult dosChangeDirectory(const char* name) override;
+  DosResult dosExecute(const char* program) override;
+  void clearConsole() override { ++consoleClears; }
   void setTerminationHandler(std::function<void()> handler) override { onTerminate_ = std::move(handler); }
 
  protected:

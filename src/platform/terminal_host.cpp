@@ -26,6 +26,7 @@
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
 #include "platform/posix_files.h"
+#include "platform/posix_process.h"
 #include "platform/terminal_screen.h"
 #include "platform/terminal_style.h"
 #include "platform/terminal_terminfo.h"
@@ -201,6 +202,14 @@ class TerminalHost final : public Host {
   int processId() const override { return static_cast<int>(::getpid()); }
   void printString(const std::string& text) override { writeAll(STDOUT_FILENO, text.data(), text.size()); }
   void setTerminationHandler(std::function<void()> handler) override { onTerminate_ = std::move(handler); }
+  std::string configDirectory() const override {
+    return userConfigDirectory(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  }
+  DosResult dosMakeDirectory(const char* name) override { return posixMakeDirectory(name); }
+  DosResult dosCurrentDirectory(std::string& current) override { return posixCurrentDirectory(current); }
+  DosResult dosChangeDirectory(const char* name) override { return posixChangeDirectory(name); }
+  DosResult dosExecute(const char* program) override { return posixExecute(program, environment_); }
+  void clearConsole() override;
 
  private:
   bool startTerminal();
@@ -451,6 +460,12 @@ void TerminalHost::consoleRestore() {
   send(leave_);
   tcsetattr(inFd_, TCSADRAIN, &g_signal.saved);
   g_signal.consoleActive = 0;
+}
+
+void TerminalHost::clearConsole() {
+  if (writer_ == nullptr) return;
+  std::string clear = capability("clear");
+  send(clear.empty() ? std::string("\x1b[H\x1b[2J") : clear);
 }
 
 void TerminalHost::show() {

@@ -3,6 +3,7 @@
 #include "screen/windows.h"
 
 #include "editor.h"
+#include "screen/video.h"
 
 namespace zu {
 
@@ -33,6 +34,10 @@ void clampCursorRow(Editor& ed) {
   if (a.cursorRow < 0) a.cursorRow = 0;
   if (a.cursorRow >= a.lineNumber) a.cursorRow = a.lineNumber - 1;
   ed.text.cursorColumn = computeColumn(ed);
+}
+
+void drawSeparator(Editor& ed) {
+  for (int column = 0; column < kScreenCols; ++column) writeCell(ed, column, kSeparatorRow, '@', '-');
 }
 
 bool bothWindowsShowThisBuffer(Editor& ed) { return ed.windows.windowMode != 0 && ed.windows.bufferCount == 1; }

@@ -15,6 +15,7 @@ namespace zu {
 struct Editor;
 
 constexpr int kNameSize = 70;  // 69 characters and the terminating zero
+constexpr int kSeparatorRow = 13;  // between the two windows
 
 // The state of one file buffer. The active one lives in Editor::active; the
 // parked one in the save area with its cursorOffset.
@@ -57,6 +58,8 @@ struct WindowState {
 // must already be set.
 void clearFileBuffer(Editor& ed);
 void clampCursorRow(Editor& ed);
+// Row 13 between two windows: 80 '-'.
+void drawSeparator(Editor& ed);
 // True when two windows show this one file buffer.
 bool bothWindowsShowThisBuffer(Editor& ed);
 // The Window menu: one window, two windows, the other window.

@@ -169,7 +169,7 @@ int runEditor(Editor& ed, int argc, const char* const* argv) {
 
   mainLoop(ed);
   consoleRestore(ed);
-  return 0;
+  return ed.exitStatus;
 }
 
 bool consoleSetup(Editor& ed) {

@@ -108,7 +108,7 @@ three|
 |
 |
 )";
-  for (const char* path : {"A", "BA", "BC", "BD", "BF", "BI", "BJ", "BP", "CL", "CS", "CT", "CU", "FC", "FO", "FP",
+  for (const char* path : {"A", "BA", "BC", "BD", "BF", "BI", "BJ", "BP", "CL", "CS", "CT", "CU", "FO",
                            "R", "S", "W1", "W2", "WO"}) {
     const std::string keys = std::string("\x1b" "DC\x1b" "DN\x1b" "DWE\x1b") + path;
     runCase({path, keys.c_str(), -1, kUnchangedText, {{"t.txt", kText}, {"t.BAK", nullptr}}, flagsOn});
@@ -117,6 +117,7 @@ three|
 
 TEST(MenuDispatch, EveryBuiltCommandShowsItsOwnEffect) {
   const MenuCase cases[] = {
+      {"FC", "\x1b" "FC", -1, kUnchangedText, {}, kStartScreen},
       {"JL", "\x1b" "JL3\r", -1, "one\r\ntwo\r\n|three\r\n", {}, R"(
             ZU - Program Text Editor                                      V1.05|
 Editing file t.txt|

@@ -1,0 +1,124 @@
+// Process and directory services on POSIX.
+#include "platform/posix_process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include "platform/posix_files.h"
+
+namespace zu {
+
+namespace {
+
+DosResult failure(int error) {
+  DosResult r;
+  r.value = -1;
+  r.error = PosixFiles::dosErrorFor(error);
+  r.deviceFailure = PosixFiles::isDeviceFailure(error);
+  return r;
+}
+
+}  // namespace
+
+std::string userConfigDirectory(const char* xdgConfigHome, const char* home) {
+  if (xdgConfigHome != nullptr && xdgConfigHome[0] == '/') return std::string(xdgConfigHome) + "/zu";
+  if (home != nullptr && home[0] != '\0') return std::string(home) + "/.config/zu";
+  return {};
+}
+
+DosResult posixMakeDirectory(const std::string& name) {
+  // Missing parents too: a new account may have no ~/.config yet.
+  const size_t slash = name.find_last_of('/');
+  if (slash != std::string::npos && slash > 0 && !posixIsDirectory(name.substr(0, slash)))
+    posixMakeDirectory(name.substr(0, slash));
+  if (::mkdir(name.c_str(), 0700) == 0) return {};
+  const int error = errno;
+  if (error == EEXIST && posixIsDirectory(name)) return {};
+  return failure(error);
+}
+
+bool posixIsDirectory(const std::string& name) {
+  struct stat st {};
+  return ::stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+DosResult posixCurrentDirectory(std::string& directory) {
+  char buffer[PATH_MAX];
+  if (::getcwd(buffer, sizeof buffer) == nullptr) return failure(errno);
+  directory = buffer[0] == '/' ? buffer + 1 : buffer;
+  return {};
+}
+
+DosResult posixChangeDirectory(const std::string& name) {
+  if (::chdir(name.c_str()) == 0) return {};
+  return failure(errno);
+}
+
+DosResult posixExecute(const char* program, const std::vector<std::string>& environment) {
+  std::vector<char*> envp;
+  envp.reserve(environment.size() + 1);
+  for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  char* argv[] = {const_cast<char*>(program), nullptr};
+
+  // The child reports a failed exec through this pipe; a successful exec
+  // closes it unread.
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return failure(errno);
+
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  struct sigaction oldInt {}, oldQuit {};
+  sigaction(SIGINT, &ignore, &oldInt);
+  sigaction(SIGQUIT, &ignore, &oldQuit);
+
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    for (int sig : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGPIPE, SIGXFSZ, SIGHUP, SIGTERM, SIGCHLD})
+      sigaction(sig, &byDefault, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::close(report[0]);
+    ::execve(program, argv, envp.data());
+    const int error = errno;
+    ssize_t ignored = ::write(report[1], &error, sizeof error);
+    (void)ignored;
+    ::_exit(127);
+  }
+  int startError = 0;
+  if (pid < 0) {
+    startError = errno;
+  } else {
+    ::close(report[1]);
+    report[1] = -1;
+    int error = 0;
+    ssize_t n;
+    do {
+      n = ::read(report[0], &error, sizeof error);
+    } while (n < 0 && errno == EINTR);
+    if (n == static_cast<ssize_t>(sizeof error)) startError = error;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  ::close(report[0]);
+  if (report[1] >= 0) ::close(report[1]);
+  sigaction(SIGINT, &oldInt, nullptr);
+  sigaction(SIGQUIT, &oldQuit, nullptr);
+  if (startError != 0) return failure(startError);
+  return {};
+}
+
+}  // namespace zu

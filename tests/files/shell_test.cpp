@@ -1,0 +1,106 @@
+// File Command: the command processor runs with the text area compacted, and
+// everything comes back as it was.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "editor.h"
+#include "support/scenario.h"
+#include "text/gap_buffer.h"
+
+namespace zu::test {
+namespace {
+
+TEST(Shell, RunsTheCommandProcessorAndRestoresEverything) {
+  Scenario s;
+  s.writeFile("t.txt", "alpha\r\nbeta\r\ngamma\r\n");
+  mkdir(s.path("sub").c_str(), 0755);
+  std::string seenDuringRun;
+  s.host.onExecute = [&s, &seenDuringRun](const char*) {
+    // The gap lies at the top of the text area: the text after the cursor
+    // follows the text before it directly.
+    const GapBuffer& t = s.ed.text;
+    const char* m = reinterpret_cast<const char*>(s.ed.memory.data());
+    seenDuringRun.assign(m + t.textBase.at + 1, m + t.gapStart.at + 6);
+    s.host.dosChangeDirectory("sub");  // the user changes directory in the shell
+    return DosResult{};
+  };
+  s.press(key::Down).press(key::Right, 2).type("\x1b" "DM").press(key::Down).type("X");
+  s.type("\x1b" "FC");
+  s.run({"t.txt"});
+  ASSERT_EQ(s.host.executed.size(), 1u);
+  EXPECT_EQ(s.host.executed[0], "/bin/sh");
+  EXPECT_EQ(seenDuringRun, "alpha\r\nbeta\r\ngaXmma\r\n\x1A");
+  EXPECT_EQ(s.host.printed, "Type exit to return to editor.\r\n\n");
+  EXPECT_EQ(s.host.consoleClears, 1);
+  EXPECT_EQ(s.host.directory, s.directory) << "the directory is the one before the shell";
+  EXPECT_EQ(s.text(), "alpha\r\nbeta\r\ngaXmma\r\n");
+  EXPECT_EQ(s.cursorIndex(), 16);
+  EXPECT_EQ(s.ed.active.markerOffset, 10);
+  EXPECT_EQ(checkInvariants(s.ed), "");
+  EXPECT_EQ(s.host.beeps, 0);
+  EXPECT_EQ(s.row(4), "beta" + std::string(76, ' '));
+  EXPECT_EQ(s.row(5).substr(0, 6), "gaXmma");
+}
+
+TEST(Shell, Failures) {
+  struct Case {
+    const char* what;
+    bool noComspec;
+    DosResult run;        // what starting the program gives
+    bool loseDirectory;
+    const char* message;
+    int runs;
+  };
+  DosResult missing;
+  missing.value = -1;
+  missing.error = kDosFileNotFound;
+  DosResult memory;
+  memory.value = -1;
+  memory.error = kDosInsufficientMemory;
+  DosResult device;
+  device.value = -1;
+  device.error = kDosGeneralFailure;
+  device.deviceFailure = true;
+  const Case cases[] = {
+      {"no COMSPEC", true, {}, false, "No COMSPEC in environment string.", 0},
+      {"cannot start", false, missing, false, "Error shelling to command processor.", 1},
+      {"no memory", false, memory, false, "Insufficient memory.", 1},
+      {"device failure", false, device, false, "Drive not ready.", 1},
+      {"directory removed meanwhile", false, {}, true, "Error re-setting the default directory.", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scenario s;
+    s.writeFile("t.txt", "one\r\ntwo\r\n");
+    if (c.noComspec) s.host.env.clear();
+    s.host.onExecute = [&c](const char*) { return c.run; };
+    s.host.failChangeDirectory = c.loseDirectory;
+    s.press(key::Down).type("y\x1b" "FC");
+    s.run({"t.txt"});
+    EXPECT_EQ(s.row(1).substr(0, std::string(c.message).size()), c.message);
+    EXPECT_EQ(s.host.beeps, 1);
+    EXPECT_EQ(static_cast<int>(s.host.executed.size()), c.runs);
+    EXPECT_EQ(s.host.consoleClears, c.noComspec ? 0 : 1) << "the screen is untouched without COMSPEC";
+    EXPECT_EQ(s.text(), "one\r\nytwo\r\n");
+    EXPECT_EQ(checkInvariants(s.ed), "");
+  }
+}
+
+TEST(Shell, DisplayGoneAfterTheShellSavesTheTextBeforeEnding) {
+  Scenario s;
+  s.writeFile("t.txt", "one\r\n");
+  s.host.onExecute = [&s](const char*) {
+    s.host.equipment = kEquipNone;  // the terminal was made too small
+    return DosResult{};
+  };
+  s.type("new \x1b" "FC");
+  EXPECT_EQ(s.run({"t.txt"}), 2);
+  EXPECT_EQ(s.readFile("t.txt.save"), "new one\r\n\x1A");
+  EXPECT_EQ(s.readFile("t.txt"), "one\r\n");
+  EXPECT_NE(s.host.printed.find("*** ZU requires 80X25 video display mode ***"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zu::test
