@@ -319,6 +319,7 @@ CommandResult saveFile(Editor& ed, SaveMode mode) {
     ed.active.name.fill(0);
     return kDone | kFailed;
   }
+
   // Only a regular file (or a new name) is saved; through a chain of links
   // every step works beside the file the chain ends at, and the backup is
   // named after that file.
@@ -329,9 +330,9 @@ CommandResult saveFile(Editor& ed, SaveMode mode) {
   }
   const std::string backup = backupNameFor(facts.target);
   const bool inPlace = facts.kind == FileKind::Regular && facts.shared && backup != facts.target;
-  if (auto failure = inPlace ? saveInPlace(ed, name, facts.target, backup) : saveBeside(ed, name, facts.target, backup)) {
-    return *failure;
-  }
+  const auto failure =
+      inPlace ? saveInPlace(ed, name, facts.target, backup) : saveBeside(ed, name, facts.target, backup);
+  if (failure) return *failure;
   ed.active.modified = false;
 
   if (!exitAfter) return kDone;

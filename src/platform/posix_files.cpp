@@ -206,7 +206,8 @@ DosResult PosixFiles::copy(const char* from, const char* to, bool intoExisting) 
   if (!S_ISREG(st.st_mode)) return fail(notRegularError(st.st_mode));
   int in = openRegular(from, O_RDONLY, 0);
   if (in < 0) return failFor(errno, from);
-  int out = intoExisting ? openRegular(to, O_WRONLY | O_TRUNC, 0) : ::open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  int out = intoExisting ? openRegular(to, O_WRONLY | O_TRUNC, 0)
+                         : ::open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (out < 0) {
     DosResult r = failFor(errno, to);
     ::close(in);

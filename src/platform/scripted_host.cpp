@@ -148,7 +148,8 @@ DosResult ScriptedHost::dosCommit(int handle) {
 DosResult ScriptedHost::dosCopy(const char* from, const char* to, bool intoExisting) {
   DosResult r;
   if (!takeFault(DosService::Copy, from, r)) {
-    const bool limited = discSpace >= 0 && (discFullWhere.empty() || std::string(to).find(discFullWhere) != std::string::npos);
+    const bool limited =
+        discSpace >= 0 && (discFullWhere.empty() || std::string(to).find(discFullWhere) != std::string::npos);
     std::error_code ec;
     const auto size = static_cast<int64_t>(std::filesystem::file_size(resolve(from), ec));
     // A copy into an existing file first frees what that file held.

@@ -64,7 +64,9 @@ class ScriptedHost : public Host {
   // --- DOS file services: record and faults ---------------------------------
   // Faults that real files cannot show here (tests run as root): they are
   // made at this boundary, below the editor's own code.
-  enum class DosService { Open, Create, Close, Read, Write, Delete, Rename, CreateNew, Examine, CreateBeside, Commit, Copy };
+  enum class DosService {
+    Open, Create, Close, Read, Write, Delete, Rename, CreateNew, Examine, CreateBeside, Commit, Copy
+  };
   struct DosCall {
     DosService service;
     std::string name;     // the name as the editor passed it (for handles: the name opened)
