@@ -58,4 +58,16 @@ int32_t dosRename(Editor& ed, const char* from, const char* to) {
   return settle(ed, ed.host.dosRename(from, to));
 }
 
+FileFacts dosExamine(Editor& ed, const char* name) { return ed.host.dosExamine(name); }
+
+int32_t dosCreateBeside(Editor& ed, const char* name, std::string& made) {
+  return settle(ed, ed.host.dosCreateBeside(name, made));
+}
+
+int32_t dosCommit(Editor& ed, int handle) { return settle(ed, ed.host.dosCommit(handle)); }
+
+int32_t dosCopy(Editor& ed, const char* from, const char* to, bool intoExisting) {
+  return settle(ed, ed.host.dosCopy(from, to, intoExisting));
+}
+
 }  // namespace zu

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/host.h"
 #include "text/huge_ptr.h"
 
 namespace zu {
@@ -17,6 +18,7 @@ struct FileState {
   uint16_t criticalErrorCount = 0;  // raised by a device failure inside a service; callers clear it
   uint16_t lastDosError = 0;      // DOS error of the last failed service, 0 after success
   std::string suppliedConfig;     // the profile directory the host supplied, when no ZUCONFIG is set
+  const char* writeFailure = nullptr;  // the message the last failed write of a file showed
 };
 
 // Each returns -1 on failure (lastDosError set), else the service's value.
@@ -33,5 +35,14 @@ int32_t dosReadInto(Editor& ed, int handle, uint8_t* buffer, uint32_t count);
 int32_t dosWriteFrom(Editor& ed, int handle, const uint8_t* buffer, uint32_t count);
 int32_t dosDelete(Editor& ed, const char* name);
 int32_t dosRename(Editor& ed, const char* from, const char* to);
+// What the name is on disc (links followed), without opening it.
+FileFacts dosExamine(Editor& ed, const char* name);
+// A new file beside `name` with its permission bits; its name goes to made.
+int32_t dosCreateBeside(Editor& ed, const char* name, std::string& made);
+// Flushes the file to disc (DOS 68h).
+int32_t dosCommit(Editor& ed, int handle);
+// A complete copy of `from` as the new file `to` (with intoExisting: into
+// the existing file `to`, in place); lastDosError 39 when the disc is full.
+int32_t dosCopy(Editor& ed, const char* from, const char* to, bool intoExisting = false);
 
 }  // namespace zu

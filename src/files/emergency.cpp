@@ -1,10 +1,12 @@
 // The emergency save: the text of every modified file buffer goes to a new
 // ".save" file when the program is ended from outside. The real files are
-// never written, and nothing that exists is replaced.
+// never written, nothing that exists is replaced, and a file that could not
+// be written completely is never left as the only result.
 #include "files/emergency.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "files/dos_files.h"
 #include "files/save.h"
@@ -26,45 +28,54 @@ bool writeAll(Editor& ed, int handle, Range r) {
   return writePieces(ed, handle, r.start, r.count) == WriteOutcome::Complete;
 }
 
-// A new file name.save, or name.save.N for the first N free; -1 when none
-// can be made.
-int32_t createSaveFile(Editor& ed, const char* name) {
-  char candidate[kNameSize + 32];
+// Writes the text completely to a new file base.save, or base.save.N for the
+// first N free, flushed to disc; a file that could not be written completely
+// is removed again. True with its name in made.
+bool saveAs(Editor& ed, const std::string& base, Range before, Range after, std::string& made) {
   for (int n = 0; n <= kLastNumber; ++n) {
-    if (n == 0) {
-      std::snprintf(candidate, sizeof candidate, "%s.save", name);
-    } else {
-      std::snprintf(candidate, sizeof candidate, "%s.save.%d", name, n);
+    std::string candidate = base + ".save";
+    if (n > 0) candidate += "." + std::to_string(n);
+    ed.files.criticalErrorCount = 0;
+    int32_t handle = dosCreateNew(ed, candidate.c_str());
+    if (handle < 0) {
+      if (ed.files.lastDosError == kDosFileExists && ed.files.criticalErrorCount == 0) continue;
+      return false;
     }
-    int32_t handle = dosCreateNew(ed, candidate);
-    if (handle >= 0) return handle;
-    if (ed.files.lastDosError != kDosFileExists) return -1;
+    bool complete = writeAll(ed, handle, before) && writeAll(ed, handle, after) && dosCommit(ed, handle) >= 0;
+    complete = dosClose(ed, handle) >= 0 && complete && ed.files.criticalErrorCount == 0;
+    if (complete) {
+      made = candidate;
+      return true;
+    }
+    dosDelete(ed, candidate.c_str());
+    return false;
   }
-  return -1;
+  return false;
 }
 
 // Writes one file buffer's text (two ranges, the second ending with the end
-// mark, as Update would write it) to its emergency file.
-void saveText(Editor& ed, const std::array<char, kNameSize + 1>& nameField, Range before, Range after) {
-  char name[kNameSize + 1] = {};
-  std::memcpy(name, nameField.data(), kNameSize);
-  char unnamed[32];
-  std::snprintf(unnamed, sizeof unnamed, "zu.%d", ed.host.processId());
-
-  ed.files.criticalErrorCount = 0;
-  int32_t handle = name[0] != 0 ? createSaveFile(ed, name) : -1;
-  if (handle < 0) handle = createSaveFile(ed, unnamed);
-  if (handle < 0) return;
-  if (writeAll(ed, handle, before)) writeAll(ed, handle, after);
-  dosClose(ed, handle);
+// mark, as Update would write it) to its emergency file: next to the text,
+// else in each spare directory in turn. Returns the line of the report.
+std::string saveText(Editor& ed, const std::array<char, kNameSize + 1>& nameField, Range before, Range after) {
+  const std::string name(nameField.data(), strnlen(nameField.data(), nameField.size()));
+  const std::string unnamed = "zu." + std::to_string(ed.host.processId());
+  std::string made;
+  bool saved = !name.empty() && saveAs(ed, name, before, after, made);
+  for (const std::string& dir : ed.host.spareDirectories()) {
+    if (saved) break;
+    saved = saveAs(ed, dir.empty() ? unnamed : dir + "/" + unnamed, before, after, made);
+  }
+  const std::string what = name.empty() ? "The un-named text" : "The text of " + name;
+  return saved ? what + " was saved in " + made + "\n" : what + " could not be saved.\n";
 }
 
 }  // namespace
 
-void emergencySave(Editor& ed) {
+std::string emergencySave(Editor& ed) {
   const GapBuffer& t = ed.text;
+  std::string report;
   if (ed.active.modified) {
-    saveText(ed, ed.active.name, Range{t.textBase + 1, (t.gapStart - t.textBase) - 1},
+    report += saveText(ed, ed.active.name, Range{t.textBase + 1, (t.gapStart - t.textBase) - 1},
              Range{t.gapEnd, (t.textEnd - t.gapEnd) + 1});
   }
   // The parked file buffer's text lies compacted in the text area: CR, LF,
@@ -74,12 +85,13 @@ void emergencySave(Editor& ed) {
   if (ed.windows.bufferCount == 2 && parked.state.modified) {
     const HugePtr first = ed.windows.parkedStart + 2;
     const HugePtr endMark = ed.windows.parkedStart < t.textBase ? t.textBase - 2 : ed.block.blockStart - 1;
-    saveText(ed, parked.state.name, Range{first, 0}, Range{first, (endMark - first) + 1});
+    report += saveText(ed, parked.state.name, Range{first, 0}, Range{first, (endMark - first) + 1});
   }
+  return report;
 }
 
 void installEmergencySave(Editor& ed) {
-  ed.host.setTerminationHandler([&ed] { emergencySave(ed); });
+  ed.host.setTerminationHandler([&ed] { return emergencySave(ed); });
 }
 
 }  // namespace zu

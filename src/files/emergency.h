@@ -2,6 +2,8 @@
 // terminate, every modified file buffer is written to a ".save" file first.
 #pragma once
 
+#include <string>
+
 namespace zu {
 
 struct Editor;
@@ -10,9 +12,11 @@ struct Editor;
 void installEmergencySave(Editor& ed);
 
 // Writes every modified file buffer to a new file named after it with ".save"
-// appended (".save.1", ".save.2", ... when that exists; "zu.<pid>.save" in
-// the current directory for an unnamed one, or when the file's own directory
-// takes no new file). Existing files are never touched.
-void emergencySave(Editor& ed);
+// appended (".save.1", ".save.2", ... when that exists). An unnamed one, or
+// one whose own directory takes no complete file (read-only, full), goes to
+// "zu.<pid>.save" in the host's spare directories in turn: the current
+// directory, the home directory, the temporary directory. Existing files are
+// never touched. Returns the report of where each text went, one line each.
+std::string emergencySave(Editor& ed);
 
 }  // namespace zu

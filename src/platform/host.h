@@ -44,6 +44,7 @@ enum DosErrorCode : uint16_t {
   kDosInsufficientMemory = 8,
   kDosInvalidAccess = 12,
   kDosGeneralFailure = 31,
+  kDosDiscFull = 39,
   kDosFileExists = 80,
 };
 
@@ -56,6 +57,25 @@ struct DosResult {
   int32_t value = 0;
   uint16_t error = kDosOk;
   bool deviceFailure = false;
+};
+
+// What a name is on disc, found without opening it (opening a named pipe or
+// a device can block or act on the device).
+enum class FileKind : uint8_t {
+  Missing,    // nothing under the name (or it cannot be looked at)
+  Regular,    // an ordinary file
+  Directory,
+  Other,      // named pipe, device node, socket, or a loop of links
+};
+
+struct FileFacts {
+  FileKind kind = FileKind::Missing;
+  // A regular file that has other hard links or belongs to another user: it
+  // must be rewritten in place to keep its identity.
+  bool shared = false;
+  // The name the chain of symbolic links ends at (the name itself when it is
+  // no link): a save works beside that file and names its backup after it.
+  std::string target;
 };
 
 class Host {
@@ -110,6 +130,23 @@ class Host {
   // Creates a file only if no file of that name exists (for the emergency
   // save, which must never overwrite anything); error kDosFileExists else.
   virtual DosResult dosCreateNew(const char* name) = 0;
+  // Symbolic links followed; never opens the file.
+  virtual FileFacts dosExamine(const char* name) = 0;
+  // Creates a new file in the directory of `name`, under a name no file has
+  // (stored in `made`), with the permission bits of `name` when it exists.
+  // Used to write a save completely before anything is replaced.
+  virtual DosResult dosCreateBeside(const char* name, std::string& made) = 0;
+  // Flushes what was written through the handle to disc (DOS 68h).
+  virtual DosResult dosCommit(int handle) = 0;
+  // Copies the regular file `from` to the new file `to` (never replacing
+  // one), with its permission bits, flushed to disc; a partial copy is
+  // removed again. With intoExisting, `to` is an existing regular file
+  // rewritten in place instead. A full disc is error kDosDiscFull.
+  virtual DosResult dosCopy(const char* from, const char* to, bool intoExisting) = 0;
+  // Where an emergency save goes when the text's own directory takes no
+  // complete file, in order: the current directory (""), the home directory,
+  // the temporary directory.
+  virtual std::vector<std::string> spareDirectories() const = 0;
 
   // --- Process --------------------------------------------------------------
   // The environment as NAME=value entries (COMSPEC always present).
@@ -137,10 +174,12 @@ class Host {
   // Clears the terminal's own screen while the console is handed back (the
   // command processor starts on a clear screen).
   virtual void clearConsole() = 0;
-  // Called from the key wait when the terminal hung up or the process was
-  // told to terminate (SIGHUP, SIGTERM): the editor saves what it must, then
-  // the host restores the console and ends the process.
-  virtual void setTerminationHandler(std::function<void()> handler) = 0;
+  // Called from the key wait when the terminal hung up or a signal whose
+  // default would end the process arrived (SIGHUP, SIGTERM, SIGINT, SIGUSR1,
+  // ...): the editor saves what it must and returns a report of where each
+  // text went; the host restores the console, writes the report to standard
+  // error and ends the process as the signal would.
+  virtual void setTerminationHandler(std::function<std::string()> handler) = 0;
 };
 
 }  // namespace zu

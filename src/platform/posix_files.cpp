@@ -97,17 +97,40 @@ std::string PosixFiles::followLinks(const std::string& name) {
   return current;  // a loop: the calls themselves will report ELOOP
 }
 
-DosResult PosixFiles::open(const char* name, int /*access: always read only here*/) {
-  // Non-blocking, so that a named pipe without a writer cannot hang the editor.
-  int fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return failFor(errno, name);
+namespace {
+
+// The refusal for a name that is there but no regular file.
+int notRegularError(mode_t mode) { return S_ISDIR(mode) ? EISDIR : EACCES; }
+
+// Opens a name already known to be a regular file (or to be missing, with
+// O_CREAT). Non-blocking while it opens, so that a pipe or device put under
+// the name meanwhile cannot hang the editor, and refused unless the opened
+// file is regular after all.
+int openRegular(const char* name, int flags, mode_t mode) {
+  int fd = ::open(name, flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, mode);
+  if (fd < 0) return -1;
   struct stat st{};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  int error = ::fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : notRegularError(st.st_mode);
+  if (error != 0) {
     ::close(fd);
-    return fail(EISDIR);
+    errno = error;
+    return -1;
   }
-  int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  int now = ::fcntl(fd, F_GETFL);
+  if (now >= 0) ::fcntl(fd, F_SETFL, now & ~O_NONBLOCK);
+  return fd;
+}
+
+bool discFull(int error) { return error == ENOSPC || error == EDQUOT; }
+
+}  // namespace
+
+DosResult PosixFiles::open(const char* name, int /*access: always read only here*/) {
+  struct stat st{};
+  if (::stat(name, &st) != 0) return failFor(errno, name);
+  if (!S_ISREG(st.st_mode)) return fail(notRegularError(st.st_mode));
+  int fd = openRegular(name, O_RDONLY, 0);
+  if (fd < 0) return failFor(errno, name);
   open_[fd] = true;
   return ok(fd);
 }
@@ -117,12 +140,106 @@ DosResult PosixFiles::create(const char* name, int /*attribute: always a normal 
   hasMoved_ = false;
   auto mode = static_cast<mode_t>(keepMode ? moved_.mode : 0666);
   std::string target = followLinks(name);
-  int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  struct stat st{};
+  if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return fail(notRegularError(st.st_mode));
+  int fd = openRegular(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, mode);
   if (fd < 0) return failFor(errno, target);
   // The umask must not take away what the file moved aside had.
   if (keepMode) ::fchmod(fd, mode);
   open_[fd] = true;
   return ok(fd);
+}
+
+FileFacts PosixFiles::examine(const char* name) {
+  FileFacts facts;
+  facts.target = followLinks(name);
+  struct stat st{};
+  if (::lstat(facts.target.c_str(), &st) != 0) return facts;
+  if (S_ISLNK(st.st_mode)) {
+    facts.kind = FileKind::Other;  // the chain of links never ends
+  } else if (S_ISDIR(st.st_mode)) {
+    facts.kind = FileKind::Directory;
+  } else if (!S_ISREG(st.st_mode)) {
+    facts.kind = FileKind::Other;
+  } else {
+    facts.kind = FileKind::Regular;
+    facts.shared = st.st_nlink > 1 || st.st_uid != ::geteuid();
+  }
+  return facts;
+}
+
+DosResult PosixFiles::createBeside(const char* name, std::string& made) {
+  hasMoved_ = false;
+  struct stat st{};
+  const bool have = ::stat(name, &st) == 0 && S_ISREG(st.st_mode);
+  for (int n = 0; n < 1000; ++n) {
+    std::string candidate = std::string(name) + ".zu-new";
+    if (n > 0) candidate += "." + std::to_string(n);
+    int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, have ? 0600 : 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return failFor(errno, candidate);
+    }
+    if (have) {
+      // The group first: a change of group clears the set-id bits.
+      if (st.st_gid != ::getegid()) (void)!::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+      ::fchmod(fd, st.st_mode & 07777);
+    }
+    made = candidate;
+    made_.insert(candidate);
+    open_[fd] = true;
+    return ok(fd);
+  }
+  return fail(EEXIST);
+}
+
+DosResult PosixFiles::commit(int handle) {
+  if (open_.count(handle) == 0) return fail(EBADF);
+  if (::fsync(handle) == 0 || errno == EINVAL || errno == EROFS) return ok(0);
+  if (discFull(errno)) return DosResult{-1, kDosDiscFull, false};
+  return fail(errno);
+}
+
+DosResult PosixFiles::copy(const char* from, const char* to, bool intoExisting) {
+  struct stat st{};
+  if (::stat(from, &st) != 0) return failFor(errno, from);
+  if (!S_ISREG(st.st_mode)) return fail(notRegularError(st.st_mode));
+  int in = openRegular(from, O_RDONLY, 0);
+  if (in < 0) return failFor(errno, from);
+  int out = intoExisting ? openRegular(to, O_WRONLY | O_TRUNC, 0)
+                         : ::open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (out < 0) {
+    DosResult r = failFor(errno, to);
+    ::close(in);
+    return r;
+  }
+  if (!intoExisting) {
+    if (st.st_gid != ::getegid()) (void)!::fchown(out, static_cast<uid_t>(-1), st.st_gid);
+    ::fchmod(out, st.st_mode & 07777);
+  }
+  std::vector<uint8_t> buffer(65536);
+  int error = 0;
+  for (;;) {
+    ssize_t n = ::read(in, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = errno;
+    if (n <= 0) break;
+    ssize_t done = 0;
+    while (done < n && error == 0) {
+      ssize_t w = ::write(out, buffer.data() + done, static_cast<size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) error = w < 0 ? errno : ENOSPC;
+      else done += w;
+    }
+    if (error != 0) break;
+  }
+  if (error == 0 && ::fsync(out) != 0 && errno != EINVAL && errno != EROFS) error = errno;
+  if (::close(out) != 0 && error == 0 && errno != EINTR) error = errno;
+  ::close(in);
+  if (error == 0) return ok(0);
+  if (!intoExisting) ::unlink(to);  // never a partial copy
+  if (discFull(error)) return DosResult{-1, kDosDiscFull, false};
+  return fail(error);
 }
 
 DosResult PosixFiles::createNew(const char* name) {
@@ -169,9 +286,11 @@ DosResult PosixFiles::write(int handle, const uint8_t* buffer, uint32_t count) {
 
 DosResult PosixFiles::remove(const char* name) {
   struct stat st{};
-  if (::lstat(name, &st) == 0 && !S_ISLNK(st.st_mode) && !S_ISDIR(st.st_mode) &&
-      (st.st_mode & 0222) == 0) {
-    return fail(EACCES);  // DOS refuses to delete a read-only file
+  const bool ours = made_.erase(name) > 0;
+  if (::lstat(name, &st) == 0 && !S_ISLNK(st.st_mode) && !ours) {
+    // Only files are deleted: a pipe or device under a backup's name stays.
+    if (!S_ISREG(st.st_mode)) return fail(notRegularError(st.st_mode));
+    if ((st.st_mode & 0222) == 0) return fail(EACCES);  // DOS refuses to delete a read-only file
   }
   if (::unlink(name) != 0) return failFor(errno, name);
   return ok(0);
@@ -186,6 +305,7 @@ DosResult PosixFiles::rename(const char* from, const char* to) {
   struct stat st{};
   bool had = ::stat(source.c_str(), &st) == 0;
   if (::rename(source.c_str(), destination.c_str()) != 0) return failFor(errno, source);
+  made_.erase(source);
   if (had) {
     moved_ = Moved{from, static_cast<unsigned>(st.st_mode & 07777)};
     hasMoved_ = true;

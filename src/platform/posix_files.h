@@ -8,9 +8,14 @@
 // link works on the file the link leads to, so that the .BAK step of a save
 // moves the real file aside and writes the new text in its place, and the
 // link stays a link.
+//
+// Only regular files are read or written: a directory, named pipe, device
+// node or socket under the name is refused before it is opened (opening a
+// pipe or a device can block, or act on the device), and nothing can block.
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "platform/host.h"
@@ -35,6 +40,10 @@ class PosixFiles {
   DosResult remove(const char* name);
   DosResult rename(const char* from, const char* to);
   DosResult createNew(const char* name);
+  FileFacts examine(const char* name);
+  DosResult createBeside(const char* name, std::string& made);
+  DosResult commit(int handle);
+  DosResult copy(const char* from, const char* to, bool intoExisting);
 
   // DOS error code for an errno value.
   static uint16_t dosErrorFor(int error);
@@ -54,6 +63,9 @@ class PosixFiles {
   Moved moved_;
   bool hasMoved_ = false;
   std::map<int, bool> open_;  // descriptors handed out and not closed yet
+  // Files createBeside made that did not take a name yet: they are ours, and
+  // removing one is no DOS delete of a read-only file.
+  std::set<std::string> made_;
 };
 
 }  // namespace zu

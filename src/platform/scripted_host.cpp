@@ -1,8 +1,9 @@
 #include "platform/scripted_host.h"
 
-#include "platform/posix_process.h"
+#include <filesystem>
 
 #include "platform/bios_keys.h"
+#include "platform/posix_process.h"
 
 namespace zu {
 
@@ -53,12 +54,17 @@ uint8_t ScriptedHost::attributeAt(int column, int row) const { return video_[row
 uint8_t ScriptedHost::charAt(int column, int row) const { return video_[row * 160 + column * 2]; }
 
 void ScriptedHost::hangUp() {
-  if (onTerminate_) onTerminate_();
+  if (onTerminate_) terminationReport = onTerminate_();
 }
 
 std::string ScriptedHost::resolve(const char* name) const {
   if (directory.empty() || name[0] == '/') return name;
   return directory + "/" + name;
+}
+
+std::string ScriptedHost::unresolve(const std::string& name) const {
+  if (directory.empty() || name.compare(0, directory.size() + 1, directory + "/") != 0) return name;
+  return name.substr(directory.size() + 1);
 }
 
 int ScriptedHost::dosCallCount(DosService service) const {
@@ -115,6 +121,51 @@ DosResult ScriptedHost::dosCreateNew(const char* name) {
   return record(DosService::CreateNew, name, 0, r);
 }
 
+FileFacts ScriptedHost::dosExamine(const char* name) {
+  FileFacts facts = files_.examine(resolve(name).c_str());
+  facts.target = unresolve(facts.target);
+  record(DosService::Examine, name, 0, DosResult{});
+  return facts;
+}
+
+DosResult ScriptedHost::dosCreateBeside(const char* name, std::string& made) {
+  DosResult r;
+  if (!takeFault(DosService::CreateBeside, name, r) && !takeFault(DosService::Create, name, r)) {
+    r = files_.createBeside(resolve(name).c_str(), made);
+    made = unresolve(made);
+  }
+  if (r.value >= 0) handleNames_[r.value] = made;
+  return record(DosService::CreateBeside, name, 0, r);
+}
+
+DosResult ScriptedHost::dosCommit(int handle) {
+  std::string name = handleName(handle);
+  DosResult r;
+  if (!takeFault(DosService::Commit, name, r)) r = files_.commit(handle);
+  return record(DosService::Commit, name, 0, r);
+}
+
+DosResult ScriptedHost::dosCopy(const char* from, const char* to, bool intoExisting) {
+  DosResult r;
+  if (!takeFault(DosService::Copy, from, r)) {
+    const bool limited =
+        discSpace >= 0 && (discFullWhere.empty() || std::string(to).find(discFullWhere) != std::string::npos);
+    std::error_code ec;
+    const auto size = static_cast<int64_t>(std::filesystem::file_size(resolve(from), ec));
+    // A copy into an existing file first frees what that file held.
+    std::error_code ecTo;
+    const auto freed = intoExisting ? static_cast<int64_t>(std::filesystem::file_size(resolve(to), ecTo)) : 0;
+    if (limited && !ecTo) discSpace += freed;
+    if (limited && !ec && size > discSpace) {
+      r = DosResult{-1, kDosDiscFull, false};
+    } else {
+      r = files_.copy(resolve(from).c_str(), resolve(to).c_str(), intoExisting);
+      if (r.value >= 0 && limited && !ec) discSpace -= size;
+    }
+  }
+  return record(DosService::Copy, from, 0, r);
+}
+
 DosResult ScriptedHost::dosClose(int handle) {
   std::string name = handleName(handle);
   DosResult r;
@@ -139,9 +190,10 @@ DosResult ScriptedHost::dosWrite(int handle, const uint8_t* buffer, uint32_t cou
   DosResult r;
   if (!takeFault(DosService::Write, name, r)) {
     uint32_t n = count;
-    if (discSpace >= 0 && static_cast<int64_t>(n) > discSpace) n = static_cast<uint32_t>(discSpace);
+    const bool limited = discSpace >= 0 && (discFullWhere.empty() || name.find(discFullWhere) != std::string::npos);
+    if (limited && static_cast<int64_t>(n) > discSpace) n = static_cast<uint32_t>(discSpace);
     r = files_.write(handle, buffer, n);
-    if (r.value >= 0 && discSpace >= 0) discSpace -= r.value;
+    if (r.value >= 0 && limited) discSpace -= r.value;
   }
   return record(DosService::Write, name, count, r);
 }

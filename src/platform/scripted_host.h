@@ -55,13 +55,18 @@ class ScriptedHost : public Host {
   int consoleClears = 0;
   // Makes the next change of directory fail (a directory removed meanwhile).
   bool failChangeDirectory = false;
-  // Simulates SIGHUP: runs the termination handler.
+  // The spare places of an emergency save (default: the current directory).
+  std::vector<std::string> spareDirs{""};
+  // Simulates SIGHUP: runs the termination handler; its report is kept.
   void hangUp();
+  std::string terminationReport;
 
   // --- DOS file services: record and faults ---------------------------------
   // Faults that real files cannot show here (tests run as root): they are
   // made at this boundary, below the editor's own code.
-  enum class DosService { Open, Create, Close, Read, Write, Delete, Rename, CreateNew };
+  enum class DosService {
+    Open, Create, Close, Read, Write, Delete, Rename, CreateNew, Examine, CreateBeside, Commit, Copy
+  };
   struct DosCall {
     DosService service;
     std::string name;     // the name as the editor passed it (for handles: the name opened)
@@ -75,10 +80,15 @@ class ScriptedHost : public Host {
   // the DOS error `error`, without touching any file; deviceFailure makes it
   // a critical error (a drive that is not ready). With nameContains only
   // calls whose name (for handles: the name opened) contains it are counted.
+  // A Create fault also fires for CreateBeside: both make the file that a
+  // command then writes.
   void failDosCall(DosService service, uint16_t error, bool deviceFailure = false, int nth = 1,
                    std::string nameContains = {});
   // Full disc: writes stop after this many more bytes; negative: no limit.
+  // With discFullWhere set, only writes to files whose name (as the editor
+  // passed it) contains it are limited, as for one full file system.
   int64_t discSpace = -1;
+  std::string discFullWhere;
 
   // --- Host ---------------------------------------------------------------
   int32_t availableMemory() const override { return available_; }
@@ -102,6 +112,11 @@ class ScriptedHost : public Host {
   DosResult dosDelete(const char* name) override;
   DosResult dosRename(const char* from, const char* to) override;
   DosResult dosCreateNew(const char* name) override;
+  FileFacts dosExamine(const char* name) override;
+  DosResult dosCreateBeside(const char* name, std::string& made) override;
+  DosResult dosCommit(int handle) override;
+  DosResult dosCopy(const char* from, const char* to, bool intoExisting) override;
+  std::vector<std::string> spareDirectories() const override { return spareDirs; }
   int processId() const override { return 4242; }
   const std::vector<std::string>& environment() const override { return env; }
   void printString(const std::string& text) override { printed += text; }
@@ -111,10 +126,13 @@ class ScriptedHost : public Host {
   DosResult dosChangeDirectory(const char* name) override;
   DosResult dosExecute(const char* program) override;
   void clearConsole() override { ++consoleClears; }
-  void setTerminationHandler(std::function<void()> handler) override { onTerminate_ = std::move(handler); }
+  void setTerminationHandler(std::function<std::string()> handler) override { onTerminate_ = std::move(handler); }
 
  protected:
   std::string resolve(const char* name) const;
+  // A name the host found, put back in the editor's terms (relative to
+  // `directory` when it lies there).
+  std::string unresolve(const std::string& name) const;
   PosixFiles files_;
 
  private:
@@ -140,7 +158,7 @@ class ScriptedHost : public Host {
   uint8_t video_[kVideoBytes];
   int cursorColumn_ = 0;
   int cursorRow_ = 0;
-  std::function<void()> onTerminate_;
+  std::function<std::string()> onTerminate_;
 };
 
 }  // namespace zu

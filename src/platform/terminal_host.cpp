@@ -45,9 +45,10 @@ constexpr const char kPasteOff[] = "\033[?2004l";
 // storage, so this one record is the exception to keeping state in objects;
 // it holds only what restoring the terminal and waking the key wait need.
 struct SignalShared {
-  volatile sig_atomic_t terminateSignal = 0;  // SIGHUP or SIGTERM received
+  volatile sig_atomic_t terminateSignal = 0;  // a signal that ends the program received
   volatile sig_atomic_t resized = 0;          // SIGWINCH received
   volatile sig_atomic_t consoleActive = 0;    // raw mode on: restore on a fatal signal
+  volatile sig_atomic_t crashing = 0;         // the crash save runs
   int ttyFd = -1;
   int wakeWrite = -1;  // self-pipe: a signal wakes the key wait
   int wakeRead = -1;
@@ -72,25 +73,65 @@ void writeAll(int fd, const char* data, size_t length) {
   }
 }
 
-extern "C" void onFatalSignal(int sig) {
-  if (g_signal.consoleActive) {
-    tcsetattr(g_signal.ttyFd, TCSANOW, &g_signal.saved);
-    size_t left = g_signal.resetLength;
-    const char* p = g_signal.reset;
-    while (left > 0) {
-      ssize_t n = ::write(STDOUT_FILENO, p, left);
-      if (n <= 0) break;
-      p += n;
-      left -= static_cast<size_t>(n);
+// Signals whose default action ends the process. Those that can come from a
+// fault of the program itself are the crash signals.
+constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,
+                                  SIGFPE,  SIGUSR1, SIGSEGV,   SIGUSR2, SIGALRM, SIGTERM,   SIGSTKFLT,
+                                  SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
+bool isCrashSignal(int sig) {
+  return sig == SIGILL || sig == SIGTRAP || sig == SIGABRT || sig == SIGBUS || sig == SIGFPE || sig == SIGSEGV ||
+         sig == SIGSYS;
+}
+
+void restoreDefault(int sig) {
+  struct sigaction sa{};
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = SIG_DFL;
+  sigaction(sig, &sa, nullptr);
+}
+
+constexpr unsigned kCrashSaveSeconds = 10;  // the longest a save after a crash may take
+
+// The editor's termination handler run from the crash handler (defined with
+// the host below); its report.
+std::string runCrashSave();
+
+// A crash of the program itself. The terminal is given back at once; then
+// the modified texts are saved as well as can be: the program's state may be
+// damaged, but the emergency files are new files that replace nothing, and
+// a save that hangs is ended by the alarm. Then the signal ends the process.
+void endByCrash(int sig) {
+  if (g_signal.crashing == 0) {
+    g_signal.crashing = 1;
+    if (g_signal.consoleActive) {
+      g_signal.consoleActive = 0;
+      tcsetattr(g_signal.ttyFd, TCSANOW, &g_signal.saved);
+      writeAll(STDOUT_FILENO, g_signal.reset, g_signal.resetLength);
     }
+    restoreDefault(SIGALRM);
+    alarm(kCrashSaveSeconds);
+    std::string report = runCrashSave();
+    alarm(0);
+    writeAll(STDERR_FILENO, report.data(), report.size());
   }
-  // SA_RESETHAND made the default action current again: raised now, the
-  // signal is delivered as soon as this handler returns.
+  // With the default action current again, the signal raised now is
+  // delivered as soon as this handler returns (a crash inside the save
+  // itself, the signal being blocked, ends the process at once).
+  restoreDefault(sig);
   raise(sig);
 }
 
-extern "C" void onTerminateSignal(int sig) {
+extern "C" void onEndingSignal(int sig, siginfo_t* info, void*) {
   int saved = errno;
+  // A fault of the program (si_code > 0: made by the kernel for a bad
+  // access, or sent by the program to itself, as abort does).
+  if (isCrashSignal(sig) && (info == nullptr || info->si_code > 0 || info->si_pid == getpid())) {
+    endByCrash(sig);
+    errno = saved;
+    return;
+  }
+  // Sent from outside: the key wait saves the texts, gives the terminal back
+  // and ends the program.
   g_signal.terminateSignal = sig;
   if (g_signal.wakeWrite >= 0) (void)!::write(g_signal.wakeWrite, "t", 1);
   errno = saved;
@@ -198,10 +239,16 @@ class TerminalHost final : public Host {
   DosResult dosDelete(const char* name) override { return files_.remove(name); }
   DosResult dosRename(const char* from, const char* to) override { return files_.rename(from, to); }
   DosResult dosCreateNew(const char* name) override { return files_.createNew(name); }
+  FileFacts dosExamine(const char* name) override { return files_.examine(name); }
+  DosResult dosCreateBeside(const char* name, std::string& made) override { return files_.createBeside(name, made); }
+  DosResult dosCommit(int handle) override { return files_.commit(handle); }
+  DosResult dosCopy(const char* from, const char* to, bool intoExisting) override {
+    return files_.copy(from, to, intoExisting);
+  }
+  std::vector<std::string> spareDirectories() const override;
   const std::vector<std::string>& environment() const override { return environment_; }
   int processId() const override { return static_cast<int>(::getpid()); }
   void printString(const std::string& text) override { writeAll(STDOUT_FILENO, text.data(), text.size()); }
-  void setTerminationHandler(std::function<void()> handler) override { onTerminate_ = std::move(handler); }
   std::string configDirectory() const override {
     return userConfigDirectory(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
   }
@@ -210,6 +257,14 @@ class TerminalHost final : public Host {
   DosResult dosChangeDirectory(const char* name) override { return posixChangeDirectory(name); }
   DosResult dosExecute(const char* program) override { return posixExecute(program, environment_); }
   void clearConsole() override;
+  void setTerminationHandler(std::function<std::string()> handler) override { onTerminate_ = std::move(handler); }
+  // Runs the termination handler once, without restoring or ending anything.
+  std::string runTerminationHandler() {
+    if (!onTerminate_) return {};
+    auto handler = std::move(onTerminate_);
+    onTerminate_ = nullptr;
+    return handler();
+  }
 
  private:
   bool startTerminal();
@@ -246,7 +301,7 @@ class TerminalHost final : public Host {
 
   KeyDecoder decoder_;
   uint8_t shift_ = 0;
-  std::function<void()> onTerminate_;
+  std::function<std::string()> onTerminate_;
   PosixFiles files_;
   std::vector<std::string> environment_;
 };
@@ -274,6 +329,25 @@ TerminalHost::TerminalHost() {
   utf8_ = codesetIsUtf8();
   decoder_ = KeyDecoder(utf8_);
   g_host = this;
+
+  // A write past the file-size limit or into a closed pipe is a failed
+  // write, reported as such, never the end of the program.
+  struct sigaction sa{};
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &sa, nullptr);
+  sigaction(SIGPIPE, &sa, nullptr);
+}
+
+std::string runCrashSave() { return g_host != nullptr ? g_host->runTerminationHandler() : std::string(); }
+
+std::vector<std::string> TerminalHost::spareDirectories() const {
+  std::vector<std::string> dirs{""};
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && *home != '\0') dirs.emplace_back(home);
+  const char* temp = std::getenv("TMPDIR");
+  dirs.emplace_back(temp != nullptr && *temp != '\0' ? temp : "/tmp");
+  return dirs;
 }
 
 TerminalHost::~TerminalHost() {
@@ -357,15 +431,13 @@ bool TerminalHost::startTerminal() {
 void TerminalHost::installSignalHandlers() {
   struct sigaction sa{};
   sigemptyset(&sa.sa_mask);
-  sa.sa_handler = onFatalSignal;
-  sa.sa_flags = SA_RESETHAND;
-  for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGINT, SIGQUIT}) sigaction(sig, &sa, nullptr);
+  sa.sa_sigaction = onEndingSignal;
+  sa.sa_flags = SA_SIGINFO;  // no SA_RESTART: the key wait sees EINTR
+  for (int sig : kEndingSignals) sigaction(sig, &sa, nullptr);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaction(sig, &sa, nullptr);
 
-  sa.sa_handler = onTerminateSignal;
-  sa.sa_flags = 0;  // no SA_RESTART: the key wait sees EINTR
-  sigaction(SIGHUP, &sa, nullptr);
-  sigaction(SIGTERM, &sa, nullptr);
-
+  sa = {};
+  sigemptyset(&sa.sa_mask);
   sa.sa_handler = onResizeSignal;
   sigaction(SIGWINCH, &sa, nullptr);
 
@@ -509,13 +581,18 @@ void TerminalHost::handleSignals() {
 
 void TerminalHost::terminate(int sig) {
   // The editor's emergency save first, while the screen is still ours.
-  if (onTerminate_) {
-    auto handler = std::move(onTerminate_);
-    onTerminate_ = nullptr;
-    handler();
-  }
+  std::string report = runTerminationHandler();
   consoleRestore();
-  std::exit(128 + sig);
+  writeAll(STDERR_FILENO, report.data(), report.size());
+  // Ended as the signal would end it (a core dump where that is its
+  // default), so that the parent sees which signal it was.
+  restoreDefault(sig);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);
+  std::_Exit(128 + sig);
 }
 
 bool TerminalHost::waitForBytes(int timeoutMs) {

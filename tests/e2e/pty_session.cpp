@@ -96,6 +96,10 @@ PtySession::PtySession(SessionOptions o) : rows_(o.rows), cols_(o.cols) {
   pid_ = forkpty(&master_, nullptr, &before_, &ws);
   if (pid_ == 0) {
     if (!o.directory.empty() && chdir(o.directory.c_str()) != 0) _exit(126);
+    if (o.fileSizeLimit >= 0) {
+      rlimit size{static_cast<rlim_t>(o.fileSizeLimit), static_cast<rlim_t>(o.fileSizeLimit)};
+      setrlimit(RLIMIT_FSIZE, &size);
+    }
     execZu(o.args, env);
   }
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);

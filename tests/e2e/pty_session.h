@@ -22,6 +22,7 @@ struct SessionOptions {
   std::vector<std::string> args;  // after the program name
   std::vector<std::string> env;   // NAME=value added to (or replacing in) the environment
   std::string directory;          // working directory of the program (empty: this one)
+  long fileSizeLimit = -1;        // bytes a file may grow to (ulimit -f); negative: none
 };
 
 struct Cell {

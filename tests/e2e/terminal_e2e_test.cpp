@@ -292,8 +292,8 @@ TEST_P(EndingBySignal, TerminalGivenBack) {
 INSTANTIATE_TEST_SUITE_P(Signals, EndingBySignal,
                          ::testing::Values(SignalCase{"SIGSEGV", SIGSEGV, true, 0}, SignalCase{"SIGABRT", SIGABRT, true, 0},
                                            SignalCase{"SIGBUS", SIGBUS, true, 0}, SignalCase{"SIGFPE", SIGFPE, true, 0},
-                                           SignalCase{"SIGTERM", SIGTERM, false, 143},
-                                           SignalCase{"SIGHUP", SIGHUP, false, 129}),
+                                           SignalCase{"SIGTERM", SIGTERM, true, 0},
+                                           SignalCase{"SIGHUP", SIGHUP, true, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Ending, TerminateSavesTheModifiedText) {
@@ -304,8 +304,8 @@ TEST(Ending, TerminateSavesTheModifiedText) {
   ASSERT_TRUE(s.waitForRowContaining(3, "qfirst line")) << s.screenText();
   kill(s.pid(), SIGTERM);
   int status = s.waitExit();
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 143);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
   expectTerminalGivenBack(s);
   EXPECT_EQ(fileText(o.directory + "/a.txt.save").substr(0, 11), "qfirst line");
   EXPECT_EQ(fileText(o.directory + "/a.txt"), "first line\r\nsecond line\r\n");

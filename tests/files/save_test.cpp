@@ -32,7 +32,8 @@ std::vector<uint32_t> writeSizes(const ScriptedHost& host) {
 int handlesOpened(const ScriptedHost& host) {
   int n = 0;
   for (const auto& call : host.dosCalls) {
-    bool opens = call.service == Svc::Open || call.service == Svc::Create || call.service == Svc::CreateNew;
+    bool opens = call.service == Svc::Open || call.service == Svc::Create || call.service == Svc::CreateNew ||
+                 call.service == Svc::CreateBeside;
     n += opens && call.value >= 0 ? 1 : 0;
   }
   return n;
@@ -58,7 +59,8 @@ TEST(SaveFile, UpdateKeepsTheFormerVersionAsTheBackup) {
   EXPECT_FALSE(f.ed.active.modified);
   EXPECT_EQ(f.name(), "prog.txt");
   EXPECT_EQ(f.marked(), "new| text\nline 2");  // the text and cursor are as they were
-  EXPECT_EQ(f.row(0), "WAIT .....  Saving file prog.txt");
+  // The text is written first, then the former version becomes the backup.
+  EXPECT_EQ(f.row(0), "WAIT .....  Renaming original file to .BAK");
   EXPECT_EQ(f.host.attributeAt(12, 0), 0x70);
   // The second Update makes the first saved version the backup.
   f.ed.active.modified = true;
@@ -197,9 +199,11 @@ TEST(SaveFile, AReadOnlyOldBackupStopsTheSaveBeforeAnythingChanges) {
   EXPECT_TRUE(f.ed.active.modified);
 }
 
-// After the former version became the backup: a failing create, write or
-// close leaves it there, the text in memory and modified set.
-TEST(SaveFile, FailuresAfterTheRenameKeepTheFormerVersionAsTheBackup) {
+// The new text is written completely before anything on disc is touched: a
+// failing create, write, flush or close leaves the file and its backup as
+// they were, removes the new file, and keeps the text in memory and modified
+// set.
+TEST(SaveFile, FailuresOfTheWriteLeaveTheFileAndItsBackupAsTheyWere) {
   struct Case {
     const char* what;
     Svc service;
@@ -217,11 +221,15 @@ TEST(SaveFile, FailuresAfterTheRenameKeepTheFormerVersionAsTheBackup) {
       {"device error on create", Svc::Create, 21, true, -1, "Drive not ready.", kBack | kFailed},
       {"close error", Svc::Close, 29, false, -1, "Error writing to file.", kDone | kFailed},
       {"device error on close", Svc::Close, 21, true, -1, "Drive not ready.", kBack | kFailed},
+      {"flush error", Svc::Commit, 29, false, -1, "Error writing to file.", kDone | kFailed},
+      {"flush on a full disc", Svc::Commit, kDosDiscFull, false, -1, "Out of disc space.", kDone | kFailed},
+      {"device error on flush", Svc::Commit, 21, true, -1, "Drive not ready.", kBack | kFailed},
   };
   for (const Case& c : cases) {
     SaveFixture f;
     const std::string text(40000, 'x');
     f.edited("p.txt", "former", text + "|");
+    f.dir.write("p.BAK", "older");
     if (c.discSpace >= 0) {
       f.host.discSpace = c.discSpace;
     } else {
@@ -234,16 +242,15 @@ TEST(SaveFile, FailuresAfterTheRenameKeepTheFormerVersionAsTheBackup) {
     EXPECT_EQ(f.ed.status.messagePending, (c.result & 3) == kDone) << c.what;
     EXPECT_TRUE(f.ed.active.modified) << c.what;
     EXPECT_EQ(f.text(), text) << c.what;
-    EXPECT_EQ(f.dir.read("p.BAK"), "former") << c.what;
-    if (c.discSpace >= 0) {
-      EXPECT_EQ(f.dir.read("p.txt"), text.substr(0, 1000)) << c.what;
-    }
+    EXPECT_EQ(f.dir.read("p.txt"), "former") << c.what;
+    EXPECT_EQ(f.dir.read("p.BAK"), "older") << c.what;
+    EXPECT_EQ(f.dir.listing(), "p.BAK p.txt") << c.what;
     // The file was closed on every path.
     EXPECT_EQ(f.host.dosCallCount(Svc::Close), handlesOpened(f.host)) << c.what;
   }
 }
 
-TEST(SaveFile, DeviceErrorsBeforeTheCreate) {
+TEST(SaveFile, DeviceErrorsInTheBackupSteps) {
   for (Svc service : {Svc::Delete, Svc::Rename}) {
     SaveFixture f;
     f.edited("p.txt", "former", "new|");
@@ -251,7 +258,8 @@ TEST(SaveFile, DeviceErrorsBeforeTheCreate) {
     EXPECT_EQ(saveFile(f.ed, SaveMode::Update), kBack | kFailed);
     EXPECT_EQ(f.message(), "Drive not ready.");
     EXPECT_TRUE(f.ed.active.modified);
-    EXPECT_EQ(f.host.dosCallCount(Svc::Create), 0);
+    EXPECT_EQ(f.dir.read("p.txt"), "former");
+    EXPECT_EQ(f.dir.listing(), "p.txt");
   }
 }
 
@@ -264,6 +272,7 @@ TEST(SaveFile, AFileThatCannotBeMovedAsideIsNotOverwritten) {
   EXPECT_EQ(saveFile(f.ed, SaveMode::Update), kDone | kFailed);
   EXPECT_EQ(f.message(), "Error writing to file.");
   EXPECT_EQ(f.dir.read("p.txt"), "former");
+  EXPECT_EQ(f.dir.listing(), "p.txt");
   EXPECT_EQ(f.host.dosCallCount(Svc::Create), 0);
   EXPECT_TRUE(f.ed.active.modified);
 }

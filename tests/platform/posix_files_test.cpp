@@ -1,12 +1,17 @@
 // The POSIX file services: DOS error codes, DOS behaviours (create truncates,
 // a full disc is a short write, read-only files resist deletion, a re-created
 // file keeps the moved file's permission bits) and saving through links.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
+#include "files/small_file_system.h"
 #include "files/temp_dir.h"
 #include "platform/posix_files.h"
 
@@ -81,13 +86,20 @@ TEST(PosixFiles, CreateTruncatesAnExistingFile) {
   EXPECT_EQ(dir.read("f"), "new");
 }
 
+// On a small file system filled for real (only regular files are written,
+// so /dev/full no longer stands in for a full disc).
 TEST(PosixFiles, AFullDiscIsAShortWriteWithoutError) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  SmallFileSystem small("size=16k");
+  if (!small.mounted()) GTEST_SKIP() << "tmpfs cannot be mounted here";
   PosixFiles files;
-  DosResult h = files.create("/dev/full", 0);
-  if (h.value < 0) GTEST_SKIP() << "/dev/full not writable here";
-  const uint8_t bytes[10] = {};
-  DosResult w = files.write(h.value, bytes, sizeof bytes);
+  DosResult h = files.create((small.dir() / "f").c_str(), 0);
+  ASSERT_GE(h.value, 0);
+  const std::vector<uint8_t> bytes(100000);
+  DosResult w = files.write(h.value, bytes.data(), static_cast<uint32_t>(bytes.size()));
+  EXPECT_GT(w.value, 0);
+  EXPECT_LT(w.value, 100000);
+  EXPECT_EQ(w.error, kDosOk);
+  w = files.write(h.value, bytes.data(), 10);
   EXPECT_EQ(w.value, 0);
   EXPECT_EQ(w.error, kDosOk);
   files.close(h.value);
@@ -168,6 +180,80 @@ TEST(PosixFiles, FollowLinksResolvesChainsAndRelativeTargets) {
   EXPECT_EQ(PosixFiles::followLinks(dir / "a/file"), dir / "a/file");
   fs::create_symlink("gone", dir / "dangling");
   EXPECT_EQ(PosixFiles::followLinks(dir / "dangling"), dir / "gone");
+}
+
+// What examine reports, for a save to choose its way, without opening.
+TEST(PosixFiles, ExamineTellsKindsLinksAndSharedFiles) {
+  TempDir dir;
+  PosixFiles files;
+  dir.write("plain", "x");
+  dir.write("linked", "x");
+  fs::create_hard_link(dir / "linked", dir / "linked2");
+  fs::create_directory(dir / "sub");
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
+  fs::create_symlink("plain", dir / "to-plain");
+  fs::create_symlink("loop2", dir / "loop1");
+  fs::create_symlink("loop1", dir / "loop2");
+  struct Case {
+    const char* name;
+    FileKind kind;
+    bool shared;
+    const char* target;
+  };
+  const Case cases[] = {
+      {"plain", FileKind::Regular, false, "plain"},   {"linked", FileKind::Regular, true, "linked"},
+      {"sub", FileKind::Directory, false, "sub"},     {"pipe", FileKind::Other, false, "pipe"},
+      {"to-plain", FileKind::Regular, false, "plain"}, {"missing", FileKind::Missing, false, "missing"},
+  };
+  for (const Case& c : cases) {
+    FileFacts f = files.examine((dir / c.name).c_str());
+    EXPECT_EQ(f.kind, c.kind) << c.name;
+    EXPECT_EQ(f.shared, c.shared) << c.name;
+    EXPECT_EQ(f.target, dir / c.target) << c.name;
+  }
+  EXPECT_EQ(files.examine((dir / "loop1").c_str()).kind, FileKind::Other);
+}
+
+// A pipe with no writer, one with a writer that never writes, and one with
+// no reader: open and create refuse them at once, and nothing blocks.
+TEST(PosixFiles, PipesAreRefusedWithoutBlocking) {
+  TempDir dir;
+  PosixFiles files;
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0644), 0);
+  EXPECT_EQ(files.open((dir / "pipe").c_str(), 0).error, kDosAccessDenied);
+  EXPECT_EQ(files.create((dir / "pipe").c_str(), 0).error, kDosAccessDenied);
+  int writer = ::open((dir / "pipe").c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  EXPECT_EQ(files.open((dir / "pipe").c_str(), 0).error, kDosAccessDenied);
+  ::close(writer);
+  // Deleting one is refused too (it is no file).
+  EXPECT_EQ(files.remove((dir / "pipe").c_str()).error, kDosAccessDenied);
+  EXPECT_TRUE(dir.exists("pipe"));
+}
+
+// The file a save writes first: beside the name, never over anything, with
+// its permission bits; a copy is complete or not there.
+TEST(PosixFiles, CreateBesideAndCopy) {
+  TempDir dir;
+  PosixFiles files;
+  dir.write("f.txt", "former");
+  dir.setPermissions("f.txt", fs::perms::owner_read | fs::perms::owner_exec);
+  dir.write("f.txt.zu-new", "someone else's");
+  std::string made;
+  DosResult h = files.createBeside((dir / "f.txt").c_str(), made);
+  ASSERT_GE(h.value, 0);
+  EXPECT_EQ(made, dir / "f.txt.zu-new.1");
+  EXPECT_EQ(files.commit(h.value).value, 0);
+  EXPECT_EQ(files.close(h.value).value, 0);
+  EXPECT_EQ(dir.permissions("f.txt.zu-new.1"), fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_EQ(dir.read("f.txt.zu-new"), "someone else's");
+  // It is ours: removing it is no delete of a read-only file.
+  EXPECT_EQ(files.remove(made.c_str()).value, 0);
+
+  EXPECT_EQ(files.copy((dir / "f.txt").c_str(), (dir / "f.BAK").c_str(), false).value, 0);
+  EXPECT_EQ(dir.read("f.BAK"), "former");
+  EXPECT_EQ(dir.permissions("f.BAK"), fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_EQ(files.copy((dir / "f.txt").c_str(), (dir / "f.BAK").c_str(), false).error, kDosFileExists);
 }
 
 }  // namespace
