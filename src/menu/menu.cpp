@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "block/adjust.h"
+#include "block/convert.h"
 #include "block/marker.h"
 #include "files/load.h"
 #include "files/profile.h"
@@ -248,19 +250,19 @@ CommandResult editCommand(Editor& ed, MenuWalk& walk) {
 Settings& settingsOf(Editor& ed) { return ed.active.settings; }
 
 constexpr MenuCommandEntry kCommands[] = {
-    {"A", notBuiltYet},      // adjustLines
+    {"A", [](Editor& ed, MenuWalk&) { return adjustLines(ed); }},
     {"BA", notBuiltYet},     // storeBlock 'A'
     {"BC", notBuiltYet},     // storeBlock 'C'
     {"BD", notBuiltYet},     // storeBlock 'D'
     {"BF", notBuiltYet},     // fillLines
     {"BJ", notBuiltYet},     // fillLines
     {"BI", notBuiltYet},     // insertBlock
-    {"BP", notBuiltYet},     // printBlock
+    {"BP", [](Editor& ed, MenuWalk&) { return printBlock(ed); }},
     {"BW", [](Editor& ed, MenuWalk&) { return writeCommand(ed, WriteMode::Block); }},
-    {"CL", notBuiltYet},     // upperCaseBlock
-    {"CS", notBuiltYet},     // spacesToTabsBlock
-    {"CT", notBuiltYet},     // tabsToSpacesBlock
-    {"CU", notBuiltYet},     // lowerCaseBlock
+    {"CL", [](Editor& ed, MenuWalk&) { return upperCaseBlock(ed); }},
+    {"CS", [](Editor& ed, MenuWalk&) { return spacesToTabsBlock(ed); }},
+    {"CT", [](Editor& ed, MenuWalk&) { return tabsToSpacesBlock(ed); }},
+    {"CU", [](Editor& ed, MenuWalk&) { return lowerCaseBlock(ed); }},
     {"DC", [](Editor& ed, MenuWalk&) { settingsOf(ed).caseSensitive = 1; return kDone; }},
     {"DI", [](Editor& ed, MenuWalk&) { settingsOf(ed).caseSensitive = 0; return kDone; }},
     {"DM", [](Editor& ed, MenuWalk&) { return defineMarker(ed); }},

@@ -148,6 +148,18 @@ class Host {
   // the temporary directory.
   virtual std::vector<std::string> spareDirectories() const = 0;
 
+  // --- Printer (the DOS printer device, handle 4) ---------------------------
+  // Sends bytes to the printer. The first byte after the last end of a job
+  // starts a new job (on this host a run of the spooler's lpr). A printer
+  // that cannot take them (no spooler, the job broke off) gives
+  // deviceFailure, as DOS reports it through the critical-error handler.
+  virtual DosResult printerWrite(const uint8_t* bytes, uint32_t count) = 0;
+  // Ends the job that printerWrite started, if any, and waits for the
+  // printer's verdict: deviceFailure when the job was refused or never
+  // started. The editor calls it when it tests the printer after the last
+  // byte; a host also ends a job still open at the next key read.
+  virtual DosResult printerFinish() = 0;
+
   // --- Process --------------------------------------------------------------
   // The environment as NAME=value entries (COMSPEC always present).
   virtual const std::vector<std::string>& environment() const = 0;

@@ -34,6 +34,8 @@ void ScriptedHost::type(std::string_view text) {
 }
 
 BiosKey ScriptedHost::readKey() {
+  // As on the terminal host, a print job ends at the next key read at the latest.
+  if (printJobOpen) printerFinish();
   if (keys_.empty()) throw ScriptExhausted{};
   Key k = keys_.front();
   keys_.pop_front();
@@ -235,6 +237,24 @@ DosResult ScriptedHost::dosExecute(const char* program) {
   executed.emplace_back(program);
   if (onExecute) return onExecute(program);
   return {};
+}
+
+DosResult ScriptedHost::printerWrite(const uint8_t* bytes, uint32_t count) {
+  if (printerMissing) return DosResult{-1, kDosGeneralFailure, true};
+  if (!printJobOpen) {
+    printJobs.emplace_back();
+    printJobOpen = true;
+  }
+  printJobs.back().append(reinterpret_cast<const char*>(bytes), count);
+  return DosResult{static_cast<int32_t>(count)};
+}
+
+DosResult ScriptedHost::printerFinish() {
+  ++printerFinishes;
+  bool hadJob = printJobOpen;
+  printJobOpen = false;
+  if (printerMissing || (hadJob && printerRefusesJobs)) return DosResult{-1, kDosGeneralFailure, true};
+  return DosResult{0};
 }
 
 }  // namespace zu

@@ -90,6 +90,16 @@ class ScriptedHost : public Host {
   int64_t discSpace = -1;
   std::string discFullWhere;
 
+  // --- printer: record and faults ---------------------------------------------
+  // The bytes of every print job, in order; the last one may still be open.
+  std::vector<std::string> printJobs;
+  bool printJobOpen = false;
+  int printerFinishes = 0;     // calls of printerFinish
+  // No spooler: every write fails as a device that is not ready.
+  bool printerMissing = false;
+  // The spooler takes the bytes but refuses the job when it ends.
+  bool printerRefusesJobs = false;
+
   // --- Host ---------------------------------------------------------------
   int32_t availableMemory() const override { return available_; }
   uint8_t* video() override { return video_; }
@@ -117,6 +127,8 @@ class ScriptedHost : public Host {
   DosResult dosCommit(int handle) override;
   DosResult dosCopy(const char* from, const char* to, bool intoExisting) override;
   std::vector<std::string> spareDirectories() const override { return spareDirs; }
+  DosResult printerWrite(const uint8_t* bytes, uint32_t count) override;
+  DosResult printerFinish() override;
   int processId() const override { return 4242; }
   const std::vector<std::string>& environment() const override { return env; }
   void printString(const std::string& text) override { printed += text; }

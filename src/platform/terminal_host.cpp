@@ -27,6 +27,7 @@
 #include "platform/key_decoder.h"
 #include "platform/posix_files.h"
 #include "platform/posix_process.h"
+#include "platform/posix_printer.h"
 #include "platform/terminal_screen.h"
 #include "platform/terminal_style.h"
 #include "platform/terminal_terminfo.h"
@@ -246,6 +247,8 @@ class TerminalHost final : public Host {
     return files_.copy(from, to, intoExisting);
   }
   std::vector<std::string> spareDirectories() const override;
+  DosResult printerWrite(const uint8_t* bytes, uint32_t count) override { return printer_.write(bytes, count); }
+  DosResult printerFinish() override { return printer_.finish(); }
   const std::vector<std::string>& environment() const override { return environment_; }
   int processId() const override { return static_cast<int>(::getpid()); }
   void printString(const std::string& text) override { writeAll(STDOUT_FILENO, text.data(), text.size()); }
@@ -303,6 +306,7 @@ class TerminalHost final : public Host {
   uint8_t shift_ = 0;
   std::function<std::string()> onTerminate_;
   PosixFiles files_;
+  PosixPrinter printer_;
   std::vector<std::string> environment_;
 };
 
@@ -626,6 +630,8 @@ bool TerminalHost::waitForBytes(int timeoutMs) {
 }
 
 BiosKey TerminalHost::readKey() {
+  // A print job is never held open across keys.
+  if (printer_.jobOpen()) printer_.finish();
   for (;;) {
     if (decoder_.hasKey()) {
       DecodedKey k = decoder_.takeKey();

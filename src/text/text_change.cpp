@@ -11,7 +11,13 @@ void applyTextChange(Editor& ed, const TextChange& c) {
   a.modified = true;
 
   int32_t& marker = a.markerOffset;
-  if (c.marker != MarkerRule::Keep) {
+  if (c.marker == MarkerRule::Replace) {
+    if (marker >= c.at + c.removed) {
+      marker += c.inserted - c.removed;
+    } else if (marker > c.at) {
+      marker = c.at;
+    }
+  } else if (c.marker != MarkerRule::Keep) {
     if (c.removed > 0 && marker > c.at) {
       marker -= c.removed;
       if (marker < c.at) marker = c.at;  // it stood on a removed byte

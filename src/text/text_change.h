@@ -15,7 +15,9 @@ struct Editor;
 enum class MarkerRule : uint8_t {
   ShiftAtOrAfter,  // a marker at or after `at` moves with the text (typing, Block Insert)
   ShiftAfter,      // only a marker after `at` moves; one at `at` stays before the new bytes (Merge)
-  Keep,            // the marker stays where it is (Fill, which places it itself)
+  Keep,            // the marker stays where it is (Fill, which places it itself; the block conversions)
+  Replace,         // the inserted bytes stand for the removed ones: a marker after them moves by the
+                   // difference, one on them goes to `at` (a run of blanks that became a tab)
 };
 
 // When the other window, showing this text too, moves down or up by the line

@@ -21,10 +21,11 @@ const char* const kText = "one\r\ntwo\r\nthree\r\n";
 const char* const kOther = "BB\r\n";  // b.txt, for Edit and Merge
 
 // Pushes `keys`: characters as typed (Esc, Enter and Tab included), and
-// {Down}, {Right}, {End}, {ShiftDel} as those keys.
+// {Down}, {Up}, {Right}, {Left}, {End}, {ShiftDel} as those keys.
 void pushKeys(Scenario& s, std::string_view keys) {
   const std::pair<std::string_view, Key> named[] = {
-      {"{Down}", key::Down}, {"{Right}", key::Right}, {"{End}", key::End}, {"{ShiftDel}", key::ShiftDel}};
+      {"{Down}", key::Down}, {"{Up}", key::Up},   {"{Right}", key::Right},
+      {"{Left}", key::Left}, {"{End}", key::End}, {"{ShiftDel}", key::ShiftDel}};
   while (!keys.empty()) {
     bool found = false;
     for (const auto& [name, k] : named) {
@@ -59,6 +60,7 @@ struct MenuCase {
   const char* after;  // the text with '|' at the cursor (unchecked when the program ended)
   std::vector<File> files;
   const char* rows;   // screen rows 0..7 (unchecked when the program ended)
+  const char* printed = "";  // every print job's bytes, in order
 };
 
 void runCase(const MenuCase& c) {
@@ -74,6 +76,9 @@ void runCase(const MenuCase& c) {
     EXPECT_SCREEN(s.host, 0, c.rows);
   }
   EXPECT_EQ(s.host.beeps, 0);
+  std::string printed;
+  for (const std::string& job : s.host.printJobs) printed += job;
+  EXPECT_EQ(printed, c.printed);
   for (const File& f : c.files) {
     if (f.content) {
       EXPECT_EQ(s.readFile(f.name), f.content) << f.name;
@@ -108,8 +113,7 @@ three|
 |
 |
 )";
-  for (const char* path : {"A", "BA", "BC", "BD", "BF", "BI", "BJ", "BP", "CL", "CS", "CT", "CU", "FO",
-                           "R", "S", "W1", "W2", "WO"}) {
+  for (const char* path : {"BA", "BC", "BD", "BF", "BI", "BJ", "FO", "R", "S", "W1", "W2", "WO"}) {
     const std::string keys = std::string("\x1b" "DC\x1b" "DN\x1b" "DWE\x1b") + path;
     runCase({path, keys.c_str(), -1, kUnchangedText, {{"t.txt", kText}, {"t.BAK", nullptr}}, flagsOn});
   }
@@ -138,7 +142,58 @@ three|
 |
 |
 )"},
+      {"A", "\x1b" "A{Right}{Right}\x1b", -1, "one\r\n  |two\r\nthree\r\n", {}, R"(
+            ZU - Program Text Editor                                      V1.05|
+Editing file t.txt|
+       INSERT    COL=3      LINE=2        CHARS=19       FREE=976262|
+one|
+  ^wo|
+three|
+|
+|
+)"},
+      {"BP", "\x1b" "BP", -1, kUnchangedText, {}, kStartScreen, "\n\rone\r\nt\n\r"},
       {"BW", "\x1b" "BWblk.txt\r", -1, kUnchangedText, {{"blk.txt", "one\r\nt"}}, kStartScreen},
+      {"CL", "\x1b" "CL", -1, "ONE\r\nT|wo\r\nthree\r\n", {}, R"(
+            ZU - Program Text Editor                                      V1.05|
+Editing file t.txt|
+       INSERT    COL=2      LINE=2        CHARS=17       FREE=976264|
+ONE|
+T^o|
+three|
+|
+|
+)"},
+      {"CU", "X\x1b" "CU", -1, "one\r\ntx|wo\r\nthree\r\n", {}, R"(
+            ZU - Program Text Editor                                      V1.05|
+Editing file t.txt|
+       INSERT    COL=3      LINE=2        CHARS=18       FREE=976263|
+one|
+tx^o|
+three|
+|
+|
+)"},
+      {"CT", "\t\x1b" "CT", -1, "one\r\nt       |wo\r\nthree\r\n", {}, R"(
+            ZU - Program Text Editor                                      V1.05|
+Editing file t.txt|
+       INSERT    COL=9      LINE=2        CHARS=24       FREE=976257|
+one|
+t       ^o|
+three|
+|
+|
+)"},
+      {"CS", "       \x1b" "CS", -1, "one\r\nt\t|wo\r\nthree\r\n", {}, R"(
+            ZU - Program Text Editor                                      V1.05|
+Editing file t.txt|
+       INSERT    COL=9      LINE=2        CHARS=18       FREE=976263|
+one|
+t       ^o|
+three|
+|
+|
+)"},
       {"DM", "\x1b" "DM{Down}\x1b" "BWblk.txt\r", -1, "one\r\ntwo\r\nt|hree\r\n", {{"blk.txt", "wo\r\nt"}}, R"(
             ZU - Program Text Editor                                      V1.05|
 Editing file t.txt|

@@ -1,0 +1,267 @@
+// Block Print and the Convert commands. Every conversion runs in place at
+// the gap in one pass: the block is brought after the cursor with one move,
+// then read from gapEnd and written at gapStart, byte by byte, with the
+// display column kept as it goes; the whole change is then reported once.
+#include "block/convert.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "block/marker.h"
+#include "editor.h"
+#include "screen/status.h"
+#include "search/jump.h"
+#include "text/char_class.h"
+#include "text/gap_buffer.h"
+#include "text/text_change.h"
+
+namespace zu {
+
+namespace {
+
+constexpr CommandResult kRefused = kDone | kFailed;
+
+// Printer bytes, gathered into writes of a few hundred bytes: the same bytes
+// as one write each, without a pipe write per byte. A write that fails is
+// counted as DOS counts a printer error; the printing goes on regardless.
+class PrinterOutput {
+ public:
+  explicit PrinterOutput(Editor& ed) : ed_(ed) {}
+  void put(uint8_t b) {
+    buffer_[used_++] = b;
+    if (used_ == sizeof buffer_) flush();
+  }
+  void blanks(int32_t n) {
+    for (; n > 0; --n) put(' ');
+  }
+  void flush() {
+    if (used_ == 0) return;
+    if (ed_.host.printerWrite(buffer_, used_).deviceFailure) ++ed_.files.criticalErrorCount;
+    used_ = 0;
+  }
+  // Ends the job and takes the printer's verdict into the error count.
+  void finish() {
+    flush();
+    if (ed_.host.printerFinish().deviceFailure) ++ed_.files.criticalErrorCount;
+  }
+
+ private:
+  Editor& ed_;
+  uint8_t buffer_[512];
+  uint32_t used_ = 0;
+};
+
+CommandResult printerNotReady(Editor& ed) {
+  // The menu keeps the message for one turn and stays in the Block menu.
+  showMessage(ed, kPrinterNotReadyText, MessageStay::UntilRowRewritten);
+  return kBack | kFailed;
+}
+
+// The display column the cursor would have at the marker.
+int32_t markerColumn(Editor& ed) {
+  const HugePtr cursor = ed.text.gapStart;
+  ed.text.gapStart = ed.text.textBase + ed.active.markerOffset;
+  const int32_t column = cursorDisplayColumn(ed);
+  ed.text.gapStart = cursor;
+  return column;
+}
+
+int32_t blockLength(Editor& ed) { return cursorOffset(ed) - ed.active.markerOffset; }
+
+template <bool kToUpper>
+CommandResult convertCase(Editor& ed) {
+  if (checkBlock(ed)) return kRefused;
+  const int32_t at = ed.active.markerOffset;
+  const int32_t length = blockLength(ed);
+  uint8_t* p = ed.memory.data() + (ed.text.textBase + at).at;
+  for (int32_t i = 0; i < length; ++i) p[i] = kToUpper ? upperCase(p[i]) : lowerCase(p[i]);
+  // The bytes changed in place: a change of equal length, the marker kept.
+  applyTextChange(ed, {.at = at, .removed = length, .inserted = length, .marker = MarkerRule::Keep,
+                       .redraw = Redraw::Window});
+  return kDone;
+}
+
+}  // namespace
+
+CommandResult printBlock(Editor& ed) {
+  if (checkBlock(ed)) return kRefused;
+  int32_t column = markerColumn(ed);
+  ed.files.criticalErrorCount = 0;
+
+  PrinterOutput out(ed);
+  out.put(kLF);
+  out.put(kCR);
+  // The first line keeps its place although its start before the marker is not printed.
+  out.blanks(column);
+  out.flush();
+  if (ed.files.criticalErrorCount != 0) {
+    out.finish();
+    return printerNotReady(ed);
+  }
+
+  const uint8_t* m = ed.memory.data();
+  const uint32_t end = ed.text.gapStart.at;
+  for (uint32_t p = (ed.text.textBase + ed.active.markerOffset).at; p < end; ++p) {
+    const uint8_t b = m[p];
+    if (b == kTab) {
+      const int32_t stop = nextTabStop(ed, column);
+      out.blanks(stop - column);
+      column = stop;
+      continue;
+    }
+    out.put(b);
+    column = (b == kLF && m[p - 1] == kCR) ? 0 : column + 1;
+  }
+  out.put(kLF);
+  out.put(kCR);
+  out.finish();
+  if (ed.files.criticalErrorCount != 0) return printerNotReady(ed);
+  return kDone;
+}
+
+CommandResult upperCaseBlock(Editor& ed) { return convertCase<true>(ed); }
+CommandResult lowerCaseBlock(Editor& ed) { return convertCase<false>(ed); }
+
+CommandResult tabsToSpacesBlock(Editor& ed) {
+  if (checkBlock(ed)) return kRefused;
+  const int32_t length = blockLength(ed);
+  const int rememberedRow = ed.active.cursorRow;
+  jumpToMarker(ed, false);
+  const int32_t at = cursorOffset(ed);
+  int32_t column = computeColumn(ed);
+
+  GapBuffer& t = ed.text;
+  uint8_t* m = ed.memory.data();
+  const uint32_t r0 = t.gapEnd.at;
+  const uint32_t w0 = t.gapStart.at;
+  const uint32_t end = r0 + static_cast<uint32_t>(length);
+  const int32_t free0 = guardedFree(ed);
+  uint32_t r = r0;
+  uint32_t w = w0;
+  int32_t lineEnds = 0;
+  bool outOfMemory = false;
+  while (r < end) {
+    const uint8_t b = m[r];
+    if (b != kTab) {
+      if (b == kLF && m[w - 1] == kCR) {
+        ++lineEnds;
+        column = 0;
+      } else {
+        ++column;
+      }
+      m[w++] = b;
+      ++r;
+      continue;
+    }
+    const int32_t stop = nextTabStop(ed, column);
+    const int32_t blanks = stop - column;
+    // Free bytes with the tab taken out; they must hold more than the
+    // blanks and the two bytes every insertion leaves.
+    const int32_t free = free0 + static_cast<int32_t>(r - r0) - static_cast<int32_t>(w - w0) + 1;
+    if (free <= blanks + 2) {
+      outOfMemory = true;
+      break;
+    }
+    std::memset(m + w, ' ', static_cast<size_t>(blanks));
+    w += static_cast<uint32_t>(blanks);
+    ++r;
+    column = stop;
+  }
+  t.gapStart = HugePtr(w);
+  t.gapEnd = HugePtr(r);
+  ed.active.lineNumber += lineEnds;
+  applyTextChange(ed, {.at = at, .removed = static_cast<int32_t>(r - r0), .inserted = static_cast<int32_t>(w - w0),
+                       .marker = MarkerRule::Keep, .redraw = Redraw::Window});
+
+  if (outOfMemory) {
+    // The cursor stays before the tab that did not fit.
+    reportInsufficientMemory(ed);
+    ed.active.cursorRow = std::min(rememberedRow, ed.active.lineNumber - 1);
+    computeColumn(ed);
+    return kRefused;
+  }
+  ed.active.cursorRow = rememberedRow;
+  computeColumn(ed);
+  return kDone;
+}
+
+CommandResult spacesToTabsBlock(Editor& ed) {
+  if (checkBlock(ed)) return kRefused;
+  const int32_t length = blockLength(ed);
+  const int32_t line = ed.active.lineNumber;
+  const int row = ed.active.cursorRow;
+  jumpToMarker(ed, false);
+  spacesToTabs(ed, length, false);
+  ed.active.lineNumber = line;
+  ed.active.cursorRow = row;
+  computeColumn(ed);
+  ed.render.windowRedraw = true;
+  return kDone;
+}
+
+void spacesToTabs(Editor& ed, int32_t count, bool markerFollows) {
+  GapBuffer& t = ed.text;
+  uint8_t* m = ed.memory.data();
+  const int32_t at = cursorOffset(ed);
+  const uint32_t r0 = t.gapEnd.at;
+  const uint32_t w0 = t.gapStart.at;
+  uint32_t r = r0;
+  uint32_t w = w0;
+  int32_t column = cursorDisplayColumn(ed);
+  int32_t processed = 0;
+  bool quote = false;
+  while (processed < count) {
+    const uint8_t b = m[r];
+    if (b == ' ' && !quote) {
+      const int32_t stop = nextTabStop(ed, column);
+      int32_t k = 0;
+      if (stop != column + 1) {
+        // The run is replaceable when a blank of it ends at a stop or a tab
+        // closes it; the end mark stops the look-ahead.
+        for (int32_t j = 1;; ++j) {
+          const uint8_t c = m[r + static_cast<uint32_t>(j)];
+          if (c == kTab || (c == ' ' && nextTabStop(ed, column + j) == column + j + 1)) {
+            k = j;
+            break;
+          }
+          if (c != ' ') break;
+        }
+      }
+      if (k > 0) {
+        if (markerFollows) {
+          applyTextChange(ed, {.at = at + static_cast<int32_t>(w - w0), .removed = k + 1, .inserted = 1,
+                               .marker = MarkerRule::Replace});
+        }
+        m[w++] = kTab;
+        r += static_cast<uint32_t>(k + 1);
+        processed += k + 1;
+        column = nextTabStop(ed, column);
+        continue;
+      }
+    }
+    m[w++] = b;
+    ++r;
+    ++processed;
+    if (b == kTab) {
+      column = nextTabStop(ed, column);
+    } else if (b == kLF && m[w - 2] == kCR) {
+      column = 0;
+    } else {
+      ++column;
+    }
+    // Quoted text, and the rest of its line, keeps its blanks.
+    if (quote && column == 0) {
+      quote = false;
+    } else if (!quote && (b == '\'' || b == '"')) {
+      quote = true;
+    }
+  }
+  t.gapStart = HugePtr(w);
+  t.gapEnd = HugePtr(r);
+  if (!markerFollows) {
+    applyTextChange(ed, {.at = at, .removed = static_cast<int32_t>(r - r0), .inserted = static_cast<int32_t>(w - w0),
+                         .marker = MarkerRule::Keep});
+  }
+}
+
+}  // namespace zu
