@@ -95,7 +95,7 @@ CommandResult printBlock(Editor& ed) {
   out.blanks(column);
   out.flush();
   if (ed.files.criticalErrorCount != 0) {
-    out.finish();
+    ed.host.printerFinish();  // ends the broken job; its failure is counted already
     return printerNotReady(ed);
   }
 

@@ -1,0 +1,231 @@
+// The Convert commands and Block Print on marked texts: the text, cursor and
+// marker after each conversion, and the bytes the printer receives.
+// Notation of text/text_fixture.h: '^' the marker, '|' the cursor, "\n" a
+// CR LF line end.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "block/convert.h"
+#include "editor.h"
+#include "menu/settings.h"
+#include "text/text_fixture.h"
+
+namespace zu::test {
+namespace {
+
+using Command = CommandResult (*)(Editor&);
+
+// Tab stops: fixed every `interval` columns, or the variable list typed as
+// the Define Tabs Variable answer.
+struct Stops {
+  int interval = 8;
+  const char* variable = nullptr;
+};
+
+void setStops(TextFixture& f, Stops stops) {
+  if (stops.variable != nullptr) {
+    f.host.type(std::string(stops.variable) + "\r");
+    ASSERT_EQ(askTabStops(f.ed), kDone);
+    return;
+  }
+  f.ed.active.settings.tabInterval = static_cast<int16_t>(stops.interval);
+  fillFixedTabTable(f.ed);
+}
+
+struct ConversionCase {
+  const char* name;
+  Command command;
+  const char* before;
+  const char* after;
+  Stops stops = {};
+};
+
+void runConversions(std::initializer_list<ConversionCase> cases) {
+  for (const ConversionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextFixture f;
+    f.load(c.before);  // clears the file buffer's settings
+    setStops(f, c.stops);
+    EXPECT_EQ(c.command(f.ed), kDone);
+    EXPECT_EQ(f.marked(), c.after);
+    EXPECT_EQ(f.soundness(), "");
+    EXPECT_TRUE(f.ed.active.modified);
+    EXPECT_FALSE(f.ed.status.messagePending);
+  }
+}
+
+TEST(TabsToSpaces, EachTabBecomesTheBlanksUpToItsStop) {
+  runConversions({
+      {"tab between stops", tabsToSpacesBlock, "^a\tb|", "^a       b|"},
+      {"tab at a stop", tabsToSpacesBlock, "^abcdefgh\tx|", "^abcdefgh        x|"},
+      {"tab at column 0", tabsToSpacesBlock, "^\tx|", "^        x|"},
+      {"two tabs in a row", tabsToSpacesBlock, "^ab\t\tc|", "^ab              c|"},
+      {"block from mid-line counts the columns before it", tabsToSpacesBlock, "ab^c\td|", "ab^c     d|"},
+      {"columns restart after a line end", tabsToSpacesBlock, "^a\tb\n\tc|\nd", "^a       b\n        c|\nd"},
+      {"tabs outside the block stay", tabsToSpacesBlock, "\t^a\tb|\tc", "\t^a       b|\tc"},
+      {"fixed interval 4", tabsToSpacesBlock, "^a\tbcde\tf|", "^a   bcde    f|", {4}},
+      {"variable stops, then the fixed interval past the last", tabsToSpacesBlock, "^\ta\tb\tc|",
+       "^    a      b    c|", {8, "5,12"}},
+      {"no tab: only modified", tabsToSpacesBlock, "^abc|", "^abc|"},
+  });
+}
+
+TEST(SpacesToTabs, RunsThatReachAStopBecomeTabs) {
+  runConversions({
+      {"blanks up to a stop", spacesToTabsBlock, "^a       b|", "^a\tb|"},
+      {"two blanks ending at a stop", spacesToTabsBlock, "^abcdef  x|", "^abcdef\tx|"},
+      {"eight blanks from a stop", spacesToTabsBlock, "^        x|", "^\tx|"},
+      {"sixteen blanks: two tabs", spacesToTabsBlock, "^                x|", "^\t\tx|"},
+      {"a single blank before a stop stays", spacesToTabsBlock, "^abcdefg x|", "^abcdefg x|"},
+      {"blanks that stop short of a stop stay", spacesToTabsBlock, "^a   b|", "^a   b|"},
+      {"blanks closed by a tab", spacesToTabsBlock, "^a  \tb|", "^a\tb|"},
+      {"a run reaching past the block is replaced whole", spacesToTabsBlock, "^a   |    b", "^a\t|b"},
+      {"blanks before the marker are not looked at", spacesToTabsBlock, "a   ^    b|", "a   ^\tb|"},
+      {"after a quote the line keeps its blanks", spacesToTabsBlock, "^s(\"       \")       x\n        y|",
+       "^s(\"       \")       x\n\ty|"},
+      {"after an apostrophe too", spacesToTabsBlock, "^it's       x\n        y|", "^it's       x\n\ty|"},
+      {"blanks before the quote are converted", spacesToTabsBlock, "^a       \"b       \"|", "^a\t\"b       \"|"},
+      {"variable stops", spacesToTabsBlock, "^    a      b|", "^\ta\tb|", {8, "5,12"}},
+      {"fixed interval 4", spacesToTabsBlock, "^a   b   c|", "^a\tb\tc|", {4}},
+  });
+}
+
+TEST(CaseConversion, LettersOfTheLowSevenBitClassesOnly) {
+  runConversions({
+      {"upper", upperCaseBlock, "^Hello, World!|", "^HELLO, WORLD!|"},
+      {"lower", lowerCaseBlock, "^Hello, World!|", "^hello, world!|"},
+      {"digits, punctuation and the bytes next to the letters stay", upperCaseBlock, "^@AZ`az{09~|",
+       "^@AZ`AZ{09~|"},
+      {"the same, to lower case", lowerCaseBlock, "^@AZ`az{09~|", "^@az`az{09~|"},
+      {"bytes classed like their low seven bits", upperCaseBlock, "^\xE1\xFA\xC1\xDA\xE0\xFB\xC0\xDB|",
+       "^\xC1\xDA\xC1\xDA\xE0\xFB\xC0\xDB|"},
+      {"high bytes to lower case", lowerCaseBlock, "^\xE1\xFA\xC1\xDA\xE0\xFB\xC0\xDB|",
+       "^\xE1\xFA\xE1\xFA\xE0\xFB\xC0\xDB|"},
+      {"only the block, line ends untouched", upperCaseBlock, "ab^cd\nef|gh", "ab^CD\nEF|gh"},
+  });
+}
+
+TEST(Conversions, RefuseWithoutABlockAndChangeNothing) {
+  for (Command command : {upperCaseBlock, lowerCaseBlock, tabsToSpacesBlock, spacesToTabsBlock, printBlock}) {
+    TextFixture f;
+    f.load("a\t|^b  c");
+    EXPECT_EQ(command(f.ed), kDone | kFailed);
+    EXPECT_EQ(f.marked(), "a\t|^b  c");
+    EXPECT_FALSE(f.ed.active.modified);
+    EXPECT_EQ(f.host.rowText(1).substr(0, 46), "Define block begin/end with marker and cursor.");
+    EXPECT_TRUE(f.host.printJobs.empty());
+  }
+}
+
+TEST(Conversions, KeepTheCursorLineAndRow) {
+  TextFixture f;
+  f.load("^\tone\n\ttwo\n\tthree|\nfour", 2);
+  EXPECT_EQ(tabsToSpacesBlock(f.ed), kDone);
+  EXPECT_EQ(f.ed.active.lineNumber, 3);
+  EXPECT_EQ(f.ed.active.cursorRow, 2);
+  EXPECT_EQ(f.ed.text.cursorColumn, 13);
+  EXPECT_EQ(spacesToTabsBlock(f.ed), kDone);
+  EXPECT_EQ(f.marked(), "^\tone\n\ttwo\n\tthree|\nfour");
+  EXPECT_EQ(f.ed.active.lineNumber, 3);
+  EXPECT_EQ(f.ed.active.cursorRow, 2);
+  EXPECT_EQ(f.soundness(), "");
+}
+
+TEST(TabsToSpaces, StopsAtTheFirstTabThatDoesNotFit) {
+  // 14 free bytes: the first tab (7 blanks) fits, the second does not.
+  TextFixture f;
+  f.load("x\n^a\tb\tc|", 1);
+  f.ed.text.freeCount = 14;
+  EXPECT_EQ(tabsToSpacesBlock(f.ed), kDone | kFailed);
+  EXPECT_EQ(f.marked(), "x\n^a       b|\tc");
+  EXPECT_EQ(f.ed.text.freeCount, 8);
+  EXPECT_EQ(f.host.rowText(1).substr(0, 52), "**** Insufficient free memory for last command. ****");
+  EXPECT_EQ(f.host.beeps, 1);
+  EXPECT_TRUE(f.ed.status.messagePending);
+  EXPECT_EQ(f.soundness(), "");
+}
+
+// ---------------------------------------------------------------------------
+// Block Print.
+
+std::string printedBytes(const ScriptedHost& host) {
+  std::string s;
+  for (const std::string& job : host.printJobs) s += job;
+  return s;
+}
+
+TEST(PrintBlock, SendsTheBlockFramedByLfCrWithTabsExpanded) {
+  struct Case {
+    const char* name;
+    const char* before;
+    const char* printed;
+    Stops stops = {};
+  };
+  const Case cases[] = {
+      {"from column 12: blanks up to the marker's column", "abcdefghijkl^mn\tx\nyz|",
+       "\n\r            mn  x\r\nyz\n\r"},
+      {"tabs at and between stops, columns restart on each line", "^a\tb\n\tc\nabcdefgh\td|",
+       "\n\ra       b\r\n        c\r\nabcdefgh        d\n\r"},
+      {"a marker after a tab", "\t^x|", "\n\r        x\n\r"},
+      {"variable stops", "^\ta\tb|", "\n\r    a      b\n\r", {8, "5,12"}},
+      {"other bytes as they are", "^a<CR>b<LF>\x01|", "\n\ra\rb\n\x01\n\r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextFixture f;
+    f.load(c.before);  // clears the file buffer's settings
+    setStops(f, c.stops);
+    const std::string text = f.marked();
+    EXPECT_EQ(printBlock(f.ed), kDone);
+    EXPECT_EQ(printedBytes(f.host), c.printed);
+    EXPECT_EQ(f.host.printJobs.size(), 1u);  // one job per print
+    EXPECT_FALSE(f.host.printJobOpen);       // ended by the test after the last byte
+    EXPECT_EQ(f.marked(), text);
+    EXPECT_FALSE(f.ed.active.modified);
+    EXPECT_EQ(f.host.rowText(1), std::string(80, ' '));
+  }
+}
+
+TEST(PrintBlock, APrinterThatIsNotReadyKeepsTheMenuOpen) {
+  struct Case {
+    const char* name;
+    bool missing;
+    bool refuses;
+    const char* printed;  // what reached the spooler
+  };
+  const Case cases[] = {
+      {"no spooler: found after the leading blanks", true, false, ""},
+      {"the spooler refuses the job: found after the last byte", false, true, "\n\r  cd\n\r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TextFixture f;
+    f.host.printerMissing = c.missing;
+    f.host.printerRefusesJobs = c.refuses;
+    f.load("ab^cd|");
+    EXPECT_EQ(printBlock(f.ed), kBack | kFailed);
+    EXPECT_EQ(printedBytes(f.host), c.printed);
+    EXPECT_FALSE(f.host.printJobOpen);
+    EXPECT_EQ(f.host.rowText(1).substr(0, 19), "Printer not ready. ");
+    EXPECT_EQ(f.host.attributeAt(0, 1), 0x78);
+    // The menu keeps the message itself, for one turn.
+    EXPECT_FALSE(f.ed.status.messagePending);
+    EXPECT_EQ(f.ed.files.criticalErrorCount, 1);
+    EXPECT_EQ(f.marked(), "ab^cd|");
+  }
+}
+
+TEST(PrintBlock, EachPrintIsAJobOfItsOwn) {
+  TextFixture f;
+  f.load("^ab|");
+  f.host.printerRefusesJobs = true;
+  EXPECT_EQ(printBlock(f.ed), kBack | kFailed);
+  f.host.printerRefusesJobs = false;
+  EXPECT_EQ(printBlock(f.ed), kDone);  // the count of the failed print is cleared
+  ASSERT_EQ(f.host.printJobs.size(), 2u);
+  EXPECT_EQ(f.host.printJobs[1], "\n\rab\n\r");
+}
+
+}  // namespace
+}  // namespace zu::test
