@@ -9,6 +9,8 @@
 #include "block/convert.h"
 #include "editor.h"
 #include "menu/settings.h"
+#include "support/scenario.h"
+#include "support/screen_expect.h"
 #include "text/text_fixture.h"
 
 namespace zu::test {
@@ -225,6 +227,24 @@ TEST(PrintBlock, EachPrintIsAJobOfItsOwn) {
   EXPECT_EQ(printBlock(f.ed), kDone);  // the count of the failed print is cleared
   ASSERT_EQ(f.host.printJobs.size(), 2u);
   EXPECT_EQ(f.host.printJobs[1], "\n\rab\n\r");
+}
+
+TEST(PrintBlock, FromTheMenuAFailureBeepsAndStaysInTheBlockMenu) {
+  Scenario s;
+  s.host.printerRefusesJobs = true;
+  s.writeFile("a.txt", "a\tb\r\n");
+  s.press(key::End).press(key::Esc).type("BP");
+  EXPECT_EQ(s.run({"a.txt"}), -1);  // the keys ran out in the menu
+  EXPECT_SCREEN(s.host, 0, R"(
+Append  Copy  Delete  Fill  Insert  Justify  Print  Write|
+Printer not ready.|
+)", R"(
+                                             BBBBB|
+BBBBBBBBBBBBBBBBBB|
+)");
+  EXPECT_EQ(s.host.beeps, 1);
+  ASSERT_EQ(s.host.printJobs.size(), 1u);
+  EXPECT_EQ(s.host.printJobs[0], "\n\ra       b\r\n\n\r");
 }
 
 }  // namespace
