@@ -1,0 +1,132 @@
+// CPU cost of the Convert commands over a block that is the whole of a
+// nearly full text area of source lines with tabs, and of one Adjust key on
+// an indented line. The state is put back untimed after every timed run.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+#include "block/adjust.h"
+#include "block/convert.h"
+#include "editor.h"
+#include "search/jump.h"
+#include "startup/keys.h"
+#include "support/editor_fixture.h"
+#include "text/cursor.h"
+#include "text/gap_buffer.h"
+
+namespace {
+
+using zu::test::EditorFixture;
+using Clock = std::chrono::steady_clock;
+
+constexpr int32_t kTextBytes = 976000;
+
+// Source-like lines, a third of them indented by one or two tabs.
+std::string sourceText(int32_t bytes, bool tabs) {
+  const std::string one = tabs ? "\t" : "        ";
+  const std::string two = one + one;
+  std::string s;
+  s.reserve(static_cast<size_t>(bytes) + 100);
+  for (int i = 0; static_cast<int32_t>(s.size()) < bytes; ++i) {
+    switch (i % 4) {
+      case 0: s += "static int value" + std::to_string(i) + " = compute(buffer, " + std::to_string(i % 97) + ");\r\n"; break;
+      case 1: s += one + "if (value" + std::to_string(i) + " > limit) {\r\n"; break;
+      case 2: s += two + "report(\"value out of range\", value" + std::to_string(i) + ");\r\n"; break;
+      default: s += one + "}\r\n"; break;
+    }
+  }
+  s.resize(static_cast<size_t>(bytes) - 2);
+  s += "\r\n";
+  return s;
+}
+
+// The text as the whole block: marker at its start, cursor at its end.
+void markAll(EditorFixture& f, const std::string& text) {
+  f.setText(text);
+  zu::toTextEnd(f.ed);
+  f.ed.active.cursorRow = 10;
+  f.ed.active.markerOffset = 1;
+}
+
+template <typename Run>
+double timed(Run run) {
+  auto t0 = Clock::now();
+  run();
+  return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+void ConvertCaseWholeText(benchmark::State& state) {
+  EditorFixture f;
+  markAll(f, sourceText(kTextBytes, true));
+  bool upper = true;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(upper ? zu::upperCaseBlock(f.ed) : zu::lowerCaseBlock(f.ed));
+    upper = !upper;
+  }
+  state.SetBytesProcessed(state.iterations() * kTextBytes);
+}
+
+// Tabs to blanks grows the text by a fifth: the memory block is larger than
+// the default so that the whole block fits once converted.
+void TabsToSpacesWholeText(benchmark::State& state) {
+  EditorFixture f(1300000);
+  const std::string text = sourceText(kTextBytes, true);
+  for (auto _ : state) {
+    markAll(f, text);
+    state.SetIterationTime(timed([&] { benchmark::DoNotOptimize(zu::tabsToSpacesBlock(f.ed)); }));
+  }
+  state.SetBytesProcessed(state.iterations() * kTextBytes);
+}
+
+void SpacesToTabsWholeText(benchmark::State& state) {
+  EditorFixture f;
+  const std::string text = sourceText(kTextBytes, false);
+  for (auto _ : state) {
+    markAll(f, text);
+    state.SetIterationTime(timed([&] { benchmark::DoNotOptimize(zu::spacesToTabsBlock(f.ed)); }));
+  }
+  state.SetBytesProcessed(state.iterations() * kTextBytes);
+}
+
+// The cursor on an indented line in the middle of the full text area.
+struct AdjustBench {
+  EditorFixture f;
+  AdjustBench() {
+    f.setText(sourceText(kTextBytes, true));
+    zu::jumpToLine(f.ed, 10003);  // "\t\treport(...)"
+    f.ed.active.cursorRow = 10;
+    zu::computeColumn(f.ed);
+    f.ed.render.windowRedraw = true;
+    zu::screenUpdate(f.ed);
+  }
+  void key(zu::CommandCode code, int16_t& total) {
+    zu::adjustKey(f.ed, zu::kCommandBit, static_cast<uint16_t>(code), total);
+  }
+};
+
+// Right then (untimed) Left: the indentation is re-tabbed each time.
+void AdjustShiftLine(benchmark::State& state) {
+  AdjustBench b;
+  for (auto _ : state) {
+    state.SetIterationTime(timed([&] { benchmark::DoNotOptimize(zu::shiftLine(b.f.ed, 1)); }));
+    zu::shiftLine(b.f.ed, -1);
+  }
+}
+
+void AdjustKeyWithScreenUpdate(benchmark::State& state) {
+  AdjustBench b;
+  int16_t total = 0;
+  for (auto _ : state) {
+    state.SetIterationTime(timed([&] { b.key(zu::CommandCode::CharRight, total); }));
+    b.key(zu::CommandCode::CharLeft, total);
+  }
+}
+
+BENCHMARK(ConvertCaseWholeText)->Unit(benchmark::kMillisecond);
+BENCHMARK(TabsToSpacesWholeText)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SpacesToTabsWholeText)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(AdjustShiftLine)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(AdjustKeyWithScreenUpdate)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
