@@ -195,7 +195,6 @@ CommandResult spacesToTabsBlock(Editor& ed) {
   ed.active.lineNumber = line;
   ed.active.cursorRow = row;
   computeColumn(ed);
-  ed.render.windowRedraw = true;
   return kDone;
 }
 
@@ -260,7 +259,7 @@ void spacesToTabs(Editor& ed, int32_t count, bool markerFollows) {
   t.gapEnd = HugePtr(r);
   if (!markerFollows) {
     applyTextChange(ed, {.at = at, .removed = static_cast<int32_t>(r - r0), .inserted = static_cast<int32_t>(w - w0),
-                         .marker = MarkerRule::Keep});
+                         .marker = MarkerRule::Keep, .redraw = Redraw::Window});
   }
 }
 
