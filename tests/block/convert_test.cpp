@@ -148,6 +148,21 @@ TEST(TabsToSpaces, StopsAtTheFirstTabThatDoesNotFit) {
   EXPECT_EQ(f.soundness(), "");
 }
 
+TEST(TabsToSpaces, FromTheMenuWithAlmostNoFreeMemory) {
+  // 30,000 bytes of memory leave a text area of 6,281 bytes: FREE=14.
+  Scenario s(30000);
+  s.writeFile("a.txt", std::string(6258, 'z') + "\r\na\tb\tc\r\n");
+  s.press(key::Down).press(key::Esc).type("DM").press(key::ShiftRight).press(key::Esc).type("CT");
+  EXPECT_EQ(s.run({"a.txt"}), -1);
+  EXPECT_EQ(s.text().substr(6260), "a       b\tc\r\n");
+  EXPECT_EQ(s.cursorIndex(), 6269);  // before the tab that did not fit
+  EXPECT_SCREEN(s.host, 1, R"(
+**** Insufficient free memory for last command. ****|
+       INSERT    COL=10     LINE=2        CHARS=6273     FREE=8|
+)");
+  EXPECT_EQ(s.host.beeps, 2);  // the report, and the menu's beep for the failure
+}
+
 // ---------------------------------------------------------------------------
 // Block Print.
 
