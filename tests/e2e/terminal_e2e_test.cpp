@@ -337,8 +337,8 @@ TEST(Ending, HangUpSavesBothFileBuffers) {
     }
     kill(s.pid(), SIGHUP);
     int status = s.waitExit();
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 129);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGHUP);
     expectTerminalGivenBack(s);
     EXPECT_EQ(fileText(o.directory + "/a.txt.save").substr(0, 24), "qfirst line\r\nsecond line");
     EXPECT_EQ(fileText(o.directory + "/b.txt.save").substr(0, 11), "rother file");
