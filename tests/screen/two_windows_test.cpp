@@ -286,23 +286,54 @@ TEST(TwoFileBuffers, QuitAndSaveAndExitFromEitherBuffer) {
 }
 
 // Edit and Merge act on the active file buffer only; the parked one keeps
-// its text, name and place whichever side of the active text it lies.
+// its text, name and place whichever side of the active text it lies: below
+// it while the second file buffer is active, above it while the first is.
 TEST(TwoFileBuffers, EditAndMergeInEitherLayout) {
-  for (bool switched : {false, true}) {
-    SCOPED_TRACE(switched);
+  for (bool inFirst : {false, true}) {
+    SCOPED_TRACE(inFirst);
     TwoFiles s;
     s.writeFile("c.txt", "C\r\n");
     s.type("\x1b" "FOb.txt\r");
-    if (switched) s.type("\x1b" "FO\x1b" "FO");  // parked text now above the active one
+    if (inFirst) s.type("\x1b" "FO");
     s.type("\x1b" "FMc.txt\r").type("\x1b" "FEYc.txt\r");
     ASSERT_EQ(s.start(), -1);
+    EXPECT_EQ(s.ed.windows.parkedStart > s.ed.text.textBase, inFirst);
     EXPECT_EQ(s.text(), "C\r\n");
     EXPECT_EQ(s.row(1).substr(0, 18), "Editing file c.txt");
     EXPECT_EQ(checkInvariants(s.ed), "");
     s.type("\x1b" "FO");
     ASSERT_EQ(s.resume(), -1);
-    EXPECT_EQ(s.text(), lines("line ", 30));
-    EXPECT_EQ(s.row(1).substr(0, 18), "Editing file t.txt");
+    EXPECT_EQ(s.text(), inFirst ? lines("B", 5) : lines("line ", 30));
+    EXPECT_EQ(s.row(1).substr(0, 18), inFirst ? "Editing file b.txt" : "Editing file t.txt");
+    EXPECT_EQ(s.host.beeps, 0);
+  }
+}
+
+// File Command with two file buffers in two windows: both texts come back
+// and both windows are drawn again, the active one still active.
+TEST(TwoFileBuffers, ShellRoundTripKeepsBothAndRedrawsBothWindows) {
+  const std::string t = "line 1\r\nline 2\r\ntline 3\r\n" + lines("line ", 30).substr(24);
+  const std::string b = "B1\r\nbB2\r\nB3\r\nB4\r\nB5\r\n";
+  for (bool inFirst : {false, true}) {
+    SCOPED_TRACE(inFirst);
+    TwoFiles s;
+    s.press(key::Down, 2).type("t");
+    s.type("\x1b" "FOb.txt\r").press(key::Down).type("b");
+    if (inFirst) s.type("\x1b" "FO");  // the parked text above the active one
+    s.type("\x1b" "W2\x1b" "FC");
+    ASSERT_EQ(s.start(), -1);
+    ASSERT_EQ(s.host.executed.size(), 1u);
+    EXPECT_EQ(s.text(), inFirst ? t : b);
+    EXPECT_EQ(s.cursorIndex(), inFirst ? 17 : 5);
+    EXPECT_EQ(checkInvariants(s.ed), "");
+    EXPECT_EQ(s.row(1).substr(0, 18), inFirst ? "Editing file t.txt" : "Editing file b.txt");
+    EXPECT_EQ(s.row(13), std::string(80, '-'));
+    EXPECT_EQ(s.row(inFirst ? 5 : 4).substr(0, 4), inFirst ? "tlin" : "bB2 ");
+    EXPECT_EQ(s.row(inFirst ? 15 : 16).substr(0, 4), inFirst ? "bB2 " : "tlin");
+    EXPECT_EQ(s.host.cursorRow(), inFirst ? 5 : 4);
+    s.type("\x1b" "FO");
+    ASSERT_EQ(s.resume(), -1);
+    EXPECT_EQ(s.text(), inFirst ? b : t);
     EXPECT_EQ(s.host.beeps, 0);
   }
 }
