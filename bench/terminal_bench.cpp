@@ -90,6 +90,38 @@ void TerminalBytesPerKey(benchmark::State& state) {
   }
 }
 
+// Two windows, each on a file buffer of about 480,000 bytes: the bytes sent
+// for typing and Down in the upper window, and for Window Other-window.
+void TwoWindowsBytesPerKey(benchmark::State& state) {
+  static std::string dir = zu::e2e::makeTempDir();
+  std::ofstream(dir + "/first.c", std::ios::binary) << sourceText(kFull / 2);
+  std::ofstream(dir + "/second.c", std::ios::binary) << sourceText(kFull / 2 - 1000);
+  for (auto _ : state) {
+    SessionOptions o = optionsFor("first.c");
+    o.directory = dir;
+    PtySession s(o);
+    if (!firstScreenShown(s)) {
+      state.SkipWithError("no first screen");
+      return;
+    }
+    s.send("\x1b[19~FOsecond.c\r");  // F8, File, Other
+    s.send("\x1b[19~W2");             // F8, Window, 2-windows
+    if (!s.waitUntil([&] { return s.row(13).rfind("-----", 0) == 0 && s.row(14).rfind("static int value0", 0) == 0; })) {
+      state.SkipWithError("no two windows");
+      return;
+    }
+    for (int i = 0; i < 12; ++i) s.send("\x1b[C");
+    state.counters["type_char_mid_line"] = static_cast<double>(bytesFor(s, "x"));
+    state.counters["down_inside_window"] = static_cast<double>(bytesFor(s, "\x1b[B"));
+    for (int i = 0; i < 7; ++i) bytesFor(s, "\x1b[B");  // down to the lowest cursor row of the upper window
+    state.counters["down_scrolling_one_row"] = static_cast<double>(bytesFor(s, "\x1b[B"));
+    state.counters["window_other"] = static_cast<double>(bytesFor(s, "\x1b[19~WO"));
+    state.counters["file_other"] = static_cast<double>(bytesFor(s, "\x1b[19~FO"));
+    s.send("\x1b[19~FQY\x1b[19~FQ");  // the modified one, then the other
+    s.waitExit();
+  }
+}
+
 // Start-up to the first full screen, wall clock, for a file of the given size.
 void StartToFirstScreen(benchmark::State& state) {
   const std::string& file = fileOf(static_cast<size_t>(state.range(0)));
@@ -141,6 +173,7 @@ void CatFloor(benchmark::State& state) {
 }
 
 BENCHMARK(TerminalBytesPerKey)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(TwoWindowsBytesPerKey)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(StartToFirstScreen)->Arg(kSmall)->Arg(kFull)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(StartAndQuit)->Arg(kSmall)->Arg(kFull)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(CatFloor)->Arg(kSmall)->Arg(kFull)->UseManualTime()->Unit(benchmark::kMillisecond);

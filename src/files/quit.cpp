@@ -2,6 +2,7 @@
 // confirmation when it holds unsaved changes.
 #include "files/save.h"
 #include "menu/menu.h"
+#include "screen/windows.h"
 #include "editor.h"
 
 namespace zu {
@@ -12,8 +13,8 @@ CommandResult quitFileBuffer(Editor& ed, QuitStep step) {
   // First call on a modified file buffer: the menu asks No/Yes.
   if (ed.active.modified && step == QuitStep::Ask) return kFollowUp;
   if (ed.windows.bufferCount == 1) return kExit;
-  // Two file buffers: this one is to be dropped and the other made active.
-  // The file buffer switch does not exist yet, so nothing happens here.
+  // Two file buffers: this one goes and the other becomes active.
+  switchFileBuffer(ed, SwitchMode::Drop);
   return kDone;
 }
 

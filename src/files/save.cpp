@@ -237,11 +237,6 @@ CommandResult writeInPlace(Editor& ed, bool block, const std::string& target, co
   return failure ? *failure : kDone;
 }
 
-// Save+exit with two file buffers in use: the saved one is given up and the
-// other one becomes active. That switch of file buffers belongs to the
-// windows unit; until it offers the drop, the saved file buffer stays active.
-void dropSavedFileBuffer(Editor&) {}
-
 }  // namespace
 
 WriteOutcome writePieces(Editor& ed, int handle, HugePtr start, int32_t count) {
@@ -337,7 +332,8 @@ CommandResult saveFile(Editor& ed, SaveMode mode) {
 
   if (!exitAfter) return kDone;
   if (ed.windows.bufferCount == 2) {
-    dropSavedFileBuffer(ed);
+    // The saved file buffer is given up and the other one becomes active.
+    switchFileBuffer(ed, SwitchMode::Drop);
     return kDone;
   }
   return kExit;

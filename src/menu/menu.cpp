@@ -278,7 +278,7 @@ constexpr MenuCommandEntry kCommands[] = {
     {"FE$N", [](Editor&, MenuWalk&) { return kDone; }},
     {"FE$Y", editCommand},
     {"FM", [](Editor& ed, MenuWalk&) { return loadFile(ed, LoadMode::Merge); }},
-    {"FO", notBuiltYet},     // otherCommand
+    {"FO", [](Editor& ed, MenuWalk&) { return otherCommand(ed); }},
     {"FP", [](Editor& ed, MenuWalk&) { return writeProfile(ed); }},
     {"FQ", [](Editor& ed, MenuWalk&) { return quitFileBuffer(ed, QuitStep::Ask); }},
     {"FQ$N", [](Editor& ed, MenuWalk&) { return quitFileBuffer(ed, QuitStep::No); }},

@@ -1,6 +1,7 @@
 // File buffers and windows: the FileBuffer record of the active file
-// buffer's state, the window layout, and the clear operation that empties the
-// active file buffer.
+// buffer's state, the window layout, the clear operation that empties the
+// active file buffer, the switch between two file buffers and the Window and
+// File Other commands.
 #pragma once
 
 #include <array>
@@ -47,7 +48,9 @@ struct WindowState {
   int windowTop = 3;         // first screen row of the active window
   int windowHeight = 22;     // rows of the active window
   int bufferCount = 1;       // file buffers in use
-  HugePtr parkedStart;       // CR that begins the parked text (bufferCount 2)
+  // CR that begins the parked text (bufferCount 2): the text area start when
+  // the parked text lies below the active one, textEnd + 1 when above it.
+  HugePtr parkedStart;
   FileBuffer saveArea;       // the parked file buffer
   int32_t otherWindowLine = 1;   // inactive window's position when both show one buffer
   int32_t otherWindowRow = 0;
@@ -57,13 +60,26 @@ struct WindowState {
 // Empties the active file buffer (the whole gap free); textBase and textEnd
 // must already be set.
 void clearFileBuffer(Editor& ed);
+
+// Swap: the parked file buffer becomes active and the active one is parked
+// (with one file buffer in use, an empty second one is opened). Drop: the
+// active file buffer is given up and the parked one becomes active; with one
+// file buffer it only beeps. Only the bytes between the two cursors move.
+enum class SwitchMode : uint8_t { Drop = 1, Swap = 2 };
+void switchFileBuffer(Editor& ed, SwitchMode mode);
+
 void clampCursorRow(Editor& ed);
-// Row 13 between two windows: 80 '-'.
+// Both windows on one file buffer: the active window takes the other
+// window's position and leaves its own behind.
+void exchangeWindowPositions(Editor& ed);
+// The row of 80 '-' between two windows.
 void drawSeparator(Editor& ed);
 // True when two windows show this one file buffer.
 bool bothWindowsShowThisBuffer(Editor& ed);
 // The Window menu: one window, two windows, the other window.
 enum class WindowChoice : uint8_t { One, Two, Other };
-CommandResult windowCommand(Editor& ed, WindowChoice choice);
+CommandResult windowCommand(Editor& ed, WindowChoice choice);  // Done
+// File Other: opens a second file buffer, or makes the other one active.
+CommandResult otherCommand(Editor& ed);
 
 }  // namespace zu

@@ -326,6 +326,50 @@ std::string checkInvariants(Editor& ed) {
            " line ends before the cursor";
   if (ed.active.markerOffset < 1 || ed.active.markerOffset > textLength(ed) + 1)
     return "markerOffset " + std::to_string(ed.active.markerOffset) + " outside the text";
+  return checkTextArea(ed);
+}
+
+std::string checkTextArea(Editor& ed) {
+  const GapBuffer& t = ed.text;
+  const WindowState& w = ed.windows;
+  const HugePtr area = ed.textAreaStart;
+  const HugePtr blockStart = ed.block.blockStart;
+  if (blockStart > ed.block.blockLast + 1) return "blockStart above blockLast + 1";
+  if (w.bufferCount == 1) {
+    if (t.textBase != area + 1) return "one file buffer, but its text does not start the text area";
+    if (t.textEnd != blockStart - 1) return "one file buffer, but its end mark is not just below the block buffer";
+    return {};
+  }
+  if (w.bufferCount != 2) return "bufferCount " + std::to_string(w.bufferCount);
+  // The parked text: CR, LF, its bytes, its end mark, with no gap.
+  const HugePtr first = w.parkedStart;
+  HugePtr endMark;
+  if (first == area) {
+    endMark = t.textBase - 2;
+    if (t.textEnd != blockStart - 1) return "parked text below, but the active end mark is not just below the block buffer";
+  } else {
+    endMark = blockStart - 1;
+    if (t.textBase != area + 1) return "parked text above, but the active text does not start the text area";
+    if (first != t.textEnd + 1) return "parked text above, but not right after the active end mark";
+  }
+  if (endMark < first + 2) return "parked text shorter than its sentinel and end mark";
+  const uint8_t* m = ed.memory.data();
+  if (m[first.at] != kCR || m[first.at + 1] != kLF) return "parked sentinel line end is not CR LF";
+  if (m[endMark.at] != kEndMark) return "no end mark at the end of the parked text";
+  const FileBuffer& parked = w.saveArea;
+  const int32_t k = parked.cursorOffset;
+  if (k < 2 || first + k > endMark) return "parked cursorOffset " + std::to_string(k) + " outside its text";
+  if (std::memchr(m + first.at + 2, kEndMark, endMark - (first + 2)) != nullptr)
+    return "end mark byte inside the parked text";
+  if (k > 2 && m[first.at + k - 1] == kCR && m[first.at + k] == kLF)
+    return "parked cursor stands between the CR and the LF of a line end";
+  const int32_t lineEnds = countLineEndsIn(m + first.at + 2, k - 2);
+  if (parked.state.lineNumber != 1 + lineEnds)
+    return "parked lineNumber " + std::to_string(parked.state.lineNumber) + " but " + std::to_string(lineEnds) +
+           " line ends before its cursor";
+  const int32_t length = endMark - (first + 2);
+  if (parked.state.markerOffset < 1 || parked.state.markerOffset > length + 1)
+    return "parked markerOffset " + std::to_string(parked.state.markerOffset) + " outside its text";
   return {};
 }
 

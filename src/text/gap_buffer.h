@@ -98,5 +98,9 @@ std::string textContent(Editor& ed);
 // hold, else a description of the first broken one. Tests run it after
 // every operation.
 std::string checkInvariants(Editor& ed);
+// The part of it that concerns the whole text area: where the active text,
+// the parked text (two file buffers) and the block buffer lie, and the
+// parked text's own form, cursor, line number and marker.
+std::string checkTextArea(Editor& ed);
 
 }  // namespace zu

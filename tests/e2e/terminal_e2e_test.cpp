@@ -311,5 +311,41 @@ TEST(Ending, TerminateSavesTheModifiedText) {
   EXPECT_EQ(fileText(o.directory + "/a.txt"), "first line\r\nsecond line\r\n");
 }
 
+
+// Two modified file buffers, the parked one below the active text (just
+// opened) or above it (switched back once): a hang-up saves both.
+TEST(Ending, HangUpSavesBothFileBuffers) {
+  for (bool switchedBack : {false, true}) {
+    SCOPED_TRACE(switchedBack);
+    SessionOptions o = sampleSession();
+    std::ofstream(o.directory + "/b.txt", std::ios::binary) << "other file\r\n";
+    PtySession s(o);
+    ASSERT_TRUE(s.waitForRow(3, "first line"));
+    s.send("q\x1b");
+    ASSERT_TRUE(s.waitForRowContaining(0, "Adjust  Block")) << s.screenText();
+    s.send("FO");
+    ASSERT_TRUE(s.waitForRowContaining(0, "Edit what file?")) << s.screenText();
+    s.send("b.txt\r");
+    ASSERT_TRUE(s.waitForRow(3, "other file")) << s.screenText();
+    s.send("r");
+    ASSERT_TRUE(s.waitForRow(3, "rother file")) << s.screenText();
+    if (switchedBack) {
+      s.send("\x1b");
+      ASSERT_TRUE(s.waitForRowContaining(0, "Adjust  Block")) << s.screenText();
+      s.send("FO");
+      ASSERT_TRUE(s.waitForRow(3, "qfirst line")) << s.screenText();
+    }
+    kill(s.pid(), SIGHUP);
+    int status = s.waitExit();
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGHUP);
+    expectTerminalGivenBack(s);
+    EXPECT_EQ(fileText(o.directory + "/a.txt.save").substr(0, 24), "qfirst line\r\nsecond line");
+    EXPECT_EQ(fileText(o.directory + "/b.txt.save").substr(0, 11), "rother file");
+    EXPECT_EQ(fileText(o.directory + "/a.txt"), "first line\r\nsecond line\r\n");
+    EXPECT_EQ(fileText(o.directory + "/b.txt"), "other file\r\n");
+  }
+}
+
 }  // namespace
 }  // namespace zu::e2e

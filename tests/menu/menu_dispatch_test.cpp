@@ -113,7 +113,7 @@ three|
 |
 |
 )";
-  for (const char* path : {"BA", "BC", "BD", "BF", "BI", "BJ", "FO", "R", "S", "W1", "W2", "WO"}) {
+  for (const char* path : {"BA", "BC", "BD", "BF", "BI", "BJ", "R", "S"}) {
     const std::string keys = std::string("\x1b" "DC\x1b" "DN\x1b" "DWE\x1b") + path;
     runCase({path, keys.c_str(), -1, kUnchangedText, {{"t.txt", kText}, {"t.BAK", nullptr}}, flagsOn});
   }
@@ -367,6 +367,48 @@ one|
 two|
 three|
 ^|
+|
+)"},
+      // The lower window starts at column 0 of the cursor's line; typing
+      // there leaves the upper window's image as it was.
+      {"W2", "\x1b" "W2\x1b" "WOx", -1, "one\r\nx|two\r\nthree\r\n", {}, R"(
+            ZU - Program Text Editor                                      V1.05|
+Editing file t.txt|
+       INSERT    COL=2      LINE=2        CHARS=18       FREE=976263|
+one|
+two|
+three|
+|
+|
+)"},
+      {"WO", "\x1b" "WOx", -1, "one\r\ntx|wo\r\nthree\r\n", {}, R"(
+            ZU - Program Text Editor                                      V1.05|
+Editing file t.txt|
+       INSERT    COL=3      LINE=2        CHARS=18       FREE=976263|
+one|
+tx^o|
+three|
+|
+|
+)"},
+      {"W1", "\x1b" "W2\x1b" "WO\x1b" "W1x", -1, "one\r\nx|two\r\nthree\r\n", {}, R"(
+            ZU - Program Text Editor                                      V1.05|
+Editing file t.txt|
+       INSERT    COL=2      LINE=2        CHARS=18       FREE=976263|
+one|
+x^wo|
+three|
+|
+|
+)"},
+      {"FO", "\x1b" "FOb.txt\r", -1, "|BB\r\n", {{"t.txt", kText}}, R"(
+            ZU - Program Text Editor                                      V1.05|
+Editing file b.txt|
+       INSERT    COL=1      LINE=1        CHARS=4        FREE=976257|
+^B|
+|
+|
+|
 |
 )"},
       {"U", "{ShiftDel}\x1b" "U", -1, "one\r\n|two\r\nthree\r\n", {}, R"(

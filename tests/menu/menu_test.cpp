@@ -350,6 +350,43 @@ TEST(MenuResults, CommandsNotInTheEditorYetCloseTheMenu) {
   }
 }
 
+// The Window commands close the menu with the new layout; File Other asks
+// for the file, and Escape there goes back to the File menu with one file
+// buffer as before.
+TEST(MenuResults, WindowAndOtherCommands) {
+  struct Case { std::vector<const char*> openings; int mode; int top; int height; };
+  const Case cases[] = {
+      {{"W2"}, 1, 3, 10},
+      {{"W2", "WO"}, 2, 14, 11},
+      {{"W2", "WO", "W1"}, 0, 3, 22},
+      {{"WO"}, 0, 3, 22},
+      {{"W1"}, 0, 3, 22},
+  };
+  for (const Case& c : cases) {
+    MenuFixture m;
+    m.setText("one\r\ntwo\r\n");
+    for (const char* keys : c.openings) {
+      SCOPED_TRACE(keys);
+      m.type(keys).openMenu();
+      EXPECT_TRUE(m.closed);
+    }
+    EXPECT_EQ(m.ed.windows.windowMode, c.mode);
+    EXPECT_EQ(m.ed.windows.windowTop, c.top);
+    EXPECT_EQ(m.ed.windows.windowHeight, c.height);
+    EXPECT_EQ(m.quitFlag, 0);
+    EXPECT_EQ(m.host.beeps, 0);
+    // Without the main loop nothing redraws the window over row 13 after W1.
+    if (c.mode != 0) {
+      EXPECT_EQ(m.row(13), std::string(80, '-'));
+    }
+  }
+  MenuFixture m;
+  m.type("FO").press(key::Esc).openMenu();
+  EXPECT_FALSE(m.closed);
+  EXPECT_EQ(m.row(0).substr(0, 13), "Command  Edit");
+  EXPECT_EQ(m.ed.windows.bufferCount, 1);
+}
+
 TEST(MenuResults, RunningACommandClearsTheHelpAndShowsWait) {
   MenuFixture m;
   m.type("DC").openMenu();

@@ -64,14 +64,17 @@ BB|
   EXPECT_EQ(yes.quitFlag, 1);
 }
 
-// Dropping one of two file buffers needs the file buffer switch, which the
-// editor does not have yet: Quit then closes the menu and keeps running.
+// With two file buffers Quit drops the active one and the program goes on
+// with the other.
 TEST(Quit, WithTwoFileBuffersTheProgramKeepsRunning) {
   MenuFixture m;
-  m.ed.windows.bufferCount = 2;
+  m.setText("first");
+  switchFileBuffer(m.ed, SwitchMode::Swap);  // an empty second file buffer
   m.type("FQ").openMenu();
   EXPECT_TRUE(m.closed);
   EXPECT_EQ(m.quitFlag, 0);
+  EXPECT_EQ(m.ed.windows.bufferCount, 1);
+  EXPECT_EQ(m.text(), "first");
 }
 
 TEST(QuitScenario, UnmodifiedEndsTheProgram) {
