@@ -16,6 +16,7 @@
 #include "screen/status.h"
 #include "screen/video.h"
 #include "screen/windows.h"
+#include "search/search.h"
 #include "startup/keys.h"
 #include "text/editing.h"
 #include "text/gap_buffer.h"
@@ -53,6 +54,7 @@ struct Editor {
 
   std::array<char, kReplacementSize> replacement{};  // Replace's replacement string
   std::array<char, kSearchSize> searchString{};      // Search's string
+  SearchState search;                                // the last forward result
 
   int quitFlag = 0;            // set by the menu when the program is to end
   int exitStatus = 0;          // the status runEditor ends with (File Command may set it)

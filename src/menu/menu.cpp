@@ -18,6 +18,7 @@
 #include "screen/video.h"
 #include "screen/windows.h"
 #include "search/jump.h"
+#include "search/search.h"
 #include "editor.h"
 #include "startup/keys.h"
 #include "text/char_class.h"
@@ -290,15 +291,15 @@ constexpr MenuCommandEntry kCommands[] = {
     {"JE", [](Editor& ed, MenuWalk&) { return toTextEnd(ed); }},
     {"JL", [](Editor& ed, MenuWalk&) { return jumpLineCommand(ed); }},
     {"JM", [](Editor& ed, MenuWalk&) { return jumpToMarker(ed, true); }},
-    {"R", notBuiltYet},      // Replace: ask and find the first occurrence
-    {"R$A", notBuiltYet},    // act on the occurrence
-    {"R$C", notBuiltYet},
-    {"R$O", notBuiltYet},
-    {"R$S", notBuiltYet},
+    {"R", [](Editor& ed, MenuWalk&) { return replaceCommand(ed); }},
+    {"R$A", [](Editor& ed, MenuWalk&) { return replaceAnswer(ed, 'A'); }},
+    {"R$C", [](Editor& ed, MenuWalk&) { return replaceAnswer(ed, 'C'); }},
+    {"R$O", [](Editor& ed, MenuWalk&) { return replaceAnswer(ed, 'O'); }},
+    {"R$S", [](Editor& ed, MenuWalk&) { return replaceAnswer(ed, 'S'); }},
     {"R$Q", [](Editor&, MenuWalk&) { return kDone; }},
-    {"S", notBuiltYet},      // Search: ask for the string
-    {"S$F", notBuiltYet},    // find the next occurrence forwards
-    {"S$B", notBuiltYet},    // backwards
+    {"S", [](Editor& ed, MenuWalk&) { return searchCommand(ed); }},
+    {"S$F", [](Editor& ed, MenuWalk&) { return static_cast<CommandResult>(searchForward(ed)); }},
+    {"S$B", [](Editor& ed, MenuWalk&) { return static_cast<CommandResult>(searchBackward(ed)); }},
     {"S$Q", [](Editor&, MenuWalk&) { return kDone; }},
     {"U", [](Editor& ed, MenuWalk&) { return undelete(ed); }},
     {"W1", [](Editor& ed, MenuWalk&) { return windowCommand(ed, WindowChoice::One); }},

@@ -40,7 +40,7 @@ void moveToOffset(Editor& ed, int32_t offset) {
   }
 }
 
-void recentreWindow(Editor& ed) {
+void placeCursorLine(Editor& ed) {
   FileBufferState& a = ed.active;
   const int32_t h = ed.windows.windowHeight;
   const int32_t r = (a.lineNumber - a.lastLineNumber) + a.lastCursorRow;
@@ -52,6 +52,10 @@ void recentreWindow(Editor& ed) {
     a.cursorRow = a.lineNumber - 1;
   }
   computeColumn(ed);
+}
+
+void recentreWindow(Editor& ed) {
+  placeCursorLine(ed);
   ed.render.windowRedraw = true;
   screenUpdate(ed);
   drawPositionFields(ed);

@@ -14,6 +14,10 @@ struct Editor;
 // keeping lineNumber in step. Changes gapStart, gapEnd and lineNumber only.
 void moveToOffset(Editor& ed, int32_t offset);
 
+// The placing alone: the cursor's window row (the window keeps its first line
+// where it can, else the line goes two rows above the middle) and its column.
+void placeCursorLine(Editor& ed);
+
 // Places the cursor's line in the window (keeping the window where it can),
 // recomputes the column, and brings the window and the status fields up to
 // date.

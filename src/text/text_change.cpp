@@ -1,6 +1,8 @@
 // Edit bookkeeping for every change of the active text.
 #include "text/text_change.h"
 
+#include <algorithm>
+
 #include "editor.h"
 #include "screen/windows.h"
 
@@ -36,7 +38,8 @@ void applyTextChange(Editor& ed, const TextChange& c) {
     const int32_t line = c.atLine != 0 ? c.atLine : a.lineNumber;
     int32_t& other = ed.windows.otherWindowLine;
     const bool below = c.otherLine == OtherLineRule::WhenBelow ? other > line : other >= line;
-    if (below) other += c.lineEnds;
+    // A line among removed ones ends on the line they were joined to.
+    if (below) other = std::max(other + c.lineEnds, line);
   }
 
   if (c.redraw == Redraw::Window) ed.render.windowRedraw = true;

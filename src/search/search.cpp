@@ -1,0 +1,305 @@
+// Search and Replace. A search looks for the string in place, on each side of
+// the gap, with a scan that tests many positions at once, and then moves the
+// cursor once: to the same place, with the same line count, as stepping the
+// cursor one character at a time and comparing at every step would.
+#include "search/search.h"
+
+#include <array>
+#include <cstring>
+
+#include "editor.h"
+#include "menu/prompt.h"
+#include "screen/render.h"
+#include "screen/status.h"
+#include "search/jump.h"
+#include "text/char_class.h"
+#include "text/gap_buffer.h"
+#include "text/text_change.h"
+
+namespace zu {
+
+namespace {
+
+constexpr const char* kNotFoundText = "Target string not found.";
+
+// The search string as a per-position test: a text byte b matches position k
+// when (b | fold[k]) == want[k]. Ignoring case, a letter's want is its lower
+// case form and fold is 0x20, which lets exactly its two forms through; the
+// first position folds A..Z only, the further ones also the upper-case
+// entries 0xC1..0xDA.
+struct Pattern {
+  int length = 0;
+  std::array<uint8_t, kSearchSize> fold{};
+  std::array<uint8_t, kSearchSize> want{};
+};
+
+Pattern makePattern(const Editor& ed) {
+  Pattern p;
+  const bool ignoreCase = ed.active.settings.caseSensitive == 0;
+  for (int k = 0; k < kSearchSize && ed.searchString[k] != 0; ++k) {
+    const auto b = static_cast<uint8_t>(ed.searchString[k]);
+    uint8_t want = b;
+    bool letter = false;
+    if (ignoreCase) {
+      if (k == 0) {
+        want = (b >= 'A' && b <= 'Z') ? static_cast<uint8_t>(b + 0x20) : b;
+        letter = want >= 'a' && want <= 'z';
+      } else {
+        want = lowerCase(b);
+        letter = isLowerCase(want);
+      }
+    }
+    p.fold[k] = letter ? 0x20 : 0;
+    p.want[k] = want;
+    p.length = k + 1;
+  }
+  return p;
+}
+
+bool matchesAt(const Pattern& p, const uint8_t* text) {
+  for (int k = 0; k < p.length; ++k) {
+    if ((text[k] | p.fold[k]) != p.want[k]) return false;
+  }
+  return true;
+}
+
+// Positions are tested a block at a time on the first and the last character
+// of the string, without a branch, so the compiler can use vector lanes; only
+// a block with a hit is looked at position by position.
+constexpr int kBlock = 64;
+
+bool blockHasCandidate(const Pattern& p, const uint8_t* text) {
+  const uint8_t f0 = p.fold[0], w0 = p.want[0];
+  const uint8_t fl = p.fold[p.length - 1], wl = p.want[p.length - 1];
+  const uint8_t* last = text + p.length - 1;
+  uint8_t any = 0;
+  for (int k = 0; k < kBlock; ++k) {
+    any |= static_cast<uint8_t>(((text[k] | f0) == w0) & ((last[k] | fl) == wl));
+  }
+  return any != 0;
+}
+
+// The first position in [from, to) at which the whole string lies before
+// `to` and matches; -1 when none.
+int64_t findFirst(const Pattern& p, const uint8_t* m, int64_t from, int64_t to) {
+  const int64_t end = to - p.length + 1;  // candidates lie before it
+  int64_t i = from;
+  for (; i + kBlock <= end; i += kBlock) {
+    if (!blockHasCandidate(p, m + i)) continue;
+    for (int k = 0; k < kBlock; ++k) {
+      if (matchesAt(p, m + i + k)) return i + k;
+    }
+  }
+  for (; i < end; ++i) {
+    if (matchesAt(p, m + i)) return i;
+  }
+  return -1;
+}
+
+// The last such position; -1 when none.
+int64_t findLast(const Pattern& p, const uint8_t* m, int64_t from, int64_t to) {
+  int64_t end = to - p.length + 1;
+  for (; end - kBlock >= from; end -= kBlock) {
+    const int64_t base = end - kBlock;
+    if (!blockHasCandidate(p, m + base)) continue;
+    for (int k = kBlock - 1; k >= 0; --k) {
+      if (matchesAt(p, m + base + k)) return base + k;
+    }
+  }
+  for (int64_t i = end - 1; i >= from; --i) {
+    if (matchesAt(p, m + i)) return i;
+  }
+  return -1;
+}
+
+// How a search or replacement step shows its result. Replace All recentres
+// after every occurrence, and the window the user finally sees follows from
+// each of those steps; only the last one needs drawing.
+enum class Show : uint8_t { Draw, Track };
+
+// What recentreWindow leaves behind, without drawing: the cursor's row and
+// column and what a screen update records of them.
+void recentreUndrawn(Editor& ed) {
+  FileBufferState& a = ed.active;
+  placeCursorLine(ed);
+  updateHorizontalView(ed);
+  a.lastViewLeft = a.viewLeft;
+  a.lastLineNumber = a.lineNumber;
+  a.lastCursorRow = a.cursorRow;
+}
+
+void recentre(Editor& ed, Show show) {
+  if (show == Show::Draw) {
+    recentreWindow(ed);
+  } else {
+    recentreUndrawn(ed);
+  }
+}
+
+int findForward(Editor& ed, Show show) {
+  if (ed.searchString[0] == 0) return kSearchStringEmpty;
+  const Pattern p = makePattern(ed);
+  const GapBuffer& t = ed.text;
+  // The text after the cursor is one run, up to the end mark.
+  const int64_t at = findFirst(p, ed.memory.data(), t.gapEnd.at, t.textEnd.at);
+  int result = kNotFound;
+  if (at >= 0) {
+    moveToOffset(ed, cursorOffset(ed) + static_cast<int32_t>(at + p.length - t.gapEnd.at));
+    result = kFound;
+  } else {
+    reportNotFound(ed);
+  }
+  ed.search.lastForwardResult = result;
+  recentre(ed, show);
+  return result;
+}
+
+// The line ends (CR LF) that `bytes` would hold between the byte `before`
+// and the byte `after` (0: only those whose LF is among the bytes).
+int32_t lineEndsAmong(uint8_t before, const uint8_t* bytes, int32_t count, uint8_t after) {
+  int32_t n = 0;
+  uint8_t previous = before;
+  for (int32_t i = 0; i < count; ++i) {
+    n += previous == kCR && bytes[i] == kLF;
+    previous = bytes[i];
+  }
+  return n + (previous == kCR && after == kLF);
+}
+
+// Replaces the occurrence that ends at the cursor by the replacement; false
+// (nothing changed) when the gap cannot take it.
+bool replaceOccurrence(Editor& ed) {
+  GapBuffer& t = ed.text;
+  uint8_t* m = ed.memory.data();
+  const auto searchLength = static_cast<int32_t>(std::strlen(ed.searchString.data()));
+  const auto replacementLength = static_cast<int32_t>(std::strlen(ed.replacement.data()));
+  const int32_t d = replacementLength - searchLength;
+  if (guardedFree(ed) <= d + 2) return false;
+
+  const HugePtr start = t.gapStart - searchLength;
+  const uint8_t before = m[start.at - 1];
+  const uint8_t after = m[t.gapEnd.at];
+  const auto* replacement = reinterpret_cast<const uint8_t*>(ed.replacement.data());
+  // Line ends before the cursor, and in the whole text (one may be made or
+  // broken where the replacement meets the text after the cursor).
+  const int32_t removedBefore = lineEndsAmong(before, m + start.at, searchLength, 0);
+  const int32_t insertedBefore = lineEndsAmong(before, replacement, replacementLength, 0);
+  const int32_t removedAll = lineEndsAmong(before, m + start.at, searchLength, after);
+  const int32_t insertedAll = lineEndsAmong(before, replacement, replacementLength, after);
+
+  const int32_t at = start - t.textBase;
+  t.gapStart = start;
+  ed.active.lineNumber -= removedBefore;
+  const int32_t atLine = ed.active.lineNumber;
+  std::memcpy(m + t.gapStart.at, replacement, static_cast<size_t>(replacementLength));
+  t.gapStart += replacementLength;
+  ed.active.lineNumber += insertedBefore;
+
+  TextChange change;
+  change.at = at;
+  change.removed = searchLength;
+  change.inserted = replacementLength;
+  change.lineEnds = insertedAll - removedAll;
+  change.atLine = atLine;
+  change.marker = MarkerRule::Replace;
+  change.otherLine = OtherLineRule::WhenBelow;
+  applyTextChange(ed, change);
+  return true;
+}
+
+}  // namespace
+
+void reportNotFound(Editor& ed) { showMessage(ed, kNotFoundText, MessageStay::UntilRowRewritten); }
+
+CommandResult searchCommand(Editor& ed) {
+  if (!promptForText(ed, "Search for what?", ed.searchString, kTitleRow)) return kBack;
+  if (ed.searchString[0] == 0) return kDone;
+  return kFollowUp;
+}
+
+int searchForward(Editor& ed) { return findForward(ed, Show::Draw); }
+
+int searchBackward(Editor& ed) {
+  if (ed.searchString[0] == 0) return kSearchStringEmpty;
+  const Pattern p = makePattern(ed);
+  const GapBuffer& t = ed.text;
+  const uint8_t* m = ed.memory.data();
+  const int32_t cursor = cursorOffset(ed);
+  const int32_t afterLength = t.textEnd - t.gapEnd;
+
+  // First the positions whose occurrence would reach over the cursor: their
+  // bytes lie on both sides of the gap.
+  auto byteAtOffset = [&](int32_t offset) -> int {
+    if (offset < cursor) return m[t.textBase.at + static_cast<uint32_t>(offset)];
+    if (offset - cursor < afterLength) return m[t.gapEnd.at + static_cast<uint32_t>(offset - cursor)];
+    return -1;  // the end mark and beyond never match
+  };
+  int32_t found = -1;
+  for (int32_t j = cursor - 1; j >= 1 && j > cursor - p.length; --j) {
+    int k = 0;
+    while (k < p.length) {
+      const int b = byteAtOffset(j + k);
+      if (b < 0 || (static_cast<uint8_t>(b) | p.fold[k]) != p.want[k]) break;
+      ++k;
+    }
+    if (k == p.length) {
+      found = j;
+      break;
+    }
+  }
+  // Then the text before the cursor, the sentinel line end excluded.
+  if (found < 0) {
+    const int64_t at = findLast(p, m, t.textBase.at + 1, t.gapStart.at);
+    if (at >= 0) found = static_cast<int32_t>(at - t.textBase.at);
+  }
+
+  int result = kNotFound;
+  if (found >= 0) {
+    moveToOffset(ed, found);
+    result = kFound;
+  } else {
+    reportNotFound(ed);
+  }
+  recentreWindow(ed);
+  return result;
+}
+
+CommandResult replaceCommand(Editor& ed) {
+  if (!promptForText(ed, "Replace what?", ed.searchString, kTitleRow)) return kBack;
+  if (ed.searchString[0] == 0) return kDone;
+  // An empty replacement is allowed: the occurrences are then deleted.
+  if (!promptForText(ed, "Replace with what?", ed.replacement, kTitleRow)) return kBack;
+  return static_cast<CommandResult>(searchForward(ed) + 1);
+}
+
+CommandResult replaceAnswer(Editor& ed, char answer) {
+  if (ed.search.lastForwardResult != kFound) {
+    reportNotFound(ed);
+    ed.status.messagePending = true;
+    return kDone | kFailed;
+  }
+  if (answer == 'S') return static_cast<CommandResult>(searchForward(ed));
+
+  // All works through to the end of the text, drawing only at the end; the
+  // others draw each step as it is made.
+  const bool all = answer == 'A';
+  const Show show = all ? Show::Track : Show::Draw;
+  for (;;) {
+    if (!replaceOccurrence(ed)) {
+      // The replacements made so far stay; the screen shows them.
+      if (all) recentreWindow(ed);
+      showMessage(ed, kInsufficientMemoryText, MessageStay::UntilNextKey);
+      return kDone | kFailed;
+    }
+    recentre(ed, show);
+    if (answer == 'O') return kDone;
+    const int r = findForward(ed, show);
+    if (!all) return static_cast<CommandResult>(r);
+    if (r != kFound) {
+      recentreWindow(ed);
+      return kDone;
+    }
+  }
+}
+
+}  // namespace zu

@@ -1,0 +1,59 @@
+// Search and Replace: finding the search string forwards or backwards from
+// the cursor, with or without case, and replacing occurrences one by one or
+// all of them to the end of the text. The answer menus call these again and
+// again until the user quits.
+#pragma once
+
+#include <cstdint>
+
+#include "commands.h"
+
+namespace zu {
+
+struct Editor;
+
+// Results of searchForward and searchBackward.
+constexpr int kFound = 0;
+constexpr int kSearchStringEmpty = 2;
+constexpr int kNotFound = 4;
+
+// Search state kept for the whole run, shared by both file buffers.
+struct SearchState {
+  int lastForwardResult = kSearchStringEmpty;  // of the latest searchForward; read by the Replace answers
+};
+
+// Search: asks "Search for what?". Back on Escape, Done for an empty string,
+// else FollowUp to "Forward  Backward  Quit" (nothing searched yet).
+CommandResult searchCommand(Editor& ed);
+
+// From the cursor on: the cursor goes right behind the first occurrence
+// (one that begins at the cursor is found at once). Not found: the cursor
+// stays and "Target string not found." is shown (no pending message).
+// Returns kFound, kNotFound or kSearchStringEmpty; kept as the last forward
+// result.
+int searchForward(Editor& ed);
+
+// The occurrence that begins before the cursor and nearest to it (it may
+// reach over the cursor); the cursor goes to its first character. Same
+// results; the last forward result is left alone.
+int searchBackward(Editor& ed);
+
+// Replace: asks "Replace what?" and "Replace with what?", then looks for the
+// first occurrence: FollowUp when found, FollowUp + Failed when not; either
+// way the answer menu "All  Continue  Once  Skip  Quit" follows.
+CommandResult replaceCommand(Editor& ed);
+
+// An answer of the Replace menu: 'A' All, 'C' Continue, 'O' Once, 'S' Skip.
+CommandResult replaceAnswer(Editor& ed, char answer);
+
+// "Target string not found." on the message line; no pending message.
+void reportNotFound(Editor& ed);
+
+// The scan under both searches, on a contiguous run of text bytes
+// [from, to): the first (or last) position at which the whole string
+// matches and ends before `to`, or -1. Exposed for the tests that hold it
+// against a byte-by-byte walk.
+int64_t findFirstMatch(const uint8_t* text, int64_t from, int64_t to, const char* string, bool caseSensitive);
+int64_t findLastMatch(const uint8_t* text, int64_t from, int64_t to, const char* string, bool caseSensitive);
+
+}  // namespace zu
