@@ -113,7 +113,7 @@ three|
 |
 |
 )";
-  for (const char* path : {"BA", "BC", "BD", "BF", "BI", "BJ", "R", "S"}) {
+  for (const char* path : {"BA", "BC", "BD", "BF", "BI", "BJ"}) {
     const std::string keys = std::string("\x1b" "DC\x1b" "DN\x1b" "DWE\x1b") + path;
     runCase({path, keys.c_str(), -1, kUnchangedText, {{"t.txt", kText}, {"t.BAK", nullptr}}, flagsOn});
   }
@@ -408,6 +408,108 @@ Editing file b.txt|
 ^B|
 |
 |
+|
+|
+)"},
+      // Search and Replace: "e" after the cursor lies twice in "three"; the
+      // answer menus stay up until Quit.
+      {"S", "\x1b" "Se\r", -1, kUnchangedText, {}, R"(
+Forward  Backward  Quit|
+Search forward for next occurrence.|
+       INSERT    COL=2      LINE=2        CHARS=17       FREE=976264|
+one|
+t^o|
+three|
+|
+|
+)"},
+      {"S$F", "\x1b" "Se\rFF", -1, "one\r\ntwo\r\nthree|\r\n", {}, R"(
+Forward  Backward  Quit|
+Search forward for next occurrence.|
+       INSERT    COL=6      LINE=3        CHARS=17       FREE=976264|
+one|
+two|
+three^|
+|
+|
+)"},
+      {"S$B", "\x1b" "Se\rB", -1, "on|e\r\ntwo\r\nthree\r\n", {}, R"(
+Forward  Backward  Quit|
+Search backward for next occurrence.|
+       INSERT    COL=3      LINE=1        CHARS=17       FREE=976264|
+on^|
+two|
+three|
+|
+|
+)"},
+      {"S$Q", "\x1b" "Se\rFQ", -1, "one\r\ntwo\r\nthre|e\r\n", {}, R"(
+            ZU - Program Text Editor                                      V1.05|
+Editing file t.txt|
+       INSERT    COL=5      LINE=3        CHARS=17       FREE=976264|
+one|
+two|
+thre^|
+|
+|
+)"},
+      {"R", "\x1b" "Re\rE\r", -1, "one\r\ntwo\r\nthre|e\r\n", {}, R"(
+All  Continue  Once  Skip  Quit|
+Replace all occurrences from cursor to end of buffer.|
+       INSERT    COL=5      LINE=3        CHARS=17       FREE=976264|
+one|
+two|
+thre^|
+|
+|
+)"},
+      {"R$A", "\x1b" "Re\rXY\rA", -1, "one\r\ntwo\r\nthrXYXY|\r\n", {}, R"(
+            ZU - Program Text Editor                                      V1.05|
+Editing file t.txt|
+       INSERT    COL=8      LINE=3        CHARS=19       FREE=976262|
+one|
+two|
+thrXYXY^|
+|
+|
+)"},
+      {"R$C", "\x1b" "Re\rXY\rC", -1, "one\r\ntwo\r\nthrXYe|\r\n", {}, R"(
+All  Continue  Once  Skip  Quit|
+Replace this occurrence and keep searching.|
+       INSERT    COL=7      LINE=3        CHARS=18       FREE=976263|
+one|
+two|
+thrXYe^|
+|
+|
+)"},
+      {"R$O", "\x1b" "Re\rXY\rO", -1, "one\r\ntwo\r\nthrXY|e\r\n", {}, R"(
+            ZU - Program Text Editor                                      V1.05|
+Editing file t.txt|
+       INSERT    COL=6      LINE=3        CHARS=18       FREE=976263|
+one|
+two|
+thrXY^|
+|
+|
+)"},
+      {"R$S", "\x1b" "Re\rXY\rS", -1, "one\r\ntwo\r\nthree|\r\n", {}, R"(
+All  Continue  Once  Skip  Quit|
+Don't replace this occurrence but keep searching.|
+       INSERT    COL=6      LINE=3        CHARS=17       FREE=976264|
+one|
+two|
+three^|
+|
+|
+)"},
+      {"R$Q", "\x1b" "Re\rXY\rQ", -1, "one\r\ntwo\r\nthre|e\r\n", {}, R"(
+            ZU - Program Text Editor                                      V1.05|
+Editing file t.txt|
+       INSERT    COL=5      LINE=3        CHARS=17       FREE=976264|
+one|
+two|
+thre^|
 |
 |
 )"},

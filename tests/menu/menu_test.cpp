@@ -342,7 +342,7 @@ TEST(MenuResults, ModeItemsCloseTheMenuAndSetTheirFlag) {
 }
 
 TEST(MenuResults, CommandsNotInTheEditorYetCloseTheMenu) {
-  for (const char* keys : {"BA", "R", "S"}) {
+  for (const char* keys : {"BA"}) {
     MenuFixture m;
     m.type(keys).openMenu();
     EXPECT_TRUE(m.closed) << keys;
