@@ -31,6 +31,7 @@ struct Pattern {
   int length = 0;
   std::array<uint8_t, kSearchSize> fold{};
   std::array<uint8_t, kSearchSize> want{};
+  bool edgeByteOfLineEnd = false;  // begins with an LF or ends with a CR
 };
 
 Pattern makePattern(const Editor& ed) {
@@ -53,6 +54,7 @@ Pattern makePattern(const Editor& ed) {
     p.want[k] = want;
     p.length = k + 1;
   }
+  p.edgeByteOfLineEnd = p.length > 0 && (p.want[0] == kLF || p.want[p.length - 1] == kCR);
   return p;
 }
 
@@ -80,36 +82,71 @@ bool blockHasCandidate(const Pattern& p, const uint8_t* text) {
 }
 
 // The first position in [from, to) at which the whole string lies before
-// `to` and matches; -1 when none.
-int64_t findFirst(const Pattern& p, const uint8_t* m, int64_t from, int64_t to) {
+// `to`, matches and is accepted; -1 when none.
+template <typename Accept>
+int64_t findFirst(const Pattern& p, const uint8_t* m, int64_t from, int64_t to, Accept accept) {
   const int64_t end = to - p.length + 1;  // candidates lie before it
   int64_t i = from;
   for (; i + kBlock <= end; i += kBlock) {
     if (!blockHasCandidate(p, m + i)) continue;
     for (int k = 0; k < kBlock; ++k) {
-      if (matchesAt(p, m + i + k)) return i + k;
+      if (matchesAt(p, m + i + k) && accept(i + k)) return i + k;
     }
   }
   for (; i < end; ++i) {
-    if (matchesAt(p, m + i)) return i;
+    if (matchesAt(p, m + i) && accept(i)) return i;
   }
   return -1;
 }
 
 // The last such position; -1 when none.
-int64_t findLast(const Pattern& p, const uint8_t* m, int64_t from, int64_t to) {
+template <typename Accept>
+int64_t findLast(const Pattern& p, const uint8_t* m, int64_t from, int64_t to, Accept accept) {
   int64_t end = to - p.length + 1;
   for (; end - kBlock >= from; end -= kBlock) {
     const int64_t base = end - kBlock;
     if (!blockHasCandidate(p, m + base)) continue;
     for (int k = kBlock - 1; k >= 0; --k) {
-      if (matchesAt(p, m + base + k)) return base + k;
+      if (matchesAt(p, m + base + k) && accept(base + k)) return base + k;
     }
   }
   for (int64_t i = end - 1; i >= from; --i) {
-    if (matchesAt(p, m + i)) return i;
+    if (matchesAt(p, m + i) && accept(i)) return i;
   }
   return -1;
+}
+
+// The active text as one run of bytes by offset from textBase: the
+// sentinel's LF at 0, then the text on both sides of the gap; -1 from the
+// end mark on.
+struct TextView {
+  const uint8_t* m;
+  uint32_t base;
+  int32_t cursor;
+  uint32_t gapEnd;
+  int32_t afterLength;
+
+  explicit TextView(Editor& ed)
+      : m(ed.memory.data()),
+        base(ed.text.textBase.at),
+        cursor(cursorOffset(ed)),
+        gapEnd(ed.text.gapEnd.at),
+        afterLength(ed.text.textEnd - ed.text.gapEnd) {}
+
+  int at(int32_t offset) const {
+    if (offset < cursor) return m[base + static_cast<uint32_t>(offset)];
+    if (offset - cursor < afterLength) return m[gapEnd + static_cast<uint32_t>(offset - cursor)];
+    return -1;
+  }
+};
+
+// An occurrence never begins or ends inside a line end, so that the cursor
+// before or behind it never parts a CR from its LF.
+bool keepsLineEnds(const Pattern& p, const TextView& v, int32_t offset) {
+  if (!p.edgeByteOfLineEnd) return true;
+  if (v.at(offset) == kLF && v.at(offset - 1) == kCR) return false;
+  const int32_t end = offset + p.length;
+  return !(v.at(end - 1) == kCR && v.at(end) == kLF);
 }
 
 // How a search or replacement step shows its result. Replace All recentres
@@ -140,8 +177,11 @@ int findForward(Editor& ed, Show show) {
   if (ed.searchString[0] == 0) return kSearchStringEmpty;
   const Pattern p = makePattern(ed);
   const GapBuffer& t = ed.text;
+  const TextView v(ed);
   // The text after the cursor is one run, up to the end mark.
-  const int64_t at = findFirst(p, ed.memory.data(), t.gapEnd.at, t.textEnd.at);
+  const int64_t at = findFirst(p, ed.memory.data(), t.gapEnd.at, t.textEnd.at, [&](int64_t i) {
+    return keepsLineEnds(p, v, v.cursor + static_cast<int32_t>(i - t.gapEnd.at));
+  });
   int result = kNotFound;
   if (at >= 0) {
     moveToOffset(ed, cursorOffset(ed) + static_cast<int32_t>(at + p.length - t.gapEnd.at));
@@ -204,6 +244,12 @@ bool replaceOccurrence(Editor& ed) {
   change.marker = MarkerRule::Replace;
   change.otherLine = OtherLineRule::WhenBelow;
   applyTextChange(ed, change);
+
+  // A CR left before the cursor with an LF after it is a line end from now
+  // on: the cursor goes behind it.
+  if (t.gapStart.at > t.textBase.at + 1 && m[t.gapStart.at - 1] == kCR && m[t.gapEnd.at] == kLF) {
+    moveToOffset(ed, cursorOffset(ed) + 1);
+  }
   return true;
 }
 
@@ -224,32 +270,29 @@ int searchBackward(Editor& ed) {
   const Pattern p = makePattern(ed);
   const GapBuffer& t = ed.text;
   const uint8_t* m = ed.memory.data();
-  const int32_t cursor = cursorOffset(ed);
-  const int32_t afterLength = t.textEnd - t.gapEnd;
+  const TextView v(ed);
+  const int32_t cursor = v.cursor;
 
   // First the positions whose occurrence would reach over the cursor: their
   // bytes lie on both sides of the gap.
-  auto byteAtOffset = [&](int32_t offset) -> int {
-    if (offset < cursor) return m[t.textBase.at + static_cast<uint32_t>(offset)];
-    if (offset - cursor < afterLength) return m[t.gapEnd.at + static_cast<uint32_t>(offset - cursor)];
-    return -1;  // the end mark and beyond never match
-  };
   int32_t found = -1;
   for (int32_t j = cursor - 1; j >= 1 && j > cursor - p.length; --j) {
     int k = 0;
     while (k < p.length) {
-      const int b = byteAtOffset(j + k);
+      const int b = v.at(j + k);
       if (b < 0 || (static_cast<uint8_t>(b) | p.fold[k]) != p.want[k]) break;
       ++k;
     }
-    if (k == p.length) {
+    if (k == p.length && keepsLineEnds(p, v, j)) {
       found = j;
       break;
     }
   }
   // Then the text before the cursor, the sentinel line end excluded.
   if (found < 0) {
-    const int64_t at = findLast(p, m, t.textBase.at + 1, t.gapStart.at);
+    const int64_t at = findLast(p, m, t.textBase.at + 1, t.gapStart.at, [&](int64_t i) {
+      return keepsLineEnds(p, v, static_cast<int32_t>(i - t.textBase.at));
+    });
     if (at >= 0) found = static_cast<int32_t>(at - t.textBase.at);
   }
 
