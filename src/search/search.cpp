@@ -66,19 +66,22 @@ bool matchesAt(const Pattern& p, const uint8_t* text) {
 }
 
 // Positions are tested a block at a time on the first and the last character
-// of the string, without a branch, so the compiler can use vector lanes; only
-// a block with a hit is looked at position by position.
+// of the string, without a branch, so the compiler can use vector lanes; the
+// hits are read back eight at a time, and only a hit is compared in full.
 constexpr int kBlock = 64;
+constexpr int kWords = kBlock / 8;
 
-bool blockHasCandidate(const Pattern& p, const uint8_t* text) {
+// Byte k of the words is 1 where position k of the block may begin an
+// occurrence.
+void markCandidates(const Pattern& p, const uint8_t* text, std::array<uint64_t, kWords>& words) {
   const uint8_t f0 = p.fold[0], w0 = p.want[0];
   const uint8_t fl = p.fold[p.length - 1], wl = p.want[p.length - 1];
   const uint8_t* last = text + p.length - 1;
-  uint8_t any = 0;
+  uint8_t hits[kBlock];
   for (int k = 0; k < kBlock; ++k) {
-    any |= static_cast<uint8_t>(((text[k] | f0) == w0) & ((last[k] | fl) == wl));
+    hits[k] = static_cast<uint8_t>(((text[k] | f0) == w0) & ((last[k] | fl) == wl));
   }
-  return any != 0;
+  std::memcpy(words.data(), hits, sizeof hits);
 }
 
 // The first position in [from, to) at which the whole string lies before
@@ -87,10 +90,15 @@ template <typename Accept>
 int64_t findFirst(const Pattern& p, const uint8_t* m, int64_t from, int64_t to, Accept accept) {
   const int64_t end = to - p.length + 1;  // candidates lie before it
   int64_t i = from;
+  std::array<uint64_t, kWords> words;
   for (; i + kBlock <= end; i += kBlock) {
-    if (!blockHasCandidate(p, m + i)) continue;
-    for (int k = 0; k < kBlock; ++k) {
-      if (matchesAt(p, m + i + k) && accept(i + k)) return i + k;
+    markCandidates(p, m + i, words);
+    for (int w = 0; w < kWords; ++w) {
+      if (words[w] == 0) continue;
+      for (int j = 0; j < 8; ++j) {
+        const int64_t at = i + w * 8 + j;
+        if (matchesAt(p, m + at) && accept(at)) return at;
+      }
     }
   }
   for (; i < end; ++i) {
@@ -103,11 +111,16 @@ int64_t findFirst(const Pattern& p, const uint8_t* m, int64_t from, int64_t to, 
 template <typename Accept>
 int64_t findLast(const Pattern& p, const uint8_t* m, int64_t from, int64_t to, Accept accept) {
   int64_t end = to - p.length + 1;
+  std::array<uint64_t, kWords> words;
   for (; end - kBlock >= from; end -= kBlock) {
     const int64_t base = end - kBlock;
-    if (!blockHasCandidate(p, m + base)) continue;
-    for (int k = kBlock - 1; k >= 0; --k) {
-      if (matchesAt(p, m + base + k) && accept(base + k)) return base + k;
+    markCandidates(p, m + base, words);
+    for (int w = kWords - 1; w >= 0; --w) {
+      if (words[w] == 0) continue;
+      for (int j = 7; j >= 0; --j) {
+        const int64_t at = base + w * 8 + j;
+        if (matchesAt(p, m + at) && accept(at)) return at;
+      }
     }
   }
   for (int64_t i = end - 1; i >= from; --i) {

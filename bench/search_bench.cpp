@@ -1,0 +1,124 @@
+// CPU cost of Search and Replace on a text area filled with ordinary source
+// lines: a failed search over the whole text (with and without case), a
+// search found near the end, and Replace All over 10,000 occurrences. Each
+// is timed as the user runs it, from the menu key to the last screen update.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+
+#include "platform/bios_keys.h"
+#include "screen/render.h"
+#include "search/jump.h"
+#include "search/search.h"
+#include "startup/keys.h"
+#include "support/editor_fixture.h"
+#include "text/cursor.h"
+#include "text/gap_buffer.h"
+
+namespace {
+
+using zu::test::EditorFixture;
+using Clock = std::chrono::steady_clock;
+
+// About 960,000 bytes of source-like lines: the default text area nearly
+// full. Every line holds at least one ';' or '{' or '}'.
+std::string sourceText(int32_t bytes) {
+  std::string s;
+  s.reserve(static_cast<size_t>(bytes) + 100);
+  for (int i = 0; static_cast<int32_t>(s.size()) < bytes; ++i) {
+    switch (i % 4) {
+      case 0: s += "static int value" + std::to_string(i) + " = compute(buffer, " + std::to_string(i % 97) + ");\r\n"; break;
+      case 1: s += "\tif (value" + std::to_string(i) + " > limit) {\r\n"; break;
+      case 2: s += "\t\treport(\"value out of range\", value" + std::to_string(i) + ");\r\n"; break;
+      default: s += "\t}\r\n"; break;
+    }
+  }
+  return s;
+}
+
+struct Bench {
+  EditorFixture f;
+  std::string text = sourceText(960000);
+
+  Bench() { reset(); }
+
+  void reset() {
+    f.setText(text);
+    f.ed.render.windowRedraw = true;
+    zu::screenUpdate(f.ed);
+    zu::drawSizeFields(f.ed);
+  }
+
+  // The keys typed (Escape opens the menu), run as one main-loop turn.
+  double timedTurn(const char* keys) {
+    f.host.type(keys);
+    auto t0 = Clock::now();
+    zu::mainLoopTurn(f.ed);
+    auto t1 = Clock::now();
+    return std::chrono::duration<double>(t1 - t0).count();
+  }
+};
+
+// Escape, Search, the string, Enter, Forward, Quit.
+void FailedSearchFromStart(benchmark::State& state, bool caseSensitive) {
+  Bench b;
+  b.f.ed.active.settings.caseSensitive = caseSensitive ? 1 : 0;
+  for (auto _ : state) {
+    state.SetIterationTime(b.timedTurn("\x1bSvalue_outX\rFQ"));
+    if (b.f.ed.active.lineNumber != 1) state.SkipWithError("the search moved");
+  }
+}
+
+void FailedSearchIgnoringCase(benchmark::State& state) { FailedSearchFromStart(state, false); }
+void FailedSearchWithCase(benchmark::State& state) { FailedSearchFromStart(state, true); }
+
+// The search routine alone, without the menu (its window update included).
+void FailedSearchForwardCall(benchmark::State& state) {
+  Bench b;
+  std::strcpy(b.f.ed.searchString.data(), "value_outX");
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(zu::searchForward(b.f.ed));
+  }
+}
+
+// The last line but a few holds a string found nowhere else.
+void SearchFoundNearTheEnd(benchmark::State& state) {
+  Bench b;
+  b.text.insert(b.text.size() - 200, "needle_here");
+  b.reset();
+  for (auto _ : state) {
+    zu::toTextStart(b.f.ed);
+    state.SetIterationTime(b.timedTurn("\x1bSneedle_here\rFQ"));
+    if (b.f.ed.active.lineNumber < 10000) state.SkipWithError("not found");
+  }
+}
+
+// Replace All of ';' by ";;" from the place where 10,000 of them are left.
+void ReplaceAllTenThousand(benchmark::State& state) {
+  Bench b;
+  size_t from = b.text.size();
+  for (int n = 0; n < 10000;) {
+    from = b.text.rfind(';', from - 1);
+    ++n;
+  }
+  int32_t line = 1;
+  for (size_t i = 0; i < from; ++i) line += b.text[i] == '\n';
+  for (auto _ : state) {
+    b.reset();
+    zu::jumpToLine(b.f.ed, line);
+    zu::computeColumn(b.f.ed);
+    const int32_t before = zu::textLength(b.f.ed);
+    state.SetIterationTime(b.timedTurn("\x1bR;\r;;\rA"));
+    if (zu::textLength(b.f.ed) - before != 10000) state.SkipWithError("not 10,000 replacements");
+  }
+}
+
+BENCHMARK(FailedSearchIgnoringCase)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(FailedSearchWithCase)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(FailedSearchForwardCall)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SearchFoundNearTheEnd)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(ReplaceAllTenThousand)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
