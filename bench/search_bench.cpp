@@ -115,10 +115,25 @@ void ReplaceAllTenThousand(benchmark::State& state) {
   }
 }
 
+// The same on one line of 960,000 bytes (a minified file): the column of
+// each step is counted on from the last one, not from the line's start.
+void ReplaceAllTenThousandOnOneLine(benchmark::State& state) {
+  Bench b;
+  b.text.assign(960000, 'x');
+  for (size_t i = 0; i < 10000; ++i) b.text[i * 96 + 50] = ';';
+  for (auto _ : state) {
+    b.reset();
+    const int32_t before = zu::textLength(b.f.ed);
+    state.SetIterationTime(b.timedTurn("\x1bR;\r;;\rA"));
+    if (zu::textLength(b.f.ed) - before != 10000) state.SkipWithError("not 10,000 replacements");
+  }
+}
+
 BENCHMARK(FailedSearchIgnoringCase)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(FailedSearchWithCase)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(FailedSearchForwardCall)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SearchFoundNearTheEnd)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(ReplaceAllTenThousand)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(ReplaceAllTenThousandOnOneLine)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -40,7 +40,7 @@ void moveToOffset(Editor& ed, int32_t offset) {
   }
 }
 
-void placeCursorLine(Editor& ed) {
+void placeCursorRow(Editor& ed) {
   FileBufferState& a = ed.active;
   const int32_t h = ed.windows.windowHeight;
   const int32_t r = (a.lineNumber - a.lastLineNumber) + a.lastCursorRow;
@@ -51,11 +51,11 @@ void placeCursorLine(Editor& ed) {
   } else {
     a.cursorRow = a.lineNumber - 1;
   }
-  computeColumn(ed);
 }
 
 void recentreWindow(Editor& ed) {
-  placeCursorLine(ed);
+  placeCursorRow(ed);
+  computeColumn(ed);
   ed.render.windowRedraw = true;
   screenUpdate(ed);
   drawPositionFields(ed);

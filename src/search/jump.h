@@ -15,8 +15,8 @@ struct Editor;
 void moveToOffset(Editor& ed, int32_t offset);
 
 // The placing alone: the cursor's window row (the window keeps its first line
-// where it can, else the line goes two rows above the middle) and its column.
-void placeCursorLine(Editor& ed);
+// where it can, else the line goes two rows above the middle).
+void placeCursorRow(Editor& ed);
 
 // Places the cursor's line in the window (keeping the window where it can),
 // recomputes the column, and brings the window and the status fields up to

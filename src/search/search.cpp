@@ -162,49 +162,74 @@ bool keepsLineEnds(const Pattern& p, const TextView& v, int32_t offset) {
   return !(v.at(end - 1) == kCR && v.at(end) == kLF);
 }
 
-// How a search or replacement step shows its result. Replace All recentres
-// after every occurrence, and the window the user finally sees follows from
-// each of those steps; only the last one needs drawing.
-enum class Show : uint8_t { Draw, Track };
+// Moves the cursor behind the next occurrence; recentres the window when
+// asked (Replace All follows the window itself).
+int findForward(Editor& ed, bool recentre) {
+  int result = kSearchStringEmpty;
+  if (ed.searchString[0] != 0) {
+    const Pattern p = makePattern(ed);
+    const GapBuffer& t = ed.text;
+    const TextView v(ed);
+    // The text after the cursor is one run, up to the end mark.
+    const int64_t at = findFirst(p, ed.memory.data(), t.gapEnd.at, t.textEnd.at, [&](int64_t i) {
+      return keepsLineEnds(p, v, v.cursor + static_cast<int32_t>(i - t.gapEnd.at));
+    });
+    if (at >= 0) {
+      moveToOffset(ed, cursorOffset(ed) + static_cast<int32_t>(at + p.length - t.gapEnd.at));
+      result = kFound;
+    } else {
+      reportNotFound(ed);
+      result = kNotFound;
+    }
+    if (recentre) recentreWindow(ed);
+  }
+  ed.search.lastForwardResult = result;
+  return result;
+}
+
+// Replace All recentres the window after every step, and the window the user
+// finally sees follows from each of those steps (where its first line went,
+// how far it was scrolled sideways); only the last one is drawn. The column
+// of each step is counted on from the start of the latest occurrence, not
+// from the start of its line, so that a long line is not counted again for
+// each of its occurrences.
+struct Trail {
+  uint32_t at = 0;     // a position before the cursor, in front of the bytes still to change
+  int32_t column = 0;  // its column
+};
+
+Trail lineStartBefore(Editor& ed, uint32_t position) {
+  const uint8_t* m = ed.memory.data();
+  uint32_t q = position - 1;
+  while (!(m[q] == kLF && m[q - 1] == kCR)) --q;  // the sentinel line end stops it
+  return {q + 1, 0};
+}
+
+// The column at `to`, counted on from the trail as cursorDisplayColumn
+// counts from the start of the line.
+int32_t columnFrom(Editor& ed, const Trail& trail, uint32_t to) {
+  const uint8_t* m = ed.memory.data();
+  int32_t column = trail.column;
+  for (uint32_t p = trail.at; p < to; ++p) {
+    if (m[p] == kLF && m[p - 1] == kCR) {
+      column = 0;
+    } else {
+      column = m[p] == kTab ? nextTabStop(ed, column) : column + 1;
+    }
+  }
+  return column;
+}
 
 // What recentreWindow leaves behind, without drawing: the cursor's row and
 // column and what a screen update records of them.
-void recentreUndrawn(Editor& ed) {
+void recentreUndrawn(Editor& ed, int32_t column) {
   FileBufferState& a = ed.active;
-  placeCursorLine(ed);
+  placeCursorRow(ed);
+  ed.text.cursorColumn = column;
   updateHorizontalView(ed);
   a.lastViewLeft = a.viewLeft;
   a.lastLineNumber = a.lineNumber;
   a.lastCursorRow = a.cursorRow;
-}
-
-void recentre(Editor& ed, Show show) {
-  if (show == Show::Draw) {
-    recentreWindow(ed);
-  } else {
-    recentreUndrawn(ed);
-  }
-}
-
-int findForward(Editor& ed, Show show) {
-  if (ed.searchString[0] == 0) return kSearchStringEmpty;
-  const Pattern p = makePattern(ed);
-  const GapBuffer& t = ed.text;
-  const TextView v(ed);
-  // The text after the cursor is one run, up to the end mark.
-  const int64_t at = findFirst(p, ed.memory.data(), t.gapEnd.at, t.textEnd.at, [&](int64_t i) {
-    return keepsLineEnds(p, v, v.cursor + static_cast<int32_t>(i - t.gapEnd.at));
-  });
-  int result = kNotFound;
-  if (at >= 0) {
-    moveToOffset(ed, cursorOffset(ed) + static_cast<int32_t>(at + p.length - t.gapEnd.at));
-    result = kFound;
-  } else {
-    reportNotFound(ed);
-  }
-  ed.search.lastForwardResult = result;
-  recentre(ed, show);
-  return result;
 }
 
 // The line ends (CR LF) that `bytes` would hold between the byte `before`
@@ -266,6 +291,12 @@ bool replaceOccurrence(Editor& ed) {
   return true;
 }
 
+// The replacements made so far stay; the one at the cursor is not made.
+CommandResult outOfRoom(Editor& ed) {
+  showMessage(ed, kInsufficientMemoryText, MessageStay::UntilNextKey);
+  return kDone | kFailed;
+}
+
 }  // namespace
 
 void reportNotFound(Editor& ed) { showMessage(ed, kNotFoundText, MessageStay::UntilRowRewritten); }
@@ -276,7 +307,7 @@ CommandResult searchCommand(Editor& ed) {
   return kFollowUp;
 }
 
-int searchForward(Editor& ed) { return findForward(ed, Show::Draw); }
+int searchForward(Editor& ed) { return findForward(ed, true); }
 
 int searchBackward(Editor& ed) {
   if (ed.searchString[0] == 0) return kSearchStringEmpty;
@@ -335,26 +366,29 @@ CommandResult replaceAnswer(Editor& ed, char answer) {
     return kDone | kFailed;
   }
   if (answer == 'S') return static_cast<CommandResult>(searchForward(ed));
-
-  // All works through to the end of the text, drawing only at the end; the
-  // others draw each step as it is made.
-  const bool all = answer == 'A';
-  const Show show = all ? Show::Track : Show::Draw;
-  for (;;) {
-    if (!replaceOccurrence(ed)) {
-      // The replacements made so far stay; the screen shows them.
-      if (all) recentreWindow(ed);
-      showMessage(ed, kInsufficientMemoryText, MessageStay::UntilNextKey);
-      return kDone | kFailed;
-    }
-    recentre(ed, show);
+  if (answer != 'A') {
+    if (!replaceOccurrence(ed)) return outOfRoom(ed);
+    recentreWindow(ed);
     if (answer == 'O') return kDone;
-    const int r = findForward(ed, show);
-    if (!all) return static_cast<CommandResult>(r);
-    if (r != kFound) {
+    return static_cast<CommandResult>(searchForward(ed));
+  }
+
+  // All: through to the end of the text, drawn once at the end.
+  const auto searchLength = static_cast<uint32_t>(std::strlen(ed.searchString.data()));
+  Trail trail = lineStartBefore(ed, ed.text.gapStart.at - searchLength);
+  for (;;) {
+    const uint32_t start = ed.text.gapStart.at - searchLength;
+    trail = {start, columnFrom(ed, trail, start)};
+    if (!replaceOccurrence(ed)) {
+      recentreWindow(ed);
+      return outOfRoom(ed);
+    }
+    recentreUndrawn(ed, columnFrom(ed, trail, ed.text.gapStart.at));
+    if (findForward(ed, false) != kFound) {
       recentreWindow(ed);
       return kDone;
     }
+    recentreUndrawn(ed, columnFrom(ed, trail, ed.text.gapStart.at));
   }
 }
 

@@ -300,6 +300,20 @@ TEST(Replace, AllLeavesTheWindowWhereEachStepTookIt) {
   EXPECT_EQ(s.host.cursorRow(), 3 + 15);
 }
 
+// ... and scrolled sideways as each step took it: the step behind the second
+// a of line 1 (column 150, after ten tabs) scrolled to column 80, which the
+// line below, ending at column 100, then keeps. Drawn from the start, that
+// line would show from column 30.
+TEST(Replace, AllLeavesTheViewScrolledAsEachStepTookIt) {
+  Scenario s;
+  s.writeFile("t.txt", "a" + std::string(10, '\t') + std::string(69, 'x') + "a\r\n\t\t" + std::string(83, 'x') + "a\r\n");
+  s.type("\x1bRa\rb\rA");
+  s.run({"t.txt"});
+  EXPECT_EQ(s.cells(2, 17, 23), "COL=101");
+  EXPECT_EQ(s.cells(3, 0, 69), std::string(69, 'x') + "b");
+  EXPECT_EQ(s.cells(4, 0, 20), std::string(19, 'x') + "b ");
+}
+
 // Out of room: the replacements made so far stay, the one at the cursor is
 // not made, and the memory message stays until the next key.
 TEST(Replace, InsufficientMemoryKeepsTheReplacementsMade) {
