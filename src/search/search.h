@@ -49,11 +49,4 @@ CommandResult replaceAnswer(Editor& ed, char answer);
 // "Target string not found." on the message line; no pending message.
 void reportNotFound(Editor& ed);
 
-// The scan under both searches, on a contiguous run of text bytes
-// [from, to): the first (or last) position at which the whole string
-// matches and ends before `to`, or -1. Exposed for the tests that hold it
-// against a byte-by-byte walk.
-int64_t findFirstMatch(const uint8_t* text, int64_t from, int64_t to, const char* string, bool caseSensitive);
-int64_t findLastMatch(const uint8_t* text, int64_t from, int64_t to, const char* string, bool caseSensitive);
-
 }  // namespace zu
