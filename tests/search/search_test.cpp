@@ -480,5 +480,37 @@ TEST(SearchScan, ReplaceAllAgreesWithTheWalk) {
   }
 }
 
+// With both windows on the text, the other window's line stays on its text
+// line when a Replace above it removes line ends; a line that was joined to
+// the one above goes with it.
+TEST(Replace, TheOtherWindowKeepsItsLine) {
+  struct Case {
+    const char* text;
+    const char* string;
+    int down;           // the other window's cursor moved down this far
+    const char* after;  // the text
+    int line;           // the other window's line afterwards
+    const char* at;     // the text from its cursor on
+  };
+  const Case cases[] = {
+      {"a;\r\nb;\r\nc;\r\nd\r\ne\r\nf\r\n", ";\r\n", 4, "abcd\r\ne\r\nf\r\n", 2, "e\r\nf\r\n"},
+      {"a;\r\nb;\r\nc\r\nd\r\n", ";\r\nb;\r\n", 1, "ac\r\nd\r\n", 1, "ac\r\nd\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Scenario s;
+    s.writeFile("t.txt", c.text);
+    std::strcpy(s.ed.searchString.data(), c.string);
+    s.type("\x1b" "W2\x1b" "WO");
+    s.press(key::Down, c.down);
+    s.type("\x1b" "WO\x1bR\r\rA\x1b" "WO");
+    s.run({"t.txt"});
+    EXPECT_EQ(s.text(), c.after);
+    EXPECT_EQ(s.ed.active.lineNumber, c.line);
+    EXPECT_EQ(s.text().substr(static_cast<size_t>(s.cursorIndex())), c.at);
+    EXPECT_EQ(checkInvariants(s.ed), "");
+  }
+}
+
 }  // namespace
 }  // namespace zu::test
