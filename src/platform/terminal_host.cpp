@@ -164,33 +164,22 @@ std::string withoutCharsetReset(std::string s) {
 
 TerminalCaps capsFromTerminfo() {
   TerminalCaps c;
-  auto param1 = [](const char* name) -> TerminalCaps::Param1 {
-    if (capability(name).empty()) return nullptr;
-    return [name](int n) { return TerminalCaps::withoutCountOfOne(terminfoParam(name, n)); };
-  };
-  c.cup = [](int row, int column) {
-    std::string s = terminfoParam("cup", row, column);
-    // The ANSI form needs no column 1: ESC [ r H.
-    std::string ansiHome = ";1H";
-    if (column == 0 && s.size() > 5 && s.compare(0, 2, "\x1b[") == 0 &&
-        s.compare(s.size() - ansiHome.size(), ansiHome.size(), ansiHome) == 0) {
-      s.erase(s.size() - ansiHome.size(), 2);
-    }
-    return s;
-  };
-  c.hpa = param1("hpa");
-  c.vpa = param1("vpa");
-  c.cuf = param1("cuf");
-  c.cub = param1("cub");
-  c.cuu = param1("cuu");
-  c.cud = param1("cud");
-  c.ich = param1("ich");
-  c.dch = param1("dch");
-  c.il = param1("il");
-  c.dl = param1("dl");
-  if (!capability("csr").empty()) c.csr = [](int top, int bottom) { return terminfoParam("csr", top, bottom); };
-  c.setaf = param1("setaf");
-  c.setab = param1("setab");
+  // Parsed once here; the screen writer formats every move from these.
+  auto program = [](const char* name) { return TerminalProgram(capability(name)); };
+  c.cup = program("cup");
+  c.hpa = program("hpa");
+  c.vpa = program("vpa");
+  c.cuf = program("cuf");
+  c.cub = program("cub");
+  c.cuu = program("cuu");
+  c.cud = program("cud");
+  c.ich = program("ich");
+  c.dch = program("dch");
+  c.il = program("il");
+  c.dl = program("dl");
+  c.csr = program("csr");
+  c.setaf = program("setaf");
+  c.setab = program("setab");
   c.ich1 = capability("ich1");
   c.dch1 = capability("dch1");
   c.il1 = capability("il1");

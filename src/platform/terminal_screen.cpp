@@ -13,7 +13,6 @@ namespace {
 constexpr int kWindowTop = 3;       // the text window: the rows that scroll
 constexpr int kWindowBottom = 24;
 constexpr int kRowBytes = kScreenCols * 2;
-constexpr int kMaxShift = 8;         // longest insert or delete of characters tried
 
 // Cells that look the same compare equal: NUL shows as a blank, blink is ignored.
 inline void normalise(const uint8_t* in, uint8_t* out, int cells) {
@@ -40,67 +39,68 @@ std::string repeat(const std::string& s, int n) {
   return out;
 }
 
-// A count-taking operation: the single form for one, else the counted form,
-// else the single form repeated.
-std::string counted(const std::string& one, const TerminalCaps::Param1& many, int n) {
-  if (n == 1 && !one.empty()) return one;
-  if (many) return many(n);
-  return repeat(one, n);
-}
-
-}  // namespace
-
-std::string TerminalCaps::withoutCountOfOne(std::string s) {
-  // ANSI control sequences count 1 when the count is left out: ESC [ 1 C is ESC [ C.
-  if (s.size() == 4 && s[0] == '\x1b' && s[1] == '[' && s[2] == '1' && s[3] >= '@' && s[3] <= '~') s.erase(2, 1);
-  return s;
-}
-
-namespace {
-
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+// ANSI control sequences count 1 when the count is left out: ESC [ 1 C is ESC [ C.
+int withoutCountOfOne(char* s, int n) {
+  if (n == 4 && s[0] == '\x1b' && s[1] == '[' && s[2] == '1' && s[3] >= '@' && s[3] <= '~') {
+    s[2] = s[3];
+    return 3;
   }
+  return n;
+}
+
+int encodeUtf8(char* out, char32_t c) {
+  if (c < 0x80) {
+    out[0] = static_cast<char>(c);
+    return 1;
+  }
+  if (c < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (c >> 6));
+    out[1] = static_cast<char>(0x80 | (c & 0x3F));
+    return 2;
+  }
+  out[0] = static_cast<char>(0xE0 | (c >> 12));
+  out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  out[2] = static_cast<char>(0x80 | (c & 0x3F));
+  return 3;
+}
+
+// Row signatures: rows with different signatures differ, so most row
+// comparisons of the scroll search cost one compare.
+uint64_t rowSignature(const uint8_t* row) {
+  uint64_t h = 1469598103934665603ull;
+  for (int i = 0; i < kRowBytes; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, row + i, 8);
+    h = (h ^ w) * 1099511628211ull;
+    h ^= h >> 29;
+  }
+  return h;
 }
 
 }  // namespace
+
+void ScreenWriter::Seq::add(const char* s, int n) {
+  n = std::min(n, static_cast<int>(sizeof bytes) - length);
+  std::memcpy(bytes + length, s, static_cast<size_t>(n));
+  length += n;
+}
 
 TerminalCaps TerminalCaps::ansi() {
-  auto fmt1 = [](const char* pattern) {
-    return [pattern](int n) {
-      char buf[32];
-      std::snprintf(buf, sizeof buf, pattern, n);
-      return withoutCountOfOne(buf);
-    };
-  };
   TerminalCaps c;
-  c.cup = [](int row, int column) {
-    char buf[32];
-    if (column == 0) std::snprintf(buf, sizeof buf, "\x1b[%dH", row + 1);
-    else std::snprintf(buf, sizeof buf, "\x1b[%d;%dH", row + 1, column + 1);
-    return std::string(buf);
-  };
-  c.hpa = [](int column) { return "\x1b[" + std::to_string(column + 1) + "G"; };
-  c.vpa = [](int row) { return "\x1b[" + std::to_string(row + 1) + "d"; };
-  c.cuf = fmt1("\x1b[%dC");
-  c.cub = fmt1("\x1b[%dD");
-  c.cuu = fmt1("\x1b[%dA");
-  c.cud = fmt1("\x1b[%dB");
-  c.ich = fmt1("\x1b[%d@");
-  c.dch = fmt1("\x1b[%dP");
-  c.il = fmt1("\x1b[%dL");
-  c.dl = fmt1("\x1b[%dM");
-  c.csr = [](int top, int bottom) { return "\x1b[" + std::to_string(top + 1) + ";" + std::to_string(bottom + 1) + "r"; };
-  c.setaf = [](int n) { return n < 8 ? "\x1b[3" + std::to_string(n) + "m" : "\x1b[9" + std::to_string(n - 8) + "m"; };
-  c.setab = [](int n) { return n < 8 ? "\x1b[4" + std::to_string(n) + "m" : "\x1b[10" + std::to_string(n - 8) + "m"; };
+  c.cup = TerminalProgram("\x1b[%i%p1%d;%p2%dH");
+  c.hpa = TerminalProgram("\x1b[%i%p1%dG");
+  c.vpa = TerminalProgram("\x1b[%i%p1%dd");
+  c.cuf = TerminalProgram("\x1b[%p1%dC");
+  c.cub = TerminalProgram("\x1b[%p1%dD");
+  c.cuu = TerminalProgram("\x1b[%p1%dA");
+  c.cud = TerminalProgram("\x1b[%p1%dB");
+  c.ich = TerminalProgram("\x1b[%p1%d@");
+  c.dch = TerminalProgram("\x1b[%p1%dP");
+  c.il = TerminalProgram("\x1b[%p1%dL");
+  c.dl = TerminalProgram("\x1b[%p1%dM");
+  c.csr = TerminalProgram("\x1b[%i%p1%d;%p2%dr");
+  c.setaf = TerminalProgram("\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%e38;5;%p1%d%;m");
+  c.setab = TerminalProgram("\x1b[%?%p1%{8}%<%t4%p1%d%e%p1%{16}%<%t10%p1%{8}%-%d%e48;5;%p1%d%;m");
   c.dch1 = "\x1b[P";
   c.il1 = "\x1b[L";
   c.dl1 = "\x1b[M";
@@ -117,6 +117,16 @@ TerminalCaps TerminalCaps::ansi() {
 ScreenWriter::ScreenWriter(TerminalCaps caps, ColourDepth depth, bool utf8)
     : caps_(std::move(caps)), depth_(depth), utf8_(utf8) {
   blankCells(shown_.data(), 0, kScreenRows * kScreenCols);
+  for (int a = 0; a < 128; ++a) styles_[static_cast<size_t>(a)] = styleFor(static_cast<uint8_t>(a), depth_);
+  for (int ch = 0; ch < 256; ++ch) {
+    auto& g = glyphs_[static_cast<size_t>(ch)];
+    int n = 1;
+    if (utf8_) n = encodeUtf8(g.data(), cp437ToUnicode(static_cast<uint8_t>(ch)));
+    else if (ch > 0x20 && ch < 0x7F) g[0] = static_cast<char>(ch);
+    else g[0] = (ch == 0x00 || ch == 0x20) ? ' ' : '?';
+    glyphLength_[static_cast<size_t>(ch)] = static_cast<uint8_t>(n);
+  }
+  prepareTables();
 }
 
 void ScreenWriter::setSize(int rows, int columns) {
@@ -132,57 +142,135 @@ std::string ScreenWriter::glyph(uint8_t ch) const {
 }
 
 void ScreenWriter::appendGlyph(std::string& out, uint8_t ch) const {
-  if (utf8_) appendUtf8(out, cp437ToUnicode(ch));
-  else if (ch > 0x20 && ch < 0x7F) out += static_cast<char>(ch);
-  else out += (ch == 0x00 || ch == 0x20) ? ' ' : '?';
+  out.append(glyphs_[ch].data(), glyphLength_[ch]);
+}
+
+// A one-count capability formatted, its count of one left out where ANSI allows.
+void ScreenWriter::param(const TerminalProgram& p, int n, Seq& out) const {
+  char* at = out.bytes + out.length;
+  int room = static_cast<int>(sizeof out.bytes) - out.length;
+  if (room < TerminalProgram::kMaxLength) return;
+  out.length += withoutCountOfOne(at, p.format(at, n));
+}
+
+// A count-taking operation: the single form for one, else the counted form,
+// else the single form repeated.
+void ScreenWriter::counted(const std::string& one, const TerminalProgram& many, int n, std::string& out) const {
+  if (n == 1 && !one.empty()) {
+    out += one;
+  } else if (many) {
+    Seq s;
+    param(many, n, s);
+    out.append(s.bytes, static_cast<size_t>(s.length));
+  } else {
+    for (int i = 0; i < n; ++i) out += one;
+  }
+}
+
+std::string ScreenWriter::param(const TerminalProgram& p, int n) const {
+  Seq s;
+  param(p, n, s);
+  return std::string(s.bytes, static_cast<size_t>(s.length));
+}
+
+void ScreenWriter::prepareTables() {
+  constexpr int kRows = kScreenRows + 1, kColumns = kScreenCols + 1;
+  auto table = [&](const TerminalProgram& p, int n) {
+    std::vector<std::string> t;
+    if (!p) return t;
+    t.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) t[static_cast<size_t>(i)] = param(p, i);
+    return t;
+  };
+  cup_.clear();
+  if (caps_.cup) {
+    cup_.resize(static_cast<size_t>(kRows * kColumns));
+    char buffer[TerminalProgram::kMaxLength];
+    for (int r = 0; r < kRows; ++r) {
+      for (int c = 0; c < kColumns; ++c) {
+        int n = caps_.cup.format(buffer, r, c);
+        // The ANSI form needs no column 1: ESC [ r H.
+        if (c == 0 && n > 5 && buffer[0] == '\x1b' && buffer[1] == '[' && std::memcmp(buffer + n - 3, ";1H", 3) == 0) {
+          buffer[n - 3] = 'H';
+          n -= 2;
+        }
+        cup_[static_cast<size_t>(r * kColumns + c)].assign(buffer, static_cast<size_t>(n));
+      }
+    }
+  }
+  hpa_ = table(caps_.hpa, kColumns);
+  vpa_ = table(caps_.vpa, kRows);
+  cuf_ = table(caps_.cuf, kColumns);
+  cub_ = table(caps_.cub, kColumns);
+  cuu_ = table(caps_.cuu, kRows);
+  cud_ = table(caps_.cud, kRows);
+  setaf_ = table(caps_.setaf, 16);
+  setab_ = table(caps_.setab, 16);
+  // The fewest bytes that move the cursor right within a row.
+  minForward_ = 1 << 20;
+  for (size_t d = 1; d < cuf_.size(); ++d) minForward_ = std::min(minForward_, static_cast<int>(cuf_[d].size()));
+  for (const auto& m : hpa_) minForward_ = std::min(minForward_, static_cast<int>(m.size()));
+  for (const auto& m : cup_) minForward_ = std::min(minForward_, static_cast<int>(m.size()));
+  if (minForward_ == 1 << 20) minForward_ = 1;
+  minForward_ = std::max(minForward_, 1);
+  for (int k = 1; k <= kMaxShift; ++k) {
+    insertChars_[static_cast<size_t>(k)].clear();
+    deleteChars_[static_cast<size_t>(k)].clear();
+    counted(caps_.ich1, caps_.ich, k, insertChars_[static_cast<size_t>(k)]);
+    counted(caps_.dch1, caps_.dch, k, deleteChars_[static_cast<size_t>(k)]);
+  }
+}
+
+void ScreenWriter::Move::consider(const std::string* a, const std::string* b, const std::string* c) {
+  int n = static_cast<int>(a->size() + (b != nullptr ? b->size() : 0) + (c != nullptr ? c->size() : 0));
+  if (length < 0 || n < length) {
+    part[0] = a;
+    part[1] = b;
+    part[2] = c;
+    length = n;
+  }
 }
 
 // The shortest way on this row from column `from` (-1: unknown) to `column`;
 // false when there is none without absolute addressing.
-bool ScreenWriter::horizontalMove(int from, int column, std::string& out) const {
-  bool have = false;
-  auto consider = [&](std::string candidate) {
-    if (!have || candidate.size() < out.size()) {
-      out = std::move(candidate);
-      have = true;
-    }
-  };
-  if (column == 0) consider("\r");
-  else if (caps_.cuf) consider("\r" + caps_.cuf(column));
-  if (caps_.hpa) consider(caps_.hpa(column));
+bool ScreenWriter::horizontalMove(int from, int column, Move& out) const {
+  size_t c = static_cast<size_t>(column);
+  if (column == 0) out.consider(&carriageReturn_);
+  else if (!cuf_.empty()) out.consider(&carriageReturn_, &cuf_[c]);
+  if (!hpa_.empty()) out.consider(&hpa_[c]);
   if (from >= 0) {
     int d = column - from;
-    if (d == 0) consider(std::string());
-    else if (d > 0 && caps_.cuf) consider(caps_.cuf(d));
-    else if (d < 0 && -d <= 3) consider(std::string(static_cast<size_t>(-d), '\b'));
-    else if (d < 0 && caps_.cub) consider(caps_.cub(-d));
+    if (d == 0) out.consider(&nothing_);
+    else if (d > 0 && !cuf_.empty()) out.consider(&cuf_[static_cast<size_t>(d)]);
+    else if (d < 0 && -d <= 3) out.consider(&backspaces_[static_cast<size_t>(-d)]);
+    else if (d < 0 && !cub_.empty()) out.consider(&cub_[static_cast<size_t>(-d)]);
   }
-  return have;
+  return out.length >= 0;
 }
 
 void ScreenWriter::moveTo(State& s, int row, int column) const {
   if (s.row == row && s.column == column) return;
-  std::string best;
-  bool have = false;
-  auto consider = [&](std::string candidate) {
-    if (!have || candidate.size() < best.size()) {
-      best = std::move(candidate);
-      have = true;
-    }
-  };
-  if (caps_.cup) consider(caps_.cup(row, column));
-  std::string h;
+  Move best;
+  size_t r = static_cast<size_t>(row);
+  if (!cup_.empty()) best.consider(&cup_[r * (kScreenCols + 1) + static_cast<size_t>(column)]);
   if (s.row == row) {
-    if (horizontalMove(s.column, column, h)) consider(h);
+    Move h;
+    if (horizontalMove(s.column, column, h)) best.consider(h.part[0], h.part[1]);
   } else if (s.row >= 0) {
-    std::string v;
+    const std::string* v = nullptr;
     int d = row - s.row;
-    if (d > 0 && caps_.cud) v = caps_.cud(d);
-    if (d < 0 && caps_.cuu) v = caps_.cuu(-d);
-    if (caps_.vpa && (v.empty() || caps_.vpa(row).size() < v.size())) v = caps_.vpa(row);
-    if (!v.empty() && horizontalMove(s.column, column, h)) consider(v + h);
+    if (d > 0 && !cud_.empty()) v = &cud_[static_cast<size_t>(d)];
+    if (d < 0 && !cuu_.empty()) v = &cuu_[static_cast<size_t>(-d)];
+    if (!vpa_.empty() && (v == nullptr || vpa_[r].size() < v->size())) v = &vpa_[r];
+    Move h;
+    if (v != nullptr && (best.length < 0 || static_cast<int>(v->size()) < best.length) &&
+        horizontalMove(s.column, column, h)) {
+      best.consider(v, h.part[0], h.part[1]);
+    }
   }
-  s.out += best;
+  for (const std::string* p : best.part) {
+    if (p != nullptr) s.out += *p;
+  }
   s.row = row;
   s.column = column;
 }
@@ -200,21 +288,31 @@ void ScreenWriter::setStyle(State& s, const CellStyle& target) const {
   if (target.reverse && !base.reverse) s.out += caps_.rev;
   if (target.bold && !base.bold) s.out += caps_.bold;
   if (!target.defaultColours) {
-    if ((base.defaultColours || base.foreground != target.foreground) && caps_.setaf) s.out += caps_.setaf(target.foreground);
-    if ((base.defaultColours || base.background != target.background) && caps_.setab) s.out += caps_.setab(target.background);
+    if ((base.defaultColours || base.foreground != target.foreground) && !setaf_.empty()) {
+      s.out += setaf_[static_cast<size_t>(target.foreground & 15)];
+    }
+    if ((base.defaultColours || base.background != target.background) && !setab_.empty()) {
+      s.out += setab_[static_cast<size_t>(target.background & 15)];
+    }
   }
   s.style = target;
   s.styleKnown = true;
+  s.attribute = -1;
 }
 
 void ScreenWriter::writeCell(State& s, uint8_t* shownRow, const uint8_t* newRow, int row, int column) const {
-  shownRow[2 * column] = newRow[2 * column];
-  shownRow[2 * column + 1] = newRow[2 * column + 1];
+  uint8_t ch = newRow[2 * column];
+  uint8_t attribute = newRow[2 * column + 1];
+  shownRow[2 * column] = ch;
+  shownRow[2 * column + 1] = attribute;
   // Without the newline glitch the bottom-right cell would scroll the screen.
   if (caps_.autoMargin && !caps_.eatNewlineGlitch && row == rows_ - 1 && column == columns_ - 1) return;
-  moveTo(s, row, column);
-  setStyle(s, styleOf(newRow[2 * column + 1]));
-  appendGlyph(s.out, newRow[2 * column]);
+  if (s.row != row || s.column != column) moveTo(s, row, column);
+  const CellStyle& style = styleOf(attribute);
+  if (!s.styleKnown || !(s.style == style)) setStyle(s, style);
+  s.attribute = attribute;
+  if (glyphLength_[ch] == 1) s.out.push_back(glyphs_[ch][0]);
+  else s.out.append(glyphs_[ch].data(), glyphLength_[ch]);
   if (column + 1 >= columns_) {
     // At the right margin the cursor waits to wrap: its column is no longer known.
     s.column = -1;
@@ -224,22 +322,12 @@ void ScreenWriter::writeCell(State& s, uint8_t* shownRow, const uint8_t* newRow,
   }
 }
 
-void ScreenWriter::plainRow(State& s, uint8_t* shownRow, const uint8_t* newRow, int row, bool useEl) const {
-  int columns = std::min(columns_, kScreenCols);
-  int end = columns;
-  if (useEl) {
-    int t = columns;
-    while (t > 0 && isBlankNormal(newRow + 2 * (t - 1))) --t;
-    bool oldHasText = false;
-    for (int c = t; c < columns; ++c) oldHasText = oldHasText || !isBlankNormal(shownRow + 2 * c);
-    if (!oldHasText) useEl = false;
-    else end = t;
-  }
-  int c = 0;
-  while (c < end) {
+// Cells from c up to stop, changed ones written; `end` bounds the rewriting
+// of equal cells (the cells from end on are cleared afterwards, or are the last).
+void ScreenWriter::cells(State& s, uint8_t* shownRow, const uint8_t* newRow, int row, int& c, int stop, int end) const {
+  while (c < stop) {
     if (sameCell(shownRow + 2 * c, newRow + 2 * c)) {
       // Rewriting a few equal cells is cheaper than moving over them.
-      bool bridged = false;
       if (s.row == row && s.column == c && s.styleKnown) {
         int d = c;
         while (d < end && d < c + 3 && sameCell(shownRow + 2 * d, newRow + 2 * d) &&
@@ -249,21 +337,60 @@ void ScreenWriter::plainRow(State& s, uint8_t* shownRow, const uint8_t* newRow, 
         if (d < end && d < c + 3 && !sameCell(shownRow + 2 * d, newRow + 2 * d)) {
           for (int i = c; i < d; ++i) writeCell(s, shownRow, newRow, row, i);
           c = d;
-          bridged = true;
+          continue;
         }
       }
-      if (!bridged) ++c;
+      ++c;
+      continue;
+    }
+    // Most changed cells follow the one just written, in its colours.
+    uint8_t attribute = newRow[2 * c + 1];
+    if (s.row == row && s.column == c && s.styleKnown && c + 1 < columns_ &&
+        (attribute == s.attribute || styleOf(attribute) == s.style)) {
+      uint8_t ch = newRow[2 * c];
+      shownRow[2 * c] = ch;
+      shownRow[2 * c + 1] = attribute;
+      s.attribute = attribute;
+      if (glyphLength_[ch] == 1) s.out.push_back(glyphs_[ch][0]);
+      else s.out.append(glyphs_[ch].data(), glyphLength_[ch]);
+      ++s.column;
+      ++c;
       continue;
     }
     writeCell(s, shownRow, newRow, row, c);
     ++c;
   }
-  if (useEl) {
-    moveTo(s, row, end);
-    setStyle(s, CellStyle{});
-    s.out += caps_.el;
-    blankCells(shownRow, end, columns);
+}
+
+// Where the row's trailing blanks begin, and whether the row as shown has
+// text there (then clearing to the end of the line may pay).
+int ScreenWriter::clearFrom(const uint8_t* shownRow, const uint8_t* newRow, bool& worthClearing) const {
+  int columns = std::min(columns_, kScreenCols);
+  int t = columns;
+  while (t > 0 && isBlankNormal(newRow + 2 * (t - 1))) --t;
+  worthClearing = false;
+  for (int c = t; c < columns && !worthClearing; ++c) worthClearing = !isBlankNormal(shownRow + 2 * c);
+  return t;
+}
+
+void ScreenWriter::clearRest(State& s, uint8_t* shownRow, int row, int from) const {
+  moveTo(s, row, from);
+  setStyle(s, CellStyle{});
+  s.out += caps_.el;
+  blankCells(shownRow, from, std::min(columns_, kScreenCols));
+}
+
+void ScreenWriter::plainRow(State& s, uint8_t* shownRow, const uint8_t* newRow, int row, bool useEl) const {
+  int columns = std::min(columns_, kScreenCols);
+  int c = 0;
+  bool worthClearing = false;
+  int t = useEl ? clearFrom(shownRow, newRow, worthClearing) : columns;
+  if (!worthClearing) {
+    cells(s, shownRow, newRow, row, c, columns, columns);
+    return;
   }
+  cells(s, shownRow, newRow, row, c, t, t);
+  clearRest(s, shownRow, row, t);
 }
 
 void ScreenWriter::updateRow(State& s, int row, const uint8_t* newRow) {
@@ -277,61 +404,193 @@ void ScreenWriter::updateRow(State& s, int row, const uint8_t* newRow) {
     return;
   }
 
-  // Candidates are built after an empty output, so copying states stays cheap.
-  std::string before = std::move(s.out);
-  s.out.clear();
-  State best = s;
+  // Each plan is built from the row's start in an output of its own.
+  State start;
+  start.row = s.row;
+  start.column = s.column;
+  start.styleKnown = s.styleKnown;
+  start.style = s.style;
+  start.attribute = s.attribute;
+  auto finish = [&](State& best, const uint8_t* bestRow) {
+    s.out += best.out;
+    s.row = best.row;
+    s.column = best.column;
+    s.styleKnown = best.styleKnown;
+    s.style = best.style;
+    s.attribute = best.attribute;
+    std::memcpy(shown, bestRow, kRowBytes);
+  };
+
+  // The changed cells written as they are, and the same with the line's
+  // tail cleared: both take the same steps up to shortly before the tail.
+  State best = start;
   std::array<uint8_t, kRowBytes> bestRow;
   std::memcpy(bestRow.data(), shown, kRowBytes);
-  plainRow(best, bestRow.data(), newRow, row, false);
-
-  auto tryPlan = [&](auto&& prepare) {
-    State t = s;
-    t.out.clear();
-    std::array<uint8_t, kRowBytes> r;
-    std::memcpy(r.data(), shown, kRowBytes);
-    if (!prepare(t, r.data())) return;
-    plainRow(t, r.data(), newRow, row, !caps_.el.empty());
-    if (t.out.size() < best.out.size()) {
-      best = std::move(t);
-      bestRow = r;
+  bool worthClearing = false;
+  int t = caps_.el.empty() ? columns : clearFrom(shown, newRow, worthClearing);
+  int c = 0;
+  if (worthClearing) {
+    cells(best, bestRow.data(), newRow, row, c, std::max(0, t - 2), columns);
+    State cleared = best;
+    std::array<uint8_t, kRowBytes> clearedRow = bestRow;
+    int c2 = c;
+    cells(best, bestRow.data(), newRow, row, c, columns, columns);
+    cells(cleared, clearedRow.data(), newRow, row, c2, t, t);
+    clearRest(cleared, clearedRow.data(), row, t);
+    if (cleared.out.size() < best.out.size()) {
+      best = std::move(cleared);
+      bestRow = clearedRow;
     }
-  };
-  if (!caps_.el.empty()) tryPlan([](State&, uint8_t*) { return true; });
+  } else {
+    cells(best, bestRow.data(), newRow, row, c, columns, columns);
+  }
 
   // A line that shifted right or left by a few cells: insert or delete them.
   bool oldHasText = false;  // nothing to shift on a row that was blank from here
-  for (int c = first; c < columns && !oldHasText; ++c) oldHasText = !isBlankNormal(shown + 2 * c);
-  bool wideEnough = columns_ >= kScreenCols && oldHasText;
-  for (int k = 1; wideEnough && k <= kMaxShift && first + k < columns; ++k) {
-    if (caps_.ich || !caps_.ich1.empty()) {
-      tryPlan([&](State& t, uint8_t* r) {
+  for (int k = first; k < columns && !oldHasText; ++k) oldHasText = !isBlankNormal(shown + 2 * k);
+  bool canInsert = caps_.ich || !caps_.ich1.empty();
+  bool canDelete = caps_.dch || !caps_.dch1.empty();
+  if (columns_ < kScreenCols || !oldHasText || (!canInsert && !canDelete)) {
+    finish(best, bestRow.data());
+    return;
+  }
+  auto tryPlan = [&](const std::string& shift, auto&& prepare) {
+    State p = start;
+    std::array<uint8_t, kRowBytes> r;
+    std::memcpy(r.data(), shown, kRowBytes);
+    if (!prepare(r.data())) return;
+    moveTo(p, row, first);
+    setStyle(p, CellStyle{});
+    p.out += shift;
+    plainRow(p, r.data(), newRow, row, !caps_.el.empty());
+    if (p.out.size() < best.out.size()) {
+      best = std::move(p);
+      bestRow = r;
+    }
+  };
+  // A lower bound of a shift plan's bytes: the way to the row's first change,
+  // the shift, a byte for every cell
+  // still different after it and one for every run of equal cells between
+  // two different ones (moved over or rewritten); the cells after the last
+  // text one are cleared at no cost per cell. Plans that cannot win are not built.
+  int textEnd = columns;
+  while (textEnd > first && isBlankNormal(newRow + 2 * (textEnd - 1))) --textEnd;
+  std::array<uint16_t, kScreenCols + 2 * kMaxShift> was;
+  std::array<uint16_t, kScreenCols> want;
+  for (int k = 0; k < kScreenCols; ++k) want[static_cast<size_t>(k)] = static_cast<uint16_t>(newRow[2 * k] | (newRow[2 * k + 1] << 8));
+  // The shown row with kMaxShift blanks either side: a shift is an offset into it.
+  constexpr uint16_t kBlank = 0x0720;
+  was.fill(kBlank);
+  for (int k = first; k < kScreenCols; ++k) {
+    was[static_cast<size_t>(k + kMaxShift)] = static_cast<uint16_t>(shown[2 * k] | (shown[2 * k + 1] << 8));
+  }
+  std::array<uint8_t, kScreenCols> inText{};  // 1 in [first, textEnd)
+  for (int k = first; k < textEnd; ++k) inText[static_cast<size_t>(k)] = 1;
+  // Where nothing may be counted: the bottom-right cell that is never drawn.
+  bool lastCellSkipped = caps_.autoMargin && !caps_.eatNewlineGlitch && row == rows_ - 1;
+  auto bound = [&](int offset) {
+    // offset > 0: the shown cell `offset` places right of c lands on c (delete).
+    const uint16_t* w = was.data() + kMaxShift + offset;
+    std::array<uint8_t, kScreenCols + 4> d{};
+    for (int k = 0; k < kScreenCols; ++k) d[static_cast<size_t>(k)] = static_cast<uint8_t>((w[k] != want[static_cast<size_t>(k)]) & inText[static_cast<size_t>(k)]);
+    int firstDiff = first;
+    while (firstDiff < textEnd && d[static_cast<size_t>(firstDiff)] == 0) ++firstDiff;
+    if (firstDiff >= textEnd) return 0;
+    int differ = 0, gaps = 0, longGaps = 0;
+    for (int k = 0; k < kScreenCols; ++k) {
+      unsigned here = d[static_cast<size_t>(k)], n1 = d[static_cast<size_t>(k) + 1];
+      unsigned n2 = d[static_cast<size_t>(k) + 2], n3 = d[static_cast<size_t>(k) + 3];
+      differ += static_cast<int>(here);
+      gaps += static_cast<int>(here & (n1 ^ 1u));
+      longGaps += static_cast<int>(here & (n1 ^ 1u) & (n2 ^ 1u) & (n3 ^ 1u));
+    }
+    // The run after the last different cell is no gap. Two equal cells
+    // between different ones may be rewritten; more need a move.
+    int lastDiff = textEnd - 1;
+    while (d[static_cast<size_t>(lastDiff)] == 0) --lastDiff;
+    size_t after = static_cast<size_t>(lastDiff) + 1;
+    --gaps;
+    if (d[after] == 0 && d[after + 1] == 0 && d[after + 2] == 0) --longGaps;
+    int lead = firstDiff - first;
+    int leading = lead >= 3 ? minForward_ : std::min(lead, minForward_);
+    int cost = differ + gaps + longGaps * (minForward_ - 1) + leading;
+    return lastCellSkipped ? cost - 1 - minForward_ : cost;
+  };
+  State lead = start;  // every shift plan begins at the row's first change in the normal colours
+  moveTo(lead, row, first);
+  setStyle(lead, CellStyle{});
+  auto cannotWin = [&](const std::string& shift, int offset) {
+    int cells = std::max(0, bound(offset));
+    size_t cost = lead.out.size() + shift.size() + static_cast<size_t>(cells);
+    if (cost >= best.out.size()) return true;
+    // Text left after the last one to show is cleared, or overwritten.
+    const uint16_t* w = was.data() + kMaxShift + offset;
+    int left = 0;
+    for (int k = textEnd; k < columns; ++k) left += w[k] != kBlank;
+    if (left > 0) cost += caps_.el.empty() ? static_cast<size_t>(left) : caps_.el.size();
+    return cost >= best.out.size();
+  };
+  for (int k = 1; k <= kMaxShift && first + k < columns; ++k) {
+    const std::string& insert = insertChars_[static_cast<size_t>(k)];
+    if (canInsert && !cannotWin(insert, -k)) {
+      tryPlan(insert, [&](uint8_t* r) {
         // Cells pushed past column 79 must be blank on a wider terminal.
         if (columns_ > kScreenCols) {
-          for (int c = kScreenCols - k; c < kScreenCols; ++c) if (!isBlankNormal(r + 2 * c)) return false;
+          for (int i = kScreenCols - k; i < kScreenCols; ++i) if (!isBlankNormal(r + 2 * i)) return false;
         }
-        moveTo(t, row, first);
-        setStyle(t, CellStyle{});
-        t.out += counted(caps_.ich1, caps_.ich, k);
         std::memmove(r + 2 * (first + k), r + 2 * first, static_cast<size_t>(2 * (kScreenCols - first - k)));
         blankCells(r, first, first + k);
         return true;
       });
     }
-    if (caps_.dch || !caps_.dch1.empty()) {
-      tryPlan([&](State& t, uint8_t* r) {
-        moveTo(t, row, first);
-        setStyle(t, CellStyle{});
-        t.out += counted(caps_.dch1, caps_.dch, k);
+    const std::string& remove = deleteChars_[static_cast<size_t>(k)];
+    if (canDelete && !cannotWin(remove, k)) {
+      tryPlan(remove, [&](uint8_t* r) {
         std::memmove(r + 2 * first, r + 2 * (first + k), static_cast<size_t>(2 * (kScreenCols - first - k)));
         blankCells(r, kScreenCols - k, kScreenCols);
         return true;
       });
     }
   }
-  s = std::move(best);
-  s.out.insert(0, before);
-  std::memcpy(shown, bestRow.data(), kRowBytes);
+  finish(best, bestRow.data());
+}
+
+// updateRow through the results of the first row order: the second order
+// meets most rows in the same cursor and style and takes them as they were.
+void ScreenWriter::cachedRow(State& s, int row, const uint8_t* newRow, bool record) {
+  RowResult& memo = rowResults_[static_cast<size_t>(row)];
+  auto sameStart = [&](const State& a) {
+    return a.row == s.row && a.column == s.column && a.styleKnown == s.styleKnown && (!a.styleKnown || a.style == s.style);
+  };
+  uint8_t* shown = shown_.data() + row * kRowBytes;
+  if (!record && memo.valid && sameStart(memo.before)) {
+    s.out += memo.out;
+    s.row = memo.after.row;
+    s.column = memo.after.column;
+    s.styleKnown = memo.after.styleKnown;
+    s.style = memo.after.style;
+    s.attribute = memo.after.attribute;
+    std::memcpy(shown, memo.shown.data(), kRowBytes);
+    return;
+  }
+  if (!record) {
+    updateRow(s, row, newRow);
+    return;
+  }
+  memo.valid = true;
+  memo.before.row = s.row;
+  memo.before.column = s.column;
+  memo.before.styleKnown = s.styleKnown;
+  memo.before.style = s.style;
+  size_t from = s.out.size();
+  updateRow(s, row, newRow);
+  memo.out.assign(s.out, from);
+  memo.after.row = s.row;
+  memo.after.column = s.column;
+  memo.after.styleKnown = s.styleKnown;
+  memo.after.style = s.style;
+  memo.after.attribute = s.attribute;
+  std::memcpy(memo.shown.data(), shown, kRowBytes);
 }
 
 bool ScreenWriter::shiftRows(State& s, int top, int bottom, int k) {
@@ -344,25 +603,25 @@ bool ScreenWriter::shiftRows(State& s, int top, int bottom, int k) {
   if (lineOps) {
     if (k > 0) {
       moveTo(s, top, 0);
-      s.out += counted(caps_.dl1, caps_.dl, lines);
+      counted(caps_.dl1, caps_.dl, lines, s.out);
       s.column = -1;
       if (bottom < last) {
         moveTo(s, bottom - lines + 1, 0);
-        s.out += counted(caps_.il1, caps_.il, lines);
+        counted(caps_.il1, caps_.il, lines, s.out);
         s.column = -1;
       }
     } else {
       if (bottom < last) {
         moveTo(s, bottom - lines + 1, 0);
-        s.out += counted(caps_.dl1, caps_.dl, lines);
+        counted(caps_.dl1, caps_.dl, lines, s.out);
         s.column = -1;
       }
       moveTo(s, top, 0);
-      s.out += counted(caps_.il1, caps_.il, lines);
+      counted(caps_.il1, caps_.il, lines, s.out);
       s.column = -1;
     }
   } else {
-    s.out += caps_.csr(top, bottom);
+    caps_.csr.append(s.out, top, bottom);
     s.row = s.column = -1;
     if (k > 0) {
       moveTo(s, bottom, 0);
@@ -371,7 +630,7 @@ bool ScreenWriter::shiftRows(State& s, int top, int bottom, int k) {
       moveTo(s, top, 0);
       s.out += repeat(caps_.ri, lines);
     }
-    s.out += caps_.csr(0, last);
+    caps_.csr.append(s.out, 0, last);
     s.row = s.column = -1;
   }
   uint8_t* base = shown_.data();
@@ -389,30 +648,52 @@ void ScreenWriter::scrollRegion(State& s, const uint8_t* video) {
   if (rows_ < kScreenRows || columns_ < kScreenCols) return;
   const uint8_t* shown = shown_.data();
   auto rowOf = [](const uint8_t* base, int r) { return base + r * kRowBytes; };
+  std::array<uint64_t, kScreenRows> wanted, had;
   int changed = 0;
-  for (int r = kWindowTop; r <= kWindowBottom; ++r) changed += std::memcmp(rowOf(video, r), rowOf(shown, r), kRowBytes) != 0;
+  for (int r = kWindowTop; r <= kWindowBottom; ++r) {
+    wanted[static_cast<size_t>(r)] = rowSignature(rowOf(video, r));
+    had[static_cast<size_t>(r)] = rowSignature(rowOf(shown, r));
+    changed += wanted[static_cast<size_t>(r)] != had[static_cast<size_t>(r)] ||
+               std::memcmp(rowOf(video, r), rowOf(shown, r), kRowBytes) != 0;
+  }
   if (changed < 3) return;
+  auto same = [&](int videoRow, int shownRow) {
+    return wanted[static_cast<size_t>(videoRow)] == had[static_cast<size_t>(shownRow)] &&
+           std::memcmp(rowOf(video, videoRow), rowOf(shown, shownRow), kRowBytes) == 0;
+  };
   auto textCells = [&](int r) {
     int n = 0;
     for (int c = 0; c < kScreenCols; ++c) n += !isBlankNormal(rowOf(video, r) + 2 * c);
     return n;
   };
 
-  int bestGain = 0, bestTop = 0, bestBottom = 0, bestK = 0;
+  // Only shifts that bring some shown row to a row that wants it can gain.
   const int span = kWindowBottom - kWindowTop;
+  std::array<bool, 2 * (kWindowBottom - kWindowTop) + 1> candidate{};
+  bool any = false;
+  for (int r = kWindowTop; r <= kWindowBottom; ++r) {
+    if (wanted[static_cast<size_t>(r)] == had[static_cast<size_t>(r)]) continue;
+    for (int f = kWindowTop; f <= kWindowBottom; ++f) {
+      if (wanted[static_cast<size_t>(r)] == had[static_cast<size_t>(f)] && f != r) {
+        candidate[static_cast<size_t>(f - r + span)] = true;
+        any = true;
+      }
+    }
+  }
+  if (!any) return;
+  int bestGain = 0, bestTop = 0, bestBottom = 0, bestK = 0;
   for (int k = -span; k <= span; ++k) {
-    if (k == 0) continue;
+    if (k == 0 || !candidate[static_cast<size_t>(k + span)]) continue;
     int runStart = -1, gain = 0;
     for (int r = kWindowTop; r <= kWindowBottom + 1; ++r) {
       int from = r + k;
-      bool match = r <= kWindowBottom && from >= kWindowTop && from <= kWindowBottom &&
-                   std::memcmp(rowOf(video, r), rowOf(shown, from), kRowBytes) == 0;
+      bool match = r <= kWindowBottom && from >= kWindowTop && from <= kWindowBottom && same(r, from);
       if (match) {
         if (runStart < 0) {
           runStart = r;
           gain = 0;
         }
-        if (std::memcmp(rowOf(video, r), rowOf(shown, r), kRowBytes) != 0) gain += textCells(r);
+        if (!same(r, r)) gain += textCells(r);
       } else if (runStart >= 0) {
         if (gain > bestGain) {
           bestGain = gain;
@@ -440,6 +721,7 @@ std::string ScreenWriter::update(const uint8_t* video, int cursorRow, int cursor
   s.out.clear();
   if (fullRedraw_) {
     s.styleKnown = false;
+    s.attribute = -1;
     clearScreen(s);
     fullRedraw_ = false;
   }
@@ -450,24 +732,36 @@ std::string ScreenWriter::update(const uint8_t* video, int cursorRow, int cursor
   int row = std::clamp(cursorRow, 0, rows - 1);
   int column = std::clamp(cursorColumn, 0, std::min(columns_, kScreenCols) - 1);
 
+  auto changed = [&](int from, int to) {
+    for (int r = from; r < to; ++r) {
+      if (std::memcmp(shown_.data() + r * kRowBytes, v.data() + r * kRowBytes, kRowBytes) != 0) return true;
+    }
+    return false;
+  };
   // Rows top to bottom, or the text window first and the top rows last:
-  // whichever order needs fewer cursor moves and attribute changes.
+  // whichever order needs fewer cursor moves and attribute changes. With
+  // changes on one side only, both orders are the same.
+  bool bothOrders = rows > kWindowTop && changed(0, kWindowTop) && changed(kWindowTop, rows);
+  if (!bothOrders) {
+    for (int r = 0; r < rows; ++r) updateRow(s, r, v.data() + r * kRowBytes);
+    moveTo(s, row, column);
+    return s.out;
+  }
   State start = s;
   std::array<uint8_t, kVideoBytes> startShown = shown_;
-  for (int r = 0; r < rows; ++r) updateRow(s, r, v.data() + r * kRowBytes);
+  for (auto& memo : rowResults_) memo.valid = false;
+  for (int r = 0; r < rows; ++r) cachedRow(s, r, v.data() + r * kRowBytes, true);
   moveTo(s, row, column);
-  if (rows > kWindowTop) {
-    State topDown = std::move(s);
-    std::array<uint8_t, kVideoBytes> topDownShown = shown_;
-    s = std::move(start);
-    shown_ = startShown;
-    for (int r = kWindowTop; r < rows; ++r) updateRow(s, r, v.data() + r * kRowBytes);
-    for (int r = 0; r < kWindowTop; ++r) updateRow(s, r, v.data() + r * kRowBytes);
-    moveTo(s, row, column);
-    if (topDown.out.size() <= s.out.size()) {
-      s = std::move(topDown);
-      shown_ = topDownShown;
-    }
+  State topDown = std::move(s);
+  std::array<uint8_t, kVideoBytes> topDownShown = shown_;
+  s = std::move(start);
+  shown_ = startShown;
+  for (int r = kWindowTop; r < rows; ++r) cachedRow(s, r, v.data() + r * kRowBytes, false);
+  for (int r = 0; r < kWindowTop; ++r) cachedRow(s, r, v.data() + r * kRowBytes, false);
+  moveTo(s, row, column);
+  if (topDown.out.size() <= s.out.size()) {
+    s = std::move(topDown);
+    shown_ = topDownShown;
   }
   return s.out;
 }

@@ -1,39 +1,37 @@
 // Brings a terminal from what it shows to a new image of video memory with as
 // few bytes as it can: only changed cells, the cheapest cursor motion, insert
 // and delete character for a line that shifted, insert and delete line for a
-// window that scrolled. Pure: the terminal's control strings come in as
-// functions, so the byte counts are tested without a terminal.
+// window that scrolled. Pure: the terminal's control strings come in parsed,
+// so the byte counts are tested without a terminal. Each capability is parsed
+// once; the many candidate moves per screen are formatted from that.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/host.h"
+#include "platform/terminal_program.h"
 #include "platform/terminal_style.h"
 
 namespace zu {
 
 // Control strings of one terminal (from its terminfo entry). An empty string
-// or function means the terminal has no such capability.
+// or absent program means the terminal has no such capability.
 struct TerminalCaps {
-  using Param1 = std::function<std::string(int)>;
-  using Param2 = std::function<std::string(int, int)>;
-  Param2 cup;                         // row, column (0-based)
-  Param1 hpa, vpa, cuf, cub, cuu, cud;  // absolute column / row, relative moves
-  Param1 ich, dch, il, dl;            // n cells / lines
-  Param2 csr;                         // top, bottom row
-  Param1 setaf, setab;                // curses colour numbers
+  TerminalProgram cup;                           // row, column (0-based)
+  TerminalProgram hpa, vpa, cuf, cub, cuu, cud;  // absolute column / row, relative moves
+  TerminalProgram ich, dch, il, dl;              // n cells / lines
+  TerminalProgram csr;                           // top, bottom row
+  TerminalProgram setaf, setab;                  // curses colour numbers
   std::string ich1, dch1, il1, dl1, el, ind, ri, clear;
   std::string sgr0, rev, bold;
   bool autoMargin = true;
   bool eatNewlineGlitch = true;
 
-  // An xterm-like terminal, for tests.
+  // An xterm-like terminal (xterm's own terminfo strings), for tests.
   static TerminalCaps ansi();
-  // ESC [ 1 X shortened to ESC [ X (every counted ANSI operation counts 1 by default).
-  static std::string withoutCountOfOne(std::string s);
 };
 
 class ScreenWriter {
@@ -59,18 +57,50 @@ class ScreenWriter {
     int column = -1;
     bool styleKnown = false;
     CellStyle style;
+    int attribute = -1;  // an attribute known to give `style`, -1 none
+  };
+  // A short control sequence, built without allocating.
+  struct Seq {
+    char bytes[3 * TerminalProgram::kMaxLength];
+    int length = 0;
+    void add(const char* s, int n);
+    void add(const std::string& s) { add(s.data(), static_cast<int>(s.size())); }
+  };
+  // One row's update as the first row order made it, reused by the second
+  // order when the row starts from the same cursor and style.
+  struct RowResult {
+    bool valid = false;
+    State before, after;  // before.out unused
+    std::string out;
+    std::array<uint8_t, kScreenCols * 2> shown;
   };
 
-  bool horizontalMove(int from, int column, std::string& out) const;
+  // A cursor move as up to three prepared pieces (vertical, carriage
+  // return, horizontal); length -1 while there is none.
+  struct Move {
+    const std::string* part[3] = {nullptr, nullptr, nullptr};
+    int length = -1;
+    void consider(const std::string* a, const std::string* b = nullptr, const std::string* c = nullptr);
+  };
+
+  void prepareTables();
+  void param(const TerminalProgram& p, int n, Seq& out) const;
+  std::string param(const TerminalProgram& p, int n) const;
+  void counted(const std::string& one, const TerminalProgram& many, int n, std::string& out) const;
+  bool horizontalMove(int from, int column, Move& out) const;
   void moveTo(State& s, int row, int column) const;
   void setStyle(State& s, const CellStyle& style) const;
   void writeCell(State& s, uint8_t* shownRow, const uint8_t* newRow, int row, int column) const;
+  void cells(State& s, uint8_t* shownRow, const uint8_t* newRow, int row, int& c, int stop, int end) const;
+  int clearFrom(const uint8_t* shownRow, const uint8_t* newRow, bool& worthClearing) const;
+  void clearRest(State& s, uint8_t* shownRow, int row, int from) const;
   void plainRow(State& s, uint8_t* shownRow, const uint8_t* newRow, int row, bool useEl) const;
   void updateRow(State& s, int row, const uint8_t* newRow);
+  void cachedRow(State& s, int row, const uint8_t* newRow, bool record);
   void scrollRegion(State& s, const uint8_t* video);
   bool shiftRows(State& s, int top, int bottom, int k);
   void clearScreen(State& s);
-  CellStyle styleOf(uint8_t attribute) const { return styleFor(attribute, depth_); }
+  const CellStyle& styleOf(uint8_t attribute) const { return styles_[attribute & 0x7F]; }
 
   TerminalCaps caps_;
   ColourDepth depth_;
@@ -80,6 +110,18 @@ class ScreenWriter {
   bool fullRedraw_ = true;
   State state_;
   std::array<uint8_t, kVideoBytes> shown_{};
+  std::array<CellStyle, 128> styles_;             // by attribute
+  std::array<std::array<char, 4>, 256> glyphs_;  // by character byte
+  std::array<uint8_t, 256> glyphLength_;
+  std::array<RowResult, kScreenRows> rowResults_;
+  // Every move and colour the screen needs, formatted once: cup by row and
+  // column, the others by count (empty where the terminal lacks it).
+  std::vector<std::string> cup_, hpa_, vpa_, cuf_, cub_, cuu_, cud_, setaf_, setab_;
+  std::string carriageReturn_ = "\r", nothing_;
+  static constexpr int kMaxShift = 8;  // longest insert or delete of characters tried
+  int minForward_ = 1;
+  std::array<std::string, kMaxShift + 1> insertChars_, deleteChars_;  // by count
+  std::array<std::string, 4> backspaces_ = {"", "\b", "\b\b", "\b\b\b"};
 };
 
 }  // namespace zu

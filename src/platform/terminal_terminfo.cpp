@@ -51,14 +51,6 @@ std::string terminfoString(const char* name) {
   return present(s) ? withoutPadding(s) : std::string();
 }
 
-std::string terminfoParam(const char* name, int p1, int p2) {
-  if (cur_term == nullptr) return {};
-  const char* s = tigetstr(name);
-  if (!present(s)) return {};
-  const char* r = tiparm(s, p1, p2);
-  return r != nullptr ? withoutPadding(r) : std::string();
-}
-
 bool terminfoFlag(const char* name) { return cur_term != nullptr && tigetflag(name) > 0; }
 
 int terminfoNumber(const char* name) { return cur_term != nullptr ? tigetnum(name) : -1; }

@@ -17,8 +17,6 @@ TerminalProbe probeTerminal(int outputFd);
 
 // A string capability with its padding removed; empty when absent.
 std::string terminfoString(const char* name);
-// A capability with its parameters applied; empty when absent.
-std::string terminfoParam(const char* name, int p1, int p2 = 0);
 bool terminfoFlag(const char* name);
 int terminfoNumber(const char* name);
 

@@ -1,0 +1,282 @@
+// Terminfo's parameter language: %p pushes a parameter, %d prints, %? %t %e %;
+// choose, %{n} %'c' push constants, arithmetic and comparisons pop two.
+// Strings as parameters are never passed here, so %s prints a number and %l
+// gives 0.
+#include "platform/terminal_program.h"
+
+#include <algorithm>
+
+namespace zu {
+
+namespace {
+
+struct Output {
+  char* out;
+  int length = 0;
+  void put(char c) {
+    if (length < TerminalProgram::kMaxLength) out[length++] = c;
+  }
+  void put(const char* s, int n) {
+    for (int i = 0; i < n; ++i) put(s[i]);
+  }
+};
+
+}  // namespace
+
+TerminalProgram::TerminalProgram(std::string_view source) {
+  if (source.empty()) return;
+  present_ = true;
+  parse(source);
+}
+
+void TerminalProgram::parse(std::string_view s) {
+  struct Level {
+    int pendingThen = -1;
+    std::vector<int> elseJumps;
+  };
+  std::vector<Level> levels;
+  auto addText = [&](char c) {
+    if (steps_.empty() || steps_.back().op != Op::Text) {
+      Step t{Op::Text};
+      t.at = static_cast<uint32_t>(text_.size());
+      steps_.push_back(t);
+    }
+    text_ += c;
+    ++steps_.back().length;
+  };
+  auto add = [&](Op op, int value = 0) {
+    Step t{op};
+    t.value = value;
+    steps_.push_back(t);
+  };
+  size_t i = 0;
+  while (i < s.size()) {
+    char c = s[i++];
+    if (c == '$' && i < s.size() && s[i] == '<') {  // padding: today's terminals need none
+      size_t end = s.find('>', i);
+      if (end != std::string_view::npos) {
+        i = end + 1;
+        continue;
+      }
+    }
+    if (c != '%' || i >= s.size()) {
+      addText(c);
+      continue;
+    }
+    c = s[i++];
+    switch (c) {
+      case '%': addText('%'); break;
+      case 'c': { Step t{Op::Char}; steps_.push_back(t); break; }
+      case 'p':
+        if (i < s.size() && s[i] >= '1' && s[i] <= '9') add(Op::Param, s[i++] - '1');
+        break;
+      case 'P': case 'g':
+        if (i < s.size()) {
+          char v = s[i++];
+          int slot = (v >= 'a' && v <= 'z') ? v - 'a' : (v >= 'A' && v <= 'Z') ? 26 + v - 'A' : -1;
+          if (slot >= 0) add(c == 'P' ? Op::SetVar : Op::GetVar, slot);
+        }
+        break;
+      case '\'':
+        if (i < s.size()) {
+          add(Op::Constant, static_cast<unsigned char>(s[i++]));
+          if (i < s.size() && s[i] == '\'') ++i;
+        }
+        break;
+      case '{': {
+        int v = 0;
+        bool negative = i < s.size() && s[i] == '-';
+        if (negative) ++i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') v = v * 10 + (s[i++] - '0');
+        if (i < s.size() && s[i] == '}') ++i;
+        add(Op::Constant, negative ? -v : v);
+        break;
+      }
+      case 'l': add(Op::Strlen); break;
+      case 'i': add(Op::Increment); break;
+      case '+': add(Op::Add); break;
+      case '-': add(Op::Sub); break;
+      case '*': add(Op::Mul); break;
+      case '/': add(Op::Div); break;
+      case 'm': add(Op::Mod); break;
+      case '&': add(Op::And); break;
+      case '|': add(Op::Or); break;
+      case '^': add(Op::Xor); break;
+      case '=': add(Op::Equal); break;
+      case '>': add(Op::Greater); break;
+      case '<': add(Op::Less); break;
+      case 'A': add(Op::LogicalAnd); break;
+      case 'O': add(Op::LogicalOr); break;
+      case '!': add(Op::Not); break;
+      case '~': add(Op::Complement); break;
+      case '?': levels.emplace_back(); break;
+      case 't':
+        if (!levels.empty()) {
+          levels.back().pendingThen = static_cast<int>(steps_.size());
+          add(Op::Then);
+        }
+        break;
+      case 'e':
+        if (!levels.empty()) {
+          Level& l = levels.back();
+          l.elseJumps.push_back(static_cast<int>(steps_.size()));
+          add(Op::Else);
+          if (l.pendingThen >= 0) steps_[static_cast<size_t>(l.pendingThen)].value = static_cast<int>(steps_.size());
+          l.pendingThen = -1;
+        }
+        break;
+      case ';':
+        if (!levels.empty()) {
+          Level& l = levels.back();
+          int end = static_cast<int>(steps_.size());
+          if (l.pendingThen >= 0) steps_[static_cast<size_t>(l.pendingThen)].value = end;
+          for (int e : l.elseJumps) steps_[static_cast<size_t>(e)].value = end;
+          levels.pop_back();
+        }
+        break;
+      default: {
+        // A printf conversion: %[[:]flags][width[.precision]][doxXs]
+        Step t{Op::Print};
+        --i;
+        if (s[i] == ':') ++i;
+        for (; i < s.size(); ++i) {
+          if (s[i] == '-') t.leftAlign = true;
+          else if (s[i] == '+') t.plusSign = true;
+          else if (s[i] == ' ') t.space = true;
+          else if (s[i] == '#') t.alternate = true;
+          else if (s[i] == '0') t.zeroPad = true;
+          else break;
+        }
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') t.width = static_cast<int16_t>(t.width * 10 + (s[i++] - '0'));
+        if (i < s.size() && s[i] == '.') {
+          ++i;
+          t.precision = 0;
+          while (i < s.size() && s[i] >= '0' && s[i] <= '9') t.precision = static_cast<int16_t>(t.precision * 10 + (s[i++] - '0'));
+        }
+        if (i < s.size() && std::string_view("doxXs").find(s[i]) != std::string_view::npos) {
+          t.conversion = s[i] == 's' ? 'd' : s[i];
+          ++i;
+          t.width = std::min<int16_t>(t.width, 32);
+          t.precision = std::min<int16_t>(t.precision, 32);
+          steps_.push_back(t);
+        }
+        break;
+      }
+    }
+  }
+  // Unclosed conditionals end with the string.
+  int end = static_cast<int>(steps_.size());
+  for (Level& l : levels) {
+    if (l.pendingThen >= 0) steps_[static_cast<size_t>(l.pendingThen)].value = end;
+    for (int e : l.elseJumps) steps_[static_cast<size_t>(e)].value = end;
+  }
+}
+
+int TerminalProgram::format(char* out, int p1, int p2) const {
+  Output o{out};
+  int params[9] = {p1, p2, 0, 0, 0, 0, 0, 0, 0};
+  int vars[52] = {};
+  int stack[16];
+  int depth = 0;
+  auto push = [&](int v) {
+    if (depth < 16) stack[depth++] = v;
+  };
+  auto pop = [&]() { return depth > 0 ? stack[--depth] : 0; };
+  size_t n = steps_.size();
+  for (size_t k = 0; k < n; ++k) {
+    const Step& t = steps_[k];
+    switch (t.op) {
+      case Op::Text: o.put(text_.data() + t.at, static_cast<int>(t.length)); break;
+      case Op::Char: o.put(static_cast<char>(pop())); break;
+      case Op::Param: push(params[t.value]); break;
+      case Op::SetVar: vars[t.value] = pop(); break;
+      case Op::GetVar: push(vars[t.value]); break;
+      case Op::Constant: push(t.value); break;
+      case Op::Strlen: pop(); push(0); break;
+      case Op::Increment: ++params[0]; ++params[1]; break;
+      case Op::Not: push(!pop()); break;
+      case Op::Complement: push(~pop()); break;
+      case Op::Then:
+        if (pop() == 0) k = static_cast<size_t>(t.value) - 1;
+        break;
+      case Op::Else: k = static_cast<size_t>(t.value) - 1; break;
+      case Op::Print: {
+        int v = pop();
+        char digits[40];
+        int d = 0;
+        bool negative = false;
+        unsigned u;
+        if (t.conversion == 'd') {
+          negative = v < 0;
+          u = negative ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
+        } else {
+          u = static_cast<unsigned>(v);
+        }
+        unsigned base = t.conversion == 'o' ? 8 : (t.conversion == 'x' || t.conversion == 'X') ? 16 : 10;
+        const char* hex = t.conversion == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
+        do {
+          digits[d++] = hex[u % base];
+          u /= base;
+        } while (u != 0 && d < 32);
+        if (t.precision == 0 && v == 0) d = 0;
+        while (d < t.precision) digits[d++] = '0';
+        char prefix[3];
+        int pn = 0;
+        if (negative) prefix[pn++] = '-';
+        else if (t.conversion == 'd' && t.plusSign) prefix[pn++] = '+';
+        else if (t.conversion == 'd' && t.space) prefix[pn++] = ' ';
+        if (t.alternate && v != 0 && base == 16) {
+          prefix[pn++] = '0';
+          prefix[pn++] = t.conversion;
+        } else if (t.alternate && base == 8 && (d == 0 || digits[d - 1] != '0')) {
+          digits[d++] = '0';
+        }
+        int pad = std::max(0, t.width - d - pn);
+        bool zeros = t.zeroPad && !t.leftAlign && t.precision < 0;
+        if (!t.leftAlign && !zeros) for (int i = 0; i < pad; ++i) o.put(' ');
+        o.put(prefix, pn);
+        if (zeros) for (int i = 0; i < pad; ++i) o.put('0');
+        while (d > 0) o.put(digits[--d]);
+        if (t.leftAlign) for (int i = 0; i < pad; ++i) o.put(' ');
+        break;
+      }
+      default: {
+        int b = pop();
+        int a = pop();
+        int r = 0;
+        switch (t.op) {
+          case Op::Add: r = a + b; break;
+          case Op::Sub: r = a - b; break;
+          case Op::Mul: r = a * b; break;
+          case Op::Div: r = b != 0 ? a / b : 0; break;
+          case Op::Mod: r = b != 0 ? a % b : 0; break;
+          case Op::And: r = a & b; break;
+          case Op::Or: r = a | b; break;
+          case Op::Xor: r = a ^ b; break;
+          case Op::Equal: r = a == b; break;
+          case Op::Greater: r = a > b; break;
+          case Op::Less: r = a < b; break;
+          case Op::LogicalAnd: r = a && b; break;
+          case Op::LogicalOr: r = a || b; break;
+          default: break;
+        }
+        push(r);
+        break;
+      }
+    }
+  }
+  return o.length;
+}
+
+void TerminalProgram::append(std::string& out, int p1, int p2) const {
+  char buffer[kMaxLength];
+  out.append(buffer, static_cast<size_t>(format(buffer, p1, p2)));
+}
+
+std::string TerminalProgram::operator()(int p1, int p2) const {
+  std::string s;
+  append(s, p1, p2);
+  return s;
+}
+
+}  // namespace zu
