@@ -486,6 +486,9 @@ void ScreenWriter::updateRow(State& s, int row, const uint8_t* newRow) {
   }
   std::array<uint8_t, kScreenCols> inText{};  // 1 in [first, textEnd)
   for (int k = first; k < textEnd; ++k) inText[static_cast<size_t>(k)] = 1;
+  // want with the cells outside [first, textEnd) as a value no cell has.
+  std::array<uint16_t, kScreenCols> wantInText;
+  for (int k = 0; k < kScreenCols; ++k) wantInText[static_cast<size_t>(k)] = inText[static_cast<size_t>(k)] ? want[static_cast<size_t>(k)] : 0xFFFF;
   // Where nothing may be counted: the bottom-right cell that is never drawn.
   bool lastCellSkipped = caps_.autoMargin && !caps_.eatNewlineGlitch && row == rows_ - 1;
   auto bound = [&](int offset) {
@@ -520,11 +523,16 @@ void ScreenWriter::updateRow(State& s, int row, const uint8_t* newRow) {
   moveTo(lead, row, first);
   setStyle(lead, CellStyle{});
   auto cannotWin = [&](const std::string& shift, int offset) {
+    // First the different cells alone, then their runs.
+    const uint16_t* w = was.data() + kMaxShift + offset;
+    uint16_t matches = 0;
+    for (int k = 0; k < kScreenCols; ++k) matches = static_cast<uint16_t>(matches + (w[k] == wantInText[static_cast<size_t>(k)]));
+    size_t differ = static_cast<size_t>(textEnd - first - matches);
+    if (lead.out.size() + shift.size() + differ >= best.out.size() + (lastCellSkipped ? 1 : 0)) return true;
     int cells = std::max(0, bound(offset));
     size_t cost = lead.out.size() + shift.size() + static_cast<size_t>(cells);
     if (cost >= best.out.size()) return true;
     // Text left after the last one to show is cleared, or overwritten.
-    const uint16_t* w = was.data() + kMaxShift + offset;
     int left = 0;
     for (int k = textEnd; k < columns; ++k) left += w[k] != kBlank;
     if (left > 0) cost += caps_.el.empty() ? static_cast<size_t>(left) : caps_.el.size();
@@ -648,15 +656,14 @@ void ScreenWriter::scrollRegion(State& s, const uint8_t* video) {
   if (rows_ < kScreenRows || columns_ < kScreenCols) return;
   const uint8_t* shown = shown_.data();
   auto rowOf = [](const uint8_t* base, int r) { return base + r * kRowBytes; };
-  std::array<uint64_t, kScreenRows> wanted, had;
   int changed = 0;
+  for (int r = kWindowTop; r <= kWindowBottom; ++r) changed += std::memcmp(rowOf(video, r), rowOf(shown, r), kRowBytes) != 0;
+  if (changed < 3) return;
+  std::array<uint64_t, kScreenRows> wanted, had;
   for (int r = kWindowTop; r <= kWindowBottom; ++r) {
     wanted[static_cast<size_t>(r)] = rowSignature(rowOf(video, r));
     had[static_cast<size_t>(r)] = rowSignature(rowOf(shown, r));
-    changed += wanted[static_cast<size_t>(r)] != had[static_cast<size_t>(r)] ||
-               std::memcmp(rowOf(video, r), rowOf(shown, r), kRowBytes) != 0;
   }
-  if (changed < 3) return;
   auto same = [&](int videoRow, int shownRow) {
     return wanted[static_cast<size_t>(videoRow)] == had[static_cast<size_t>(shownRow)] &&
            std::memcmp(rowOf(video, videoRow), rowOf(shown, shownRow), kRowBytes) == 0;
