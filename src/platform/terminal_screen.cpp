@@ -67,14 +67,15 @@ int encodeUtf8(char* out, char32_t c) {
 // Row signatures: rows with different signatures differ, so most row
 // comparisons of the scroll search cost one compare.
 uint64_t rowSignature(const uint8_t* row) {
-  uint64_t h = 1469598103934665603ull;
-  for (int i = 0; i < kRowBytes; i += 8) {
-    uint64_t w;
-    std::memcpy(&w, row + i, 8);
-    h = (h ^ w) * 1099511628211ull;
-    h ^= h >> 29;
+  uint64_t h[4] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull, 0x27D4EB2F165667C5ull};
+  for (int i = 0; i < kRowBytes; i += 32) {
+    for (int lane = 0; lane < 4; ++lane) {
+      uint64_t w;
+      std::memcpy(&w, row + i + 8 * lane, 8);
+      h[lane] = (h[lane] ^ w) * 0x100000001B3ull;
+    }
   }
-  return h;
+  return (h[0] ^ (h[1] >> 7) ^ (h[2] << 11) ^ (h[3] >> 17)) * 0xFF51AFD7ED558CCDull;
 }
 
 }  // namespace
