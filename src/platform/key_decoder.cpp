@@ -33,13 +33,14 @@ DecodedKey charKey(uint8_t c) {
   return key(scan::forAscii(c), c, isShiftedChar(c) ? kShiftLeft : 0);
 }
 
-// A control byte (or DEL) as the key that sends it.
+// A control byte (or DEL) as the key that sends it. Only the keys a terminal
+// cannot tell apart are taken as the named key (Ctrl+M Enter, Ctrl+I Tab,
+// Ctrl+H and DEL Backspace); LF is Ctrl+J, a control character to type.
 DecodedKey controlKey(uint8_t c) {
   switch (c) {
     case 0x00: return key(0x03, 0x00, kCtrl);  // Ctrl+@ (Ctrl+2 on a PC)
     case 0x08: case 0x7F: return key(scan::Backspace, 0x08);
     case 0x09: return key(scan::Tab, 0x09);
-    case 0x0A: return key(scan::Enter, 0x0A, kCtrl);  // Ctrl+Enter
     case 0x0D: return key(scan::Enter, 0x0D);
     case 0x1B: return key(scan::Esc, 0x1B);
     case 0x1C: return key(0x2B, c, kCtrl);  // Ctrl+Backslash

@@ -407,8 +407,11 @@ bool TerminalHost::startTerminal() {
 
   std::string smcup = capability("smcup");
   altScreen_ = !smcup.empty();
-  enter_ = smcup + capability("cnorm") + kPasteOn;
-  leave_ = std::string(kPasteOff) + capability("sgr0") + capability("cnorm") + capability("rmcup");
+  // The keypad in application mode, where the terminal has one, so that its
+  // keys arrive apart from the digits and signs (keypad + and - have keys of
+  // their own).
+  enter_ = smcup + capability("cnorm") + capability("smkx") + kPasteOn;
+  leave_ = std::string(kPasteOff) + capability("sgr0") + capability("cnorm") + capability("rmkx") + capability("rmcup");
   addTerminfoKeys();
   buildResetString();
   static bool atexitDone = false;  // one registration per process

@@ -306,8 +306,10 @@ void ScreenWriter::writeCell(State& s, uint8_t* shownRow, const uint8_t* newRow,
   uint8_t attribute = newRow[2 * column + 1];
   shownRow[2 * column] = ch;
   shownRow[2 * column + 1] = attribute;
-  // Without the newline glitch the bottom-right cell would scroll the screen.
-  if (caps_.autoMargin && !caps_.eatNewlineGlitch && row == rows_ - 1 && column == columns_ - 1) return;
+  if (caps_.autoMargin && !caps_.eatNewlineGlitch && row == rows_ - 1 && column == columns_ - 1) {
+    bottomRightCell(s, shownRow, newRow, row, column);
+    return;
+  }
   if (s.row != row || s.column != column) moveTo(s, row, column);
   const CellStyle& style = styleOf(attribute);
   if (!s.styleKnown || !(s.style == style)) setStyle(s, style);
@@ -321,6 +323,28 @@ void ScreenWriter::writeCell(State& s, uint8_t* shownRow, const uint8_t* newRow,
   } else {
     ++s.column;
   }
+}
+
+// Without the newline glitch, writing the bottom-right cell would scroll the
+// screen. It is written one cell to its left, pushed into place by inserting
+// a cell before it, and the cell to its left is written again.
+void ScreenWriter::bottomRightCell(State& s, uint8_t* shownRow, const uint8_t* newRow, int row, int column) const {
+  if (column == 0 || insertChars_[1].empty()) return;  // no way to draw it
+  auto put = [&](int from) {
+    uint8_t attribute = newRow[2 * from + 1];
+    const CellStyle& style = styleOf(attribute);
+    if (!s.styleKnown || !(s.style == style)) setStyle(s, style);
+    s.attribute = attribute;
+    appendGlyph(s.out, newRow[2 * from]);
+    s.column = column;
+  };
+  moveTo(s, row, column - 1);
+  put(column);
+  moveTo(s, row, column - 1);
+  s.out += insertChars_[1];
+  put(column - 1);
+  shownRow[2 * (column - 1)] = newRow[2 * (column - 1)];
+  shownRow[2 * (column - 1) + 1] = newRow[2 * (column - 1) + 1];
 }
 
 // Cells from c up to stop, changed ones written; `end` bounds the rewriting

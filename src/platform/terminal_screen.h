@@ -91,6 +91,7 @@ class ScreenWriter {
   void moveTo(State& s, int row, int column) const;
   void setStyle(State& s, const CellStyle& style) const;
   void writeCell(State& s, uint8_t* shownRow, const uint8_t* newRow, int row, int column) const;
+  void bottomRightCell(State& s, uint8_t* shownRow, const uint8_t* newRow, int row, int column) const;
   void cells(State& s, uint8_t* shownRow, const uint8_t* newRow, int row, int& c, int stop, int end) const;
   int clearFrom(const uint8_t* shownRow, const uint8_t* newRow, bool& worthClearing) const;
   void clearRest(State& s, uint8_t* shownRow, int row, int from) const;

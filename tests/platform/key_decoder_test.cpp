@@ -146,7 +146,7 @@ const Case kCases[] = {
     {"Ctrl+H is Backspace", "\x08", k(scan::Backspace, 0x08)},
     {"CR is Enter", "\r", k(scan::Enter, 0x0D)},
     {"TAB is Tab", "\t", k(scan::Tab, 0x09)},
-    {"LF is Ctrl+Enter", "\n", k(scan::Enter, 0x0A, C)},
+    {"LF is Ctrl+J", "\n", k(0x24, 0x0A, C)},
     // Characters.
     {"a", "a", k(0x1E, 'a')},
     {"A", "A", k(0x1E, 'A', S)},

@@ -28,6 +28,7 @@ class AnsiTerminal {
   bool pendingWrap = false;
   int top = 0, bottom = 24;
   CellStyle pen;
+  bool delayedWrap = true;  // false: the cursor wraps as soon as the last column is written
 
   Cell& at(int r, int c) { return cells[static_cast<size_t>(r * cols + c)]; }
 
@@ -79,8 +80,14 @@ class AnsiTerminal {
       lineFeed();
     }
     at(row, col) = Cell{c, pen};
-    if (col == cols - 1) pendingWrap = true;
-    else ++col;
+    if (col < cols - 1) {
+      ++col;
+    } else if (delayedWrap) {
+      pendingWrap = true;
+    } else {
+      col = 0;
+      lineFeed();
+    }
   }
   size_t escape(const std::string& s, size_t i) {
     pendingWrap = false;
@@ -141,7 +148,7 @@ class AnsiTerminal {
 
 class Screen {
  public:
-  Screen() : writer(TerminalCaps::ansi(), ColourDepth::Sixteen, true) {
+  explicit Screen(TerminalCaps caps = TerminalCaps::ansi()) : writer(std::move(caps), ColourDepth::Sixteen, true) {
     for (int i = 0; i < kVideoBytes; i += 2) { video[i] = ' '; video[i + 1] = 0x07; }
   }
   void put(int row, int column, const std::string& text, uint8_t attribute = 0x07) {
@@ -278,6 +285,25 @@ TEST(ScreenWriter, GlyphsAttributesAndTheLastCell) {
   s.put(24, 70, "0123456789");  // the bottom-right cell too
   s.show(0, 0);
   EXPECT_TRUE(s.terminalShowsVideo(0, 0));
+}
+
+TEST(ScreenWriter, BottomRightCellWithoutDelayedWrap) {
+  // Like TERM=ansi: writing the last column wraps at once, so the bottom-right
+  // cell is put in place by inserting a cell before it.
+  TerminalCaps caps = TerminalCaps::ansi();
+  caps.eatNewlineGlitch = false;
+  Screen s(caps);
+  s.term.delayedWrap = false;
+  editorScreen(s, 1);
+  s.line(24, std::string(79, '=') + "Z");
+  s.show(3, 0);
+  EXPECT_TRUE(s.terminalShowsVideo(3, 0));
+  s.put(24, 78, "yX", 0x1E);  // both last cells change, in colour
+  s.show(24, 10);
+  EXPECT_TRUE(s.terminalShowsVideo(24, 10));
+  s.put(24, 79, "W");
+  s.show(3, 0);
+  EXPECT_TRUE(s.terminalShowsVideo(3, 0));
 }
 
 TEST(ScreenWriter, RandomEditsAlwaysShowVideoMemory) {
