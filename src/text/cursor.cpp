@@ -196,10 +196,9 @@ CommandResult toTextEnd(Editor& ed) {
     showWait(ed);
     clearRow(ed, kMessageRow);
   }
-  // One pass counts the line ends after the cursor, one move carries the
+  // One pass counts the line ends after the cursor while it carries the
   // whole rest across: the same result as moving line by line.
-  int32_t lineEnds = countLineEndsIn(ed.memory.data() + t.gapEnd.at, rest);
-  hugeMove(ed, t.gapEnd, t.gapStart, rest);
+  int32_t lineEnds = hugeMoveCountingLineEnds(ed, t.gapEnd, t.gapStart, rest);
   t.gapStart += rest;
   t.gapEnd += rest;
   ed.active.lineNumber += lineEnds;

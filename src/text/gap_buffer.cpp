@@ -285,6 +285,26 @@ void hugeMove(Editor& ed, HugePtr source, HugePtr destination, int32_t count) {
   std::memmove(mem(ed) + destination.at, mem(ed) + source.at, static_cast<size_t>(count));
 }
 
+int32_t hugeMoveCountingLineEnds(Editor& ed, HugePtr source, HugePtr destination, int32_t count) {
+  if (count <= 0) return 0;
+  if (destination.at > source.at) {
+    int32_t lines = countLineEndsIn(mem(ed) + source.at, count);
+    hugeMove(ed, source, destination, count);
+    return lines;
+  }
+  // Block by block, each counted just before it moves, so that the bytes come
+  // from main memory once. A block's count looks one byte past it, at source
+  // bytes that a move towards lower addresses has not yet reached.
+  constexpr int32_t kBlock = 16384;
+  int32_t lines = 0;
+  for (int32_t done = 0; done < count; done += kBlock) {
+    int32_t n = count - done < kBlock ? count - done : kBlock;
+    lines += countLineEndsIn(mem(ed) + source.at + done, n);
+    std::memmove(mem(ed) + destination.at + done, mem(ed) + source.at + done, static_cast<size_t>(n));
+  }
+  return lines;
+}
+
 int32_t cursorOffset(Editor& ed) { return ed.text.gapStart - ed.text.textBase; }
 
 int32_t textLength(Editor& ed) {

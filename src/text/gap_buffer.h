@@ -85,6 +85,9 @@ int32_t countLineEndsIn(const uint8_t* p, int32_t count);
 
 // Moves count bytes, overlap-safe.
 void hugeMove(Editor& ed, HugePtr source, HugePtr destination, int32_t count);
+// hugeMove that also counts the CR LF pairs of the moved bytes (as
+// countLineEndsIn on the source would), reading them once.
+int32_t hugeMoveCountingLineEnds(Editor& ed, HugePtr source, HugePtr destination, int32_t count);
 
 // Derived sizes.
 int32_t cursorOffset(Editor& ed);   // difference(gapStart, textBase)
