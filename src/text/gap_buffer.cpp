@@ -267,16 +267,22 @@ int32_t nextTabStop(Editor& ed, int32_t column) {
 }
 
 int32_t countLineEndsIn(const uint8_t* p, int32_t count) {
-  // Blocks of at most 255 bytes keep the per-block count in one byte, which
-  // lets the loop run on full-width vector lanes.
+  // 64 one-byte counters, one per position in a 64-byte step, emptied before
+  // they can overflow: the inner loop runs on full-width vector lanes at any
+  // optimisation level.
+  constexpr int32_t kLanes = 64;
   int32_t lines = 0;
   int32_t i = 0;
-  while (i < count) {
-    int32_t blockEnd = count - i > 255 ? i + 255 : count;
-    uint8_t block = 0;
-    for (; i < blockEnd; ++i) block = static_cast<uint8_t>(block + ((p[i] == kCR) & (p[i + 1] == kLF)));
-    lines += block;
+  while (count - i >= kLanes) {
+    uint8_t lane[kLanes] = {};
+    int32_t steps = (count - i) / kLanes;
+    if (steps > 255) steps = 255;
+    for (int32_t end = i + steps * kLanes; i < end; i += kLanes) {
+      for (int32_t k = 0; k < kLanes; ++k) lane[k] = static_cast<uint8_t>(lane[k] + ((p[i + k] == kCR) & (p[i + k + 1] == kLF)));
+    }
+    for (int32_t k = 0; k < kLanes; ++k) lines += lane[k];
   }
+  for (; i < count; ++i) lines += (p[i] == kCR) & (p[i + 1] == kLF);
   return lines;
 }
 
