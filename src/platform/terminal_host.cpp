@@ -271,7 +271,7 @@ class TerminalHost final : public Host {
   // the decoder. False when the time ran out.
   bool waitForBytes(int timeoutMs);
   void readAvailable();
-  void handleSignals();
+  void handleSignals(bool woken);
   [[noreturn]] void terminate(int sig);
 
   std::array<uint8_t, kVideoBytes> video_{};
@@ -561,9 +561,10 @@ void TerminalHost::beep() {
   send(bell.empty() ? std::string("\a") : bell);
 }
 
-void TerminalHost::handleSignals() {
+void TerminalHost::handleSignals(bool woken) {
+  // The wake pipe is read only once the wait saw it ready: no system call per key.
   char drain[64];
-  while (g_signal.wakeRead >= 0 && ::read(g_signal.wakeRead, drain, sizeof drain) > 0) {
+  while (woken && g_signal.wakeRead >= 0 && ::read(g_signal.wakeRead, drain, sizeof drain) > 0) {
   }
   if (g_signal.terminateSignal != 0) terminate(g_signal.terminateSignal);
   if (g_signal.resized != 0) {
@@ -593,8 +594,10 @@ void TerminalHost::terminate(int sig) {
 
 bool TerminalHost::waitForBytes(int timeoutMs) {
   int64_t deadline = timeoutMs < 0 ? 0 : nowMs() + timeoutMs;
+  bool woken = false;
   for (;;) {
-    handleSignals();
+    handleSignals(woken);
+    woken = false;
     int wait = -1;
     if (timeoutMs >= 0) {
       int64_t left = deadline - nowMs();
@@ -607,7 +610,10 @@ bool TerminalHost::waitForBytes(int timeoutMs) {
       terminate(SIGHUP);
     }
     if (r == 0) return false;
-    if (fds[1].revents != 0) continue;  // a signal: handled at the top
+    if (fds[1].revents != 0) {  // a signal: handled at the top
+      woken = true;
+      continue;
+    }
     if (fds[0].revents != 0) {
       uint8_t buffer[512];
       ssize_t n = ::read(inFd_, buffer, sizeof buffer);
