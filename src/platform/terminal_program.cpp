@@ -5,6 +5,7 @@
 #include "platform/terminal_program.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace zu {
 
@@ -35,14 +36,17 @@ void TerminalProgram::parse(std::string_view s) {
     std::vector<int> elseJumps;
   };
   std::vector<Level> levels;
+  // Jump targets are step indices: text after %? %t %e %; starts a step of its own.
+  bool textOpen = false;
   auto addText = [&](char c) {
-    if (steps_.empty() || steps_.back().op != Op::Text) {
+    if (!textOpen) {
       Step t{Op::Text};
       t.at = static_cast<uint32_t>(text_.size());
       steps_.push_back(t);
     }
     text_ += c;
     ++steps_.back().length;
+    textOpen = true;
   };
   auto add = [&](Op op, int value = 0) {
     Step t{op};
@@ -64,6 +68,7 @@ void TerminalProgram::parse(std::string_view s) {
       continue;
     }
     c = s[i++];
+    if (c != '%') textOpen = false;
     switch (c) {
       case '%': addText('%'); break;
       case 'c': { Step t{Op::Char}; steps_.push_back(t); break; }
@@ -245,11 +250,12 @@ int TerminalProgram::format(char* out, int p1, int p2) const {
         int a = pop();
         int r = 0;
         switch (t.op) {
-          case Op::Add: r = a + b; break;
-          case Op::Sub: r = a - b; break;
-          case Op::Mul: r = a * b; break;
-          case Op::Div: r = b != 0 ? a / b : 0; break;
-          case Op::Mod: r = b != 0 ? a % b : 0; break;
+          // Wrapping arithmetic: a broken entry gives odd bytes, never undefined behaviour.
+          case Op::Add: r = static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b)); break;
+          case Op::Sub: r = static_cast<int>(static_cast<unsigned>(a) - static_cast<unsigned>(b)); break;
+          case Op::Mul: r = static_cast<int>(static_cast<unsigned>(a) * static_cast<unsigned>(b)); break;
+          case Op::Div: r = (b == 0 || (b == -1 && a == INT_MIN)) ? 0 : a / b; break;
+          case Op::Mod: r = (b == 0 || b == -1) ? 0 : a % b; break;
           case Op::And: r = a & b; break;
           case Op::Or: r = a | b; break;
           case Op::Xor: r = a ^ b; break;
