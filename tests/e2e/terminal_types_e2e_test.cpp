@@ -229,5 +229,27 @@ TEST(TerminalResize, WhileALongCommandRuns) {
   EXPECT_EQ(s.cursorRow(), 14);
 }
 
+TEST(TerminalResize, WhileTheCommandProcessorRuns) {
+  // The shell of File Command has the terminal when it shrinks and grows
+  // back; the editor takes it again at its size and draws it all.
+  SessionOptions o = sessionFor("xterm-256color");
+  o.env = {"COMSPEC=/bin/sh", "PS1=$ ", "ENV="};
+  PtySession s(o);
+  ASSERT_TRUE(s.waitForRow(24, shown(22))) << s.screenText();
+  s.send("\x1b");
+  ASSERT_TRUE(s.waitForRowContaining(0, kMenuRoot)) << s.screenText();
+  s.send("FC");
+  ASSERT_TRUE(s.waitForRowContaining(0, "Type exit to return to editor.")) << s.screenText();
+  s.resize(20, 60);
+  s.send("echo small-$((2*3))\r");
+  ASSERT_TRUE(s.waitUntil([&] { return s.screenText().find("small-6") != std::string::npos; })) << s.screenText();
+  s.resize(25, 80);
+  s.send("exit\r");
+  ASSERT_TRUE(s.waitForRow(0, kTitle)) << s.screenText();
+  EXPECT_TRUE(s.waitForRow(24, shown(22))) << s.screenText();
+  EXPECT_EQ(s.row(3).substr(0, 8), "line 01 ");
+  EXPECT_TRUE(s.altScreen());
+}
+
 }  // namespace
 }  // namespace zu::e2e
