@@ -779,21 +779,31 @@ std::string ScreenWriter::update(const uint8_t* video, int cursorRow, int cursor
     moveTo(s, row, column);
     return s.out;
   }
+  // Only the rows that change are saved and put back between the orders.
   State start = s;
-  std::array<uint8_t, kVideoBytes> startShown = shown_;
-  for (auto& memo : rowResults_) memo.valid = false;
-  for (int r = 0; r < rows; ++r) cachedRow(s, r, v.data() + r * kRowBytes, true);
+  std::array<bool, kScreenRows> touched{};
+  auto shownRow = [&](int r) { return shown_.data() + r * kRowBytes; };
+  for (int r = 0; r < rows; ++r) {
+    RowResult& memo = rowResults_[static_cast<size_t>(r)];
+    memo.valid = false;
+    touched[static_cast<size_t>(r)] = std::memcmp(shownRow(r), v.data() + r * kRowBytes, kRowBytes) != 0;
+    if (touched[static_cast<size_t>(r)]) std::memcpy(memo.original.data(), shownRow(r), kRowBytes);
+    cachedRow(s, r, v.data() + r * kRowBytes, true);
+  }
   moveTo(s, row, column);
   State topDown = std::move(s);
-  std::array<uint8_t, kVideoBytes> topDownShown = shown_;
   s = std::move(start);
-  shown_ = startShown;
+  for (int r = 0; r < rows; ++r) {
+    if (touched[static_cast<size_t>(r)]) std::memcpy(shownRow(r), rowResults_[static_cast<size_t>(r)].original.data(), kRowBytes);
+  }
   for (int r = kWindowTop; r < rows; ++r) cachedRow(s, r, v.data() + r * kRowBytes, false);
   for (int r = 0; r < kWindowTop; ++r) cachedRow(s, r, v.data() + r * kRowBytes, false);
   moveTo(s, row, column);
   if (topDown.out.size() <= s.out.size()) {
     s = std::move(topDown);
-    shown_ = topDownShown;
+    for (int r = 0; r < rows; ++r) {
+      if (touched[static_cast<size_t>(r)]) std::memcpy(shownRow(r), rowResults_[static_cast<size_t>(r)].shown.data(), kRowBytes);
+    }
   }
   return s.out;
 }

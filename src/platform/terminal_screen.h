@@ -72,7 +72,8 @@ class ScreenWriter {
     bool valid = false;
     State before, after;  // before.out unused
     std::string out;
-    std::array<uint8_t, kScreenCols * 2> shown;
+    std::array<uint8_t, kScreenCols * 2> shown;     // the row after it
+    std::array<uint8_t, kScreenCols * 2> original;  // the row before the first order
   };
 
   // A cursor move as up to three prepared pieces (vertical, carriage
