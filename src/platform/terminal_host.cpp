@@ -145,9 +145,11 @@ extern "C" void onResizeSignal(int) {
   errno = saved;
 }
 
+// The coarse clock: asked on every write to video memory, and its few
+// milliseconds of resolution are plenty for a 50 ms show interval.
 int64_t nowMs() {
   timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
   return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
