@@ -80,11 +80,6 @@ uint64_t rowSignature(const uint8_t* row) {
 
 }  // namespace
 
-void ScreenWriter::Seq::add(const char* s, int n) {
-  n = std::min(n, static_cast<int>(sizeof bytes) - length);
-  std::memcpy(bytes + length, s, static_cast<size_t>(n));
-  length += n;
-}
 
 TerminalCaps TerminalCaps::ansi() {
   TerminalCaps c;

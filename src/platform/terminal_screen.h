@@ -59,12 +59,10 @@ class ScreenWriter {
     CellStyle style;
     int attribute = -1;  // an attribute known to give `style`, -1 none
   };
-  // A short control sequence, built without allocating.
+  // A short control sequence, formatted without allocating.
   struct Seq {
-    char bytes[3 * TerminalProgram::kMaxLength];
+    char bytes[2 * TerminalProgram::kMaxLength];
     int length = 0;
-    void add(const char* s, int n);
-    void add(const std::string& s) { add(s.data(), static_cast<int>(s.size())); }
   };
   // One row's update as the first row order made it, reused by the second
   // order when the row starts from the same cursor and style.
