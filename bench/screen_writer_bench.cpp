@@ -90,8 +90,12 @@ void WriterTypedCharacter(benchmark::State& state) {
   alternate(state, a, b);
 }
 
+// Down at the lowest cursor row: the window scrolls by one row, LINE= changes.
+void WriterScrollOneRow(benchmark::State& state) { alternate(state, editorScreen(1), editorScreen(2)); }
+
 BENCHMARK(WriterWholeWindow)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WriterOneCell)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WriterTypedCharacter)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WriterScrollOneRow)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -22,9 +22,12 @@ inline void normalise(const uint8_t* in, uint8_t* out, int cells) {
   }
 }
 
-inline bool isBlankNormal(const uint8_t* cell) { return cell[0] == 0x20 && cell[1] == 0x07; }
+// One compare per cell, no branch between its two bytes.
+inline unsigned cellValue(const uint8_t* cell) { return cell[0] | (static_cast<unsigned>(cell[1]) << 8); }
 
-inline bool sameCell(const uint8_t* a, const uint8_t* b) { return a[0] == b[0] && a[1] == b[1]; }
+inline bool isBlankNormal(const uint8_t* cell) { return cellValue(cell) == 0x0720; }
+
+inline bool sameCell(const uint8_t* a, const uint8_t* b) { return cellValue(a) == cellValue(b); }
 
 void blankCells(uint8_t* row, int from, int to) {
   for (int c = from; c < to; ++c) {
@@ -688,11 +691,15 @@ void ScreenWriter::scrollRegion(State& s, const uint8_t* video) {
     return wanted[static_cast<size_t>(videoRow)] == had[static_cast<size_t>(shownRow)] &&
            std::memcmp(rowOf(video, videoRow), rowOf(shown, shownRow), kRowBytes) == 0;
   };
-  auto textCells = [&](int r) {
+  // What a row brought by the shift saves: its text cells, unless it is already shown.
+  std::array<int, kScreenRows> gainOf{};
+  for (int r = kWindowTop; r <= kWindowBottom; ++r) {
+    if (same(r, r)) continue;
+    const uint8_t* row = rowOf(video, r);
     int n = 0;
-    for (int c = 0; c < kScreenCols; ++c) n += !isBlankNormal(rowOf(video, r) + 2 * c);
-    return n;
-  };
+    for (int c = 0; c < kScreenCols; ++c) n += !isBlankNormal(row + 2 * c);
+    gainOf[static_cast<size_t>(r)] = n;
+  }
 
   // Only shifts that bring some shown row to a row that wants it can gain.
   const int span = kWindowBottom - kWindowTop;
@@ -720,7 +727,7 @@ void ScreenWriter::scrollRegion(State& s, const uint8_t* video) {
           runStart = r;
           gain = 0;
         }
-        if (!same(r, r)) gain += textCells(r);
+        gain += gainOf[static_cast<size_t>(r)];
       } else if (runStart >= 0) {
         if (gain > bestGain) {
           bestGain = gain;
