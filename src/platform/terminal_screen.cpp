@@ -492,10 +492,10 @@ void ScreenWriter::updateRow(State& s, int row, const uint8_t* newRow) {
     }
   };
   // A lower bound of a shift plan's bytes: the way to the row's first change,
-  // the shift, a byte for every cell
-  // still different after it and one for every run of equal cells between
-  // two different ones (moved over or rewritten); the cells after the last
-  // text one are cleared at no cost per cell. Plans that cannot win are not built.
+  // the shift, a byte for every cell still different after it, a byte for
+  // every run of equal cells between two different ones (rewritten or moved
+  // over; a move for three or more), and the clear of text left after the
+  // last cell to show. Plans that cannot win are not built.
   int textEnd = columns;
   while (textEnd > first && isBlankNormal(newRow + 2 * (textEnd - 1))) --textEnd;
   std::array<uint16_t, kScreenCols + 2 * kMaxShift> was;
