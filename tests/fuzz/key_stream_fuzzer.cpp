@@ -235,8 +235,10 @@ std::string bigText() {
 struct Sandbox {
   std::string directory;
   Sandbox() {
-    char pattern[] = "/tmp/zu-fuzz-XXXXXX";
-    if (!mkdtemp(pattern)) fail("no temporary directory");
+    // Every input makes its files afresh: a memory file system keeps that cheap.
+    std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : fs::temp_directory_path().string();
+    std::string pattern = base + "/zu-fuzz-XXXXXX";
+    if (!mkdtemp(pattern.data())) fail("no temporary directory");
     directory = pattern;
   }
   ~Sandbox() {
