@@ -148,17 +148,21 @@ void checkWindow(Editor& ed, ScriptedHost& host) {
   if (column - a.viewLeft < 0 || column - a.viewLeft >= zu::kScreenCols || a.viewLeft % 10 != 0)
     fail("the view does not show the cursor" + where.str());
 
+  // Whole rows of cells at once: the check runs at every key.
+  const uint8_t* video = host.video();
+  std::string cells(static_cast<size_t>(zu::kScreenCols) * 2, '\0');
   for (int r = 0; r < height; ++r) {
     const int64_t lineIndex = firstLine - 1 + r;
     std::string expected(zu::kScreenCols, ' ');
     if (lineIndex < static_cast<int64_t>(lines.size()))
       expected = layoutRow(ed, text, lines[static_cast<size_t>(lineIndex)], a.viewLeft);
-    std::string shown = videoRow(host, top + r);
-    if (shown != expected) fail("window row " + std::to_string(r) + where.str() + "\n  shown:    [" + shown +
-                                "]\n  expected: [" + expected + "]");
     for (int c = 0; c < zu::kScreenCols; ++c) {
-      if (host.attributeAt(c, top + r) != 0x07) fail("window row " + std::to_string(r) + " has a highlighted cell");
+      cells[static_cast<size_t>(c) * 2] = expected[static_cast<size_t>(c)];
+      cells[static_cast<size_t>(c) * 2 + 1] = 0x07;  // plain text, nothing highlighted
     }
+    if (std::memcmp(cells.data(), video + (top + r) * zu::kScreenCols * 2, cells.size()) != 0)
+      fail("window row " + std::to_string(r) + where.str() + "\n  shown:    [" + videoRow(host, top + r) +
+           "]\n  expected: [" + expected + "]");
   }
   if (ed.windows.windowMode != 0 && videoRow(host, 13) != std::string(zu::kScreenCols, '-'))
     fail("the separator row is not a row of dashes");
