@@ -193,15 +193,61 @@ struct FuzzHost : ScriptedHost {
   bool turnStart = false;  // the next key read is the main loop's
   uint64_t keysRead = 0;
 
+  // For the check of an unmodified text against its file.
+  bool faults = false;          // DOS faults were asked for: files may be half written
+  bool blockWriteSeen = false;  // a block went to a file, which may be the text's own
+  bool stripHighBit = false;    // /D: bit 7 is cleared on reading
+  bool trace = std::getenv("ZU_FUZZ_TRACE") != nullptr;
+
   zu::BiosKey readKey() override {
+    if (rowText(zu::kTitleRow).rfind("Write block to what filename?", 0) == 0) blockWriteSeen = true;
     if (ed && !ed->memory.empty()) {
       std::string broken = zu::checkInvariants(*ed);
       if (!broken.empty()) fail("gap buffer: " + broken);
-      if (turnStart) checkWindow(*ed, *this);
+      if (turnStart) {
+        checkWindow(*ed, *this);
+        if (!faults && !blockWriteSeen) checkAgainstFile();
+      }
     }
     turnStart = false;
     ++keysRead;
-    return ScriptedHost::readKey();
+    zu::BiosKey k = ScriptedHost::readKey();
+    // ZU_FUZZ_TRACE=1 lists the keys as the editor takes them, to turn a
+    // failing input into a test.
+    if (trace) {
+      std::fprintf(stderr, "key %3llu: scan %02x ascii %02x shift %02x  row0 [%.40s]\n",
+                   static_cast<unsigned long long>(keysRead), k.scan, k.ascii, shiftState(),
+                   rowText(zu::kTitleRow).c_str());
+    }
+    return k;
+  }
+
+  // An unmodified text with a name is what that file holds (up to its first
+  // 0x1A): it was just read or just saved. A name with no file is a new text,
+  // still empty.
+  void checkAgainstFile() {
+    if (ed->active.modified || ed->active.name[0] == 0) return;
+    std::string name(ed->active.name.data(), strnlen(ed->active.name.data(), ed->active.name.size()));
+    std::string expected;
+    std::ifstream in(directory + "/" + name, std::ios::binary);
+    if (in) {
+      expected.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      size_t mark = expected.find('\x1a');
+      if (mark != std::string::npos) expected.resize(mark);
+    }
+    const std::string text = zu::textContent(*ed);
+    // With /D a text just read has bit 7 cleared; a text just saved is the file as it stands.
+    std::string stripped = expected;
+    for (char& c : stripped) c = static_cast<char>(c & 0x7f);
+    if (text != expected && !(stripHighBit && text == stripped)) {
+      size_t at = 0;
+      while (at < text.size() && at < expected.size() && text[at] == expected[at]) ++at;
+      std::fprintf(stderr, "first difference at byte %zu: text %02x, file %02x\n", at,
+                   at < text.size() ? static_cast<uint8_t>(text[at]) : 0u,
+                   at < expected.size() ? static_cast<uint8_t>(expected[at]) : 0u);
+      fail("unmodified text differs from its file " + name + " (" + std::to_string(zu::textLength(*ed)) +
+           " bytes, the file " + std::to_string(expected.size()) + ")");
+    }
   }
 
   zu::DosResult refused() { return zu::DosResult{-1, zu::kDosPathNotFound, false}; }
@@ -441,6 +487,7 @@ void runSession(const uint8_t* data, size_t size) {
   std::vector<std::string> args{"zu"};
   const uint8_t line = in.ConsumeIntegral<uint8_t>();
   if (line & 1) args.emplace_back("/D");
+  host.stripHighBit = (line & 1) != 0;
   if (line & 2) args.emplace_back("/A");
   if (line & 4) args.emplace_back("/M" + std::to_string(in.ConsumeIntegralInRange<int>(0, 64)));
   const bool named = (line & 0x18) != 0;
@@ -505,6 +552,7 @@ void runSession(const uint8_t* data, size_t size) {
       case 13:
         script.fault();
         faults = true;
+        host.faults = true;
         break;
       case 14: {
         Key k = kCommandKeys[in.ConsumeIntegralInRange<size_t>(0, std::size(kCommandKeys) - 1)];
