@@ -171,6 +171,25 @@ void checkWindow(Editor& ed, ScriptedHost& host) {
     fail("hardware cursor at " + std::to_string(host.cursorColumn()) + "," + std::to_string(host.cursorRow()) +
          where.str());
 
+  // The top rows: the title, the file line unless a message waits, the mode
+  // and the flags of this file buffer, CAPS as the last key left it.
+  if (host.rowText(zu::kTitleRow) != zu::kTitleText) fail("the title line is not shown" + where.str());
+  if (!ed.status.messagePending) {
+    std::string fileLine = ed.active.name[0] == 0 ? std::string("Editing new un-named file.")
+                                                  : "Editing file " + std::string(ed.active.name.data(), strnlen(ed.active.name.data(), ed.active.name.size()));
+    fileLine.resize(zu::kScreenCols, ' ');
+    if (host.rowText(zu::kMessageRow) != fileLine)
+      fail("row 1 is not the file line: [" + host.rowText(zu::kMessageRow) + "]" + where.str());
+  }
+  const std::string status = host.rowText(zu::kStatusRow);
+  if (status.substr(7, 7) != (ed.edit.insertMode ? "INSERT " : "REPLACE")) fail("mode indicator" + where.str());
+  const zu::Settings& settings = a.settings;
+  if (status.substr(70, 2) != (settings.caseSensitive ? "CA" : "  ") ||
+      status.substr(74, 2) != (settings.useTabs ? "  " : "SP") ||
+      status.substr(78, 2) != (settings.wordWrap ? "WR" : "  "))
+    fail("CA/SP/WR flags [" + status.substr(68) + "]" + where.str());
+  if (status.substr(0, 4) != ((host.shiftState() & zu::kCapsLock) ? "CAPS" : "    ")) fail("CAPS" + where.str());
+
   // The status fields were drawn at the start of this turn.
   if (statusNumber(host, "COL=") != (column + 1) % 100000) fail("COL= field" + where.str());
   if (a.lineNumber < 1000000 && statusNumber(host, "LINE=") != a.lineNumber) fail("LINE= field" + where.str());
