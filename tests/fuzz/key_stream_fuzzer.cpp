@@ -24,7 +24,7 @@
 
 #include "platform/scripted_host.h"
 #include "screen/status.h"
-#include "startup/editor.h"
+#include "editor.h"
 #include "startup/keys.h"
 #include "startup/startup.h"
 #include "support/keys.h"
@@ -201,13 +201,19 @@ void checkWindow(Editor& ed, ScriptedHost& host) {
 // The host: the scripted host with every file name kept inside the private
 // directory, and the checks run at each key wait.
 
-bool safeName(const char* name) {
-  std::string n(name);
-  return !n.empty() && n.find('/') == std::string::npos && n != "." && n != "..";
-}
-
 struct FuzzHost : ScriptedHost {
   using ScriptedHost::ScriptedHost;
+  std::string root;  // the private directory; no name may lead out of it
+
+  // A plain name in the current directory, or a name under the private
+  // directory with no ".." in it (profiles, the shell's return).
+  bool safeName(const char* name) const {
+    std::string n(name);
+    if (n.empty() || n == "." || n == "..") return false;
+    if (n.find('/') == std::string::npos) return true;
+    if (n == root) return true;
+    return n.rfind(root + "/", 0) == 0 && n.find("..") == std::string::npos;
+  }
   Editor* ed = nullptr;
   bool turnStart = false;  // the next key read is the main loop's
   uint64_t keysRead = 0;
@@ -285,6 +291,12 @@ struct FuzzHost : ScriptedHost {
   zu::DosResult dosCreateNew(const char* name) override {
     return safeName(name) ? ScriptedHost::dosCreateNew(name) : refused();
   }
+  zu::DosResult dosMakeDirectory(const char* name) override {
+    return safeName(name) ? ScriptedHost::dosMakeDirectory(name) : refused();
+  }
+  zu::DosResult dosChangeDirectory(const char* name) override {
+    return safeName(name) ? ScriptedHost::dosChangeDirectory(name) : refused();
+  }
 };
 
 // ---------------------------------------------------------------------------
@@ -327,6 +339,7 @@ struct Sandbox {
     write("big.txt", bigText());
     write("t.txt", "\t\t\ta\r\n        b\r\n");
     fs::create_directory(directory + "/dir", ignored);
+    fs::create_directory(directory + "/profiles", ignored);
   }
 };
 
@@ -498,6 +511,10 @@ void runSession(const uint8_t* data, size_t size) {
   static const int32_t kMemory[] = {1000000, 200000, 40000, 30000, 26000, 24800};
   FuzzHost host(kMemory[in.ConsumeIntegralInRange<size_t>(0, std::size(kMemory) - 1)]);
   host.directory = box.directory;
+  host.root = box.directory;
+  // Profiles: in a directory named by ZUCONFIG, or in the one the host supplies.
+  host.configHome = box.directory + "/config";
+  if (in.ConsumeBool()) host.env.push_back("ZUCONFIG=" + box.directory + "/profiles");
   host.equipment = in.ConsumeBool() ? zu::kEquipColour80 : zu::kEquipMono80;
   auto ed = std::make_unique<Editor>(host);
   host.ed = ed.get();
