@@ -391,7 +391,13 @@ struct Script {
 
   // An answer to a question: a file name, a number list, or anything.
   void answer() {
-    switch (in.ConsumeIntegralInRange<int>(0, 7)) {
+    switch (in.ConsumeIntegralInRange<int>(0, 8)) {
+      case 8: {
+        // A letter of a follow-up menu: the Search and Replace answers, No/Yes.
+        static const char kLetters[] = "FBQACOSYN";
+        typeText(std::string(1, kLetters[in.ConsumeIntegralInRange<size_t>(0, sizeof kLetters - 2)]));
+        return;
+      }
       case 0:
       case 1:
         typeText(kNames[in.ConsumeIntegralInRange<size_t>(0, std::size(kNames) - 1)]);
@@ -515,6 +521,9 @@ void runSession(const uint8_t* data, size_t size) {
   // Profiles: in a directory named by ZUCONFIG, or in the one the host supplies.
   host.configHome = box.directory + "/config";
   if (in.ConsumeBool()) host.env.push_back("ZUCONFIG=" + box.directory + "/profiles");
+  // File Command: the shell runs and returns, or cannot be started.
+  if (in.ConsumeIntegralInRange<int>(0, 3) == 0)
+    host.onExecute = [](const char*) { return zu::DosResult{-1, zu::kDosFileNotFound, false}; };
   host.equipment = in.ConsumeBool() ? zu::kEquipColour80 : zu::kEquipMono80;
   auto ed = std::make_unique<Editor>(host);
   host.ed = ed.get();
