@@ -254,6 +254,9 @@ struct FuzzHost : ScriptedHost {
     if (ed->active.modified || ed->active.name[0] == 0) return;
     std::string name(ed->active.name.data(), strnlen(ed->active.name.data(), ed->active.name.size()));
     std::string expected;
+    // A save to a directory's name fails and leaves the name: nothing to compare.
+    std::error_code ignored;
+    if (fs::is_directory(directory + "/" + name, ignored)) return;
     std::ifstream in(directory + "/" + name, std::ios::binary);
     if (in) {
       expected.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -275,7 +278,12 @@ struct FuzzHost : ScriptedHost {
     }
   }
 
-  zu::DosResult refused() { return zu::DosResult{-1, zu::kDosPathNotFound, false}; }
+  // A refused name is a failure real files would not show here: the file
+  // checks no longer hold.
+  zu::DosResult refused() {
+    faults = true;
+    return zu::DosResult{-1, zu::kDosPathNotFound, false};
+  }
   zu::DosResult dosOpen(const char* name, int access) override {
     return safeName(name) ? ScriptedHost::dosOpen(name, access) : refused();
   }
@@ -488,25 +496,30 @@ void runTurns(Editor& ed, FuzzHost& host) {
   }
 }
 
-// After a hang-up a modified text must be in a new ".save" file, exactly.
+// After a hang-up every modified text is in a new ".save" file, and nothing
+// else is made; the active text's file holds it byte for byte.
 void checkEmergencySave(Editor& ed, FuzzHost& host, const std::set<std::string>& before, bool faults) {
-  const bool modified = ed.active.modified;
+  const bool activeModified = ed.active.modified;
+  const bool parkedModified = ed.windows.bufferCount == 2 && ed.windows.saveArea.state.modified;
   const std::string text = zu::textContent(ed) + "\x1a";
   host.hangUp();
   if (faults) return;
   std::vector<std::string> created;
-  for (const auto& entry : fs::directory_iterator(sandbox().directory)) {
+  for (const auto& entry : fs::directory_iterator(host.directory)) {
     std::string name = entry.path().filename().string();
     if (!before.count(name) && name.find(".save") != std::string::npos) created.push_back(name);
   }
-  if (!modified) {
-    if (!created.empty()) fail("emergency save of an unmodified text");
-    return;
+  const size_t expected = (activeModified ? 1 : 0) + (parkedModified ? 1 : 0);
+  if (created.size() != expected)
+    fail("emergency save made " + std::to_string(created.size()) + " files for " + std::to_string(expected) +
+         " modified texts");
+  if (!activeModified) return;
+  for (const std::string& name : created) {
+    std::ifstream saved(host.directory + "/" + name, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    if (bytes == text) return;
   }
-  if (created.size() != 1) fail("emergency save made " + std::to_string(created.size()) + " files");
-  std::ifstream saved(sandbox().directory + "/" + created[0], std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
-  if (bytes != text) fail("emergency save of " + created[0] + " differs from the text");
+  fail("no emergency save file holds the active text");
 }
 
 void runSession(const uint8_t* data, size_t size) {
@@ -612,8 +625,8 @@ void runSession(const uint8_t* data, size_t size) {
   runTurns(*ed, host);
   if (hangUp && ed->quitFlag == 0) {
     std::set<std::string> before;
-    for (const auto& entry : fs::directory_iterator(box.directory)) before.insert(entry.path().filename().string());
-    checkEmergencySave(*ed, host, before, faults);
+    for (const auto& entry : fs::directory_iterator(host.directory)) before.insert(entry.path().filename().string());
+    checkEmergencySave(*ed, host, before, faults || host.faults);
   }
 }
 
