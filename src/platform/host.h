@@ -19,6 +19,8 @@ constexpr int kVideoBytes = kScreenRows * kScreenCols * 2;  // char, attribute p
 struct BiosKey {
   uint8_t scan = 0;   // US-layout PC scan code
   uint8_t ascii = 0;  // ASCII code, 0 for keys without one
+
+  friend bool operator==(const BiosKey&, const BiosKey&) = default;
 };
 
 // Shift-state byte bits (BIOS keyboard function 02h).
