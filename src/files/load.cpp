@@ -23,6 +23,52 @@ namespace {
 constexpr int32_t kReadPiece = 2048;
 constexpr int32_t kRoomReserve = 5;  // reading stops once fewer bytes than this are left
 constexpr int kDotStart = 9;         // the first dot goes right after "READING "
+constexpr const char* kDataAfterMarkText =
+    "File holds data after an end mark (0x1A); only the text before it was read.";
+
+// What the read loop learns of a file, piece by piece: where its loaded part
+// ends (the first 0x1A), its form, and how many bytes it will take in the
+// text. A CR ending one piece and an LF starting the next are a CR LF pair
+// like any other.
+struct LoadedBytes {
+  int32_t kept = 0;            // bytes before the first 0x1A
+  int32_t lineFeeds = 0;       // LFs among them; counted until a CR LF shows
+  bool crLf = false;           // a CR LF pair among them: DOS form
+  bool endMark = false;        // a 0x1A was read
+  bool dataAfterMark = false;  // the first 0x1A is followed by something other than 0x1A
+  bool lastWasCr = false;      // the last kept byte so far is a CR
+
+  void take(const uint8_t* p, int32_t n);
+  TextForm form() const { return crLf ? TextForm::Dos : TextForm::Unix; }
+  // The bytes the translation adds: in Unix form a CR before every LF.
+  int32_t added() const { return crLf ? 0 : lineFeeds; }
+};
+
+void LoadedBytes::take(const uint8_t* p, int32_t n) {
+  if (endMark) {
+    if (!dataAfterMark) dataAfterMark = std::find_if(p, p + n, [](uint8_t b) { return b != kEndMark; }) != p + n;
+    return;
+  }
+  const auto* mark = static_cast<const uint8_t*>(std::memchr(p, kEndMark, static_cast<size_t>(n)));
+  const auto m = static_cast<int32_t>(mark != nullptr ? mark - p : n);
+  if (!crLf && m > 0) {
+    // One pass the compiler can vectorise: the LFs, and any LF after a CR.
+    int32_t lfs = p[0] == kLF ? 1 : 0;
+    unsigned pair = lastWasCr && p[0] == kLF ? 1 : 0;
+    for (int32_t i = 1; i < m; ++i) {
+      lfs += p[i] == kLF ? 1 : 0;
+      pair |= static_cast<unsigned>(p[i - 1] == kCR) & static_cast<unsigned>(p[i] == kLF);
+    }
+    lineFeeds += lfs;
+    crLf = pair != 0;
+  }
+  if (m > 0) lastWasCr = p[m - 1] == kCR;
+  kept += m;
+  if (mark != nullptr) {
+    endMark = true;
+    take(mark + 1, n - m - 1);
+  }
+}
 
 void setCurrentName(Editor& ed, const char* name) {
   ed.active.name.fill(0);
@@ -147,6 +193,7 @@ CommandResult loadFile(Editor& ed, LoadMode mode) {
   clearRow(ed, top);
   if (top + 1 < kScreenRows) clearRow(ed, top + 1);
   writeString(ed, 0, top, '@', "READING");
+  LoadedBytes seen;
   int32_t lastCount = 0;
   for (int k = 0;; ++k) {
     progressDot(ed, k);
@@ -161,18 +208,27 @@ CommandResult loadFile(Editor& ed, LoadMode mode) {
       showMessage(ed, "Error reading file.", MessageStay::UntilNextKey);
       return failedRead(ed, merge, handle);
     }
-    if (n == 0) break;
+    if (n == 0) {
+      // The form is known now; the text must fit as it will stand, with the
+      // CR that a Unix file's every LF takes.
+      if (room - seen.added() < kRoomReserve) {
+        if (startup) clearRow(ed, kMessageRow);
+        reportInsufficientMemory(ed);
+        return failedRead(ed, merge, handle);
+      }
+      break;
+    }
+    seen.take(ed.memory.data() + destination.at, n);
     destination += n;
     lastCount = n;
   }
   dosClose(ed, handle);
-  const int32_t count = destination - readStart;
 
   // Placing the text below the text after the cursor (Merge) or below the end
   // mark (Edit, start-up).
   if (merge) {
     const HugePtr oldGapEnd = t.gapEnd;
-    const HugePtr newGapEnd = moveLoadedText(ed, readStart, count, oldGapEnd);
+    const HugePtr newGapEnd = moveLoadedText(ed, readStart, seen.kept, seen.form(), oldGapEnd);
     const int32_t inserted = oldGapEnd - newGapEnd;
     t.gapEnd = newGapEnd;
     int32_t lineEnds = 0;
@@ -185,10 +241,14 @@ CommandResult loadFile(Editor& ed, LoadMode mode) {
     // A marker at the cursor stays before the merged text.
     applyTextChange(ed, {.at = cursorOffset(ed), .inserted = inserted, .lineEnds = lineEnds,
                          .marker = MarkerRule::ShiftAfter, .redraw = Redraw::Window});
+    if (seen.dataAfterMark) {
+      showMessage(ed, kDataAfterMarkText, MessageStay::UntilNextKey);
+      return kDone | kFailed;
+    }
     return kDone;
   }
 
-  t.gapEnd = moveLoadedText(ed, readStart, count, t.textEnd);
+  t.gapEnd = moveLoadedText(ed, readStart, seen.kept, seen.form(), t.textEnd);
   t.gapStart = t.textBase + 1;
   ed.memory[t.textEnd.at] = kEndMark;
   ed.active.cursorRow = 0;
@@ -197,30 +257,76 @@ CommandResult loadFile(Editor& ed, LoadMode mode) {
   ed.windows.otherWindowRow = 0;
   ed.windows.otherWindowColumn = 0;
   ed.active.lineNumber = 1;
-  setCurrentName(ed, name);
+  ed.active.textForm = seen.form();
+  ed.active.endMarkOnDisc = seen.endMark;
   ed.active.modified = false;
   ed.active.markerOffset = 1;
   t.freeCount = gapSize(ed);
   ed.render.windowRedraw = true;
   ed.files.loadDone = true;
-  return readProfile(ed, parts);
+  if (!seen.dataAfterMark) {
+    setCurrentName(ed, name);
+    return readProfile(ed, parts);
+  }
+  // Only the text before the end mark was read: without the name, no Update
+  // can replace the whole file with it unasked.
+  ed.active.name.fill(0);
+  readProfile(ed, parts);
+  showMessage(ed, kDataAfterMarkText, MessageStay::UntilNextKey);
+  return kDone | kFailed;
 }
 
-HugePtr moveLoadedText(Editor& ed, HugePtr source, int32_t count, HugePtr top) {
-  uint8_t* from = ed.memory.data() + source.at;
-  // Only the bytes before the first 0x1A are kept.
-  const void* cut = std::memchr(from, kEndMark, static_cast<size_t>(count));
-  const auto kept = static_cast<int32_t>(cut ? static_cast<const uint8_t*>(cut) - from : count);
-  const HugePtr lowest = top - kept;
-  uint8_t* to = ed.memory.data() + lowest.at;
-  std::memmove(to, from, static_cast<size_t>(kept));
+namespace {
+
+// True when one of the word's eight bytes is an LF.
+bool holdsLineFeed(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  const uint64_t x = word ^ (kOnes * kLF);
+  return ((x - kOnes) & ~x & (kOnes * 0x80)) != 0;
+}
+
+}  // namespace
+
+HugePtr moveLoadedText(Editor& ed, HugePtr source, int32_t kept, TextForm form, HugePtr top) {
+  uint8_t* const from = ed.memory.data() + source.at;
+  uint8_t* to = ed.memory.data() + top.at;
+  if (form == TextForm::Dos) {
+    to -= kept;
+    std::memmove(to, from, static_cast<size_t>(kept));
+  } else {
+    // From the last byte down, each LF stored with a CR before it; words of
+    // eight bytes without an LF move whole. The store position never falls
+    // below the next byte to be read, as the room check made sure.
+    const uint8_t* next = from + kept;  // one past the next byte to move
+    while (next - from >= 8) {
+      uint64_t word;
+      std::memcpy(&word, next - 8, 8);
+      if (!holdsLineFeed(word)) {
+        to -= 8;
+        next -= 8;
+        std::memcpy(to, &word, 8);
+        continue;
+      }
+      for (int i = 0; i < 8; ++i) {
+        const uint8_t b = *--next;
+        *--to = b;
+        if (b == kLF) *--to = kCR;
+      }
+    }
+    while (next > from) {
+      const uint8_t b = *--next;
+      *--to = b;
+      if (b == kLF) *--to = kCR;
+    }
+  }
+  const auto placed = static_cast<int32_t>(ed.memory.data() + top.at - to);
   if (ed.files.stripHighBit) {
-    for (int32_t i = 0; i < kept; ++i) {
+    for (int32_t i = 0; i < placed; ++i) {
       uint8_t stripped = to[i] & 0x7F;
       if (stripped != kEndMark) to[i] = stripped;  // 0x9A keeps its bit 7
     }
   }
-  return lowest;
+  return top - placed;
 }
 
 int splitFileName(FileNameParts& parts) {
