@@ -11,7 +11,6 @@
 namespace zu::test {
 namespace {
 
-
 TEST(FileCommandsScenario, TypeThenUpdateKeepsABackup) {
   Scenario s;
   s.writeFile("notes.txt", "first\r\nsecond\r\n");
