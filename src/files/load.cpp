@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "files/dos_files.h"
 #include "files/profile.h"
@@ -27,12 +28,10 @@ constexpr const char* kDataAfterMarkText =
     "File holds data after an end mark (0x1A); only the text before it was read.";
 
 // What the read loop learns of a file, piece by piece: where its loaded part
-// ends (the first 0x1A), its form, and how many bytes it will take in the
-// text. A CR ending one piece and an LF starting the next are a CR LF pair
-// like any other.
+// ends (the first 0x1A), and its form. A CR ending one piece and an LF
+// starting the next are a CR LF pair like any other.
 struct LoadedBytes {
   int32_t kept = 0;            // bytes before the first 0x1A
-  int32_t lineFeeds = 0;       // LFs among them; counted until a CR LF shows
   bool crLf = false;           // a CR LF pair among them: DOS form
   bool endMark = false;        // a 0x1A was read
   bool dataAfterMark = false;  // the first 0x1A is followed by something other than 0x1A
@@ -40,8 +39,6 @@ struct LoadedBytes {
 
   void take(const uint8_t* p, int32_t n);
   TextForm form() const { return crLf ? TextForm::Dos : TextForm::Unix; }
-  // The bytes the translation adds: in Unix form a CR before every LF.
-  int32_t added() const { return crLf ? 0 : lineFeeds; }
 };
 
 void LoadedBytes::take(const uint8_t* p, int32_t n) {
@@ -52,15 +49,14 @@ void LoadedBytes::take(const uint8_t* p, int32_t n) {
   const auto* mark = static_cast<const uint8_t*>(std::memchr(p, kEndMark, static_cast<size_t>(n)));
   const auto m = static_cast<int32_t>(mark != nullptr ? mark - p : n);
   if (!crLf && m > 0) {
-    // One pass the compiler can vectorise: the LFs, and any LF after a CR.
-    int32_t lfs = p[0] == kLF ? 1 : 0;
-    unsigned pair = lastWasCr && p[0] == kLF ? 1 : 0;
-    for (int32_t i = 1; i < m; ++i) {
-      lfs += p[i] == kLF ? 1 : 0;
-      pair |= static_cast<unsigned>(p[i - 1] == kCR) & static_cast<unsigned>(p[i] == kLF);
+    // CRs are rare in a Unix file, and a DOS file shows its pair at once.
+    crLf = lastWasCr && p[0] == kLF;
+    const uint8_t* const end = p + m;
+    for (const uint8_t* cr = p; !crLf && cr < end; ++cr) {
+      cr = static_cast<const uint8_t*>(std::memchr(cr, kCR, static_cast<size_t>(end - cr)));
+      if (cr == nullptr) break;
+      crLf = cr + 1 < end && cr[1] == kLF;
     }
-    lineFeeds += lfs;
-    crLf = pair != 0;
   }
   if (m > 0) lastWasCr = p[m - 1] == kCR;
   kept += m;
@@ -189,11 +185,13 @@ CommandResult loadFile(Editor& ed, LoadMode mode) {
     room = (t.textEnd - t.textBase) - 2;
   }
   const HugePtr readStart = destination;
-  const int top = ed.windows.windowTop;
-  clearRow(ed, top);
-  if (top + 1 < kScreenRows) clearRow(ed, top + 1);
-  writeString(ed, 0, top, '@', "READING");
+  const HugePtr top = merge ? t.gapEnd : t.textEnd;  // the loaded text ends just below it
+  const int firstRow = ed.windows.windowTop;
+  clearRow(ed, firstRow);
+  if (firstRow + 1 < kScreenRows) clearRow(ed, firstRow + 1);
+  writeString(ed, 0, firstRow, '@', "READING");
   LoadedBytes seen;
+  HugePtr lowest;  // the first byte of the placed text
   int32_t lastCount = 0;
   for (int k = 0;; ++k) {
     progressDot(ed, k);
@@ -209,13 +207,15 @@ CommandResult loadFile(Editor& ed, LoadMode mode) {
       return failedRead(ed, merge, handle);
     }
     if (n == 0) {
-      // The form is known now; the text must fit as it will stand, with the
-      // CR that a Unix file's every LF takes.
-      if (room - seen.added() < kRoomReserve) {
+      // The form is known now. Placed, the text must fit as it stands, with
+      // the CR that a Unix file's every LF takes.
+      const std::optional<HugePtr> placed = moveLoadedText(ed, readStart, seen.kept, seen.form(), top);
+      if (!placed || room - ((top - *placed) - seen.kept) < kRoomReserve) {
         if (startup) clearRow(ed, kMessageRow);
         reportInsufficientMemory(ed);
         return failedRead(ed, merge, handle);
       }
+      lowest = *placed;
       break;
     }
     seen.take(ed.memory.data() + destination.at, n);
@@ -224,12 +224,11 @@ CommandResult loadFile(Editor& ed, LoadMode mode) {
   }
   dosClose(ed, handle);
 
-  // Placing the text below the text after the cursor (Merge) or below the end
+  // The text stands below the text after the cursor (Merge) or below the end
   // mark (Edit, start-up).
   if (merge) {
-    const HugePtr oldGapEnd = t.gapEnd;
-    const HugePtr newGapEnd = moveLoadedText(ed, readStart, seen.kept, seen.form(), oldGapEnd);
-    const int32_t inserted = oldGapEnd - newGapEnd;
+    const HugePtr newGapEnd = lowest;
+    const int32_t inserted = t.gapEnd - newGapEnd;
     t.gapEnd = newGapEnd;
     int32_t lineEnds = 0;
     if (bothWindowsShowThisBuffer(ed) && inserted > 0) {
@@ -248,7 +247,7 @@ CommandResult loadFile(Editor& ed, LoadMode mode) {
     return kDone;
   }
 
-  t.gapEnd = moveLoadedText(ed, readStart, seen.kept, seen.form(), t.textEnd);
+  t.gapEnd = lowest;
   t.gapStart = t.textBase + 1;
   ed.memory[t.textEnd.at] = kEndMark;
   ed.active.cursorRow = 0;
@@ -276,47 +275,27 @@ CommandResult loadFile(Editor& ed, LoadMode mode) {
   return kDone | kFailed;
 }
 
-namespace {
-
-// True when one of the word's eight bytes is an LF.
-bool holdsLineFeed(uint64_t word) {
-  constexpr uint64_t kOnes = 0x0101010101010101ULL;
-  const uint64_t x = word ^ (kOnes * kLF);
-  return ((x - kOnes) & ~x & (kOnes * 0x80)) != 0;
-}
-
-}  // namespace
-
-HugePtr moveLoadedText(Editor& ed, HugePtr source, int32_t kept, TextForm form, HugePtr top) {
+std::optional<HugePtr> moveLoadedText(Editor& ed, HugePtr source, int32_t kept, TextForm form, HugePtr top) {
   uint8_t* const from = ed.memory.data() + source.at;
   uint8_t* to = ed.memory.data() + top.at;
   if (form == TextForm::Dos) {
     to -= kept;
     std::memmove(to, from, static_cast<size_t>(kept));
   } else {
-    // From the last byte down, each LF stored with a CR before it; words of
-    // eight bytes without an LF move whole. The store position never falls
-    // below the next byte to be read, as the room check made sure.
-    const uint8_t* next = from + kept;  // one past the next byte to move
-    while (next - from >= 8) {
-      uint64_t word;
-      std::memcpy(&word, next - 8, 8);
-      if (!holdsLineFeed(word)) {
-        to -= 8;
-        next -= 8;
-        std::memcpy(to, &word, 8);
-        continue;
-      }
-      for (int i = 0; i < 8; ++i) {
-        const uint8_t b = *--next;
-        *--to = b;
-        if (b == kLF) *--to = kCR;
-      }
-    }
-    while (next > from) {
-      const uint8_t b = *--next;
-      *--to = b;
-      if (b == kLF) *--to = kCR;
+    // From the last line down, each LF stored with a CR before it. The store
+    // position stays at or above the bytes still to be moved, or the text
+    // does not fit.
+    int32_t end = kept;  // the bytes from + [0, end) are still to be moved
+    while (end > 0) {
+      const auto* lf = static_cast<const uint8_t*>(memrchr(from, kLF, static_cast<size_t>(end)));
+      const int32_t start = lf != nullptr ? static_cast<int32_t>(lf - from) + 1 : 0;
+      to -= end - start;
+      std::memmove(to, from + start, static_cast<size_t>(end - start));
+      if (lf == nullptr) break;
+      if (to - 2 < lf) return std::nullopt;
+      *--to = kLF;
+      *--to = kCR;
+      end = start - 1;
     }
   }
   const auto placed = static_cast<int32_t>(ed.memory.data() + top.at - to);

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include <optional>
+
 #include "commands.h"
 #include "files/text_form.h"
 #include "text/huge_ptr.h"
@@ -37,8 +39,9 @@ uint32_t countLineEnds(Editor& ed, HugePtr start, int32_t count);
 // Moves the kept bytes read at source (those before the file's first 0x1A)
 // up so that the last lands at top - 1; in Unix form each LF becomes CR LF on
 // the way. Under /D bit 7 of each is cleared, except that 0x9A stays 0x9A (it
-// would become the end mark). The translated bytes must fit below top.
-// Returns the lowest byte stored (top when nothing was).
-HugePtr moveLoadedText(Editor& ed, HugePtr source, int32_t kept, TextForm form, HugePtr top);
+// would become the end mark). Returns the lowest byte stored (top when
+// nothing was), or nothing when the translated text does not fit between
+// source and top (the bytes there are then spoiled).
+std::optional<HugePtr> moveLoadedText(Editor& ed, HugePtr source, int32_t kept, TextForm form, HugePtr top);
 
 }  // namespace zu
