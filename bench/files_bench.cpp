@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "files/dos_files.h"
 #include "files/load.h"
 #include "files/save.h"
 #include "files/temp_dir.h"
@@ -110,6 +111,29 @@ void BM_SaveFile(benchmark::State& state) {
   countBytes(state, b);
 }
 BENCHMARK(BM_SaveFile)->ArgName("unix")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The editor's write loop alone, as Update runs it on the loaded text (two
+// ranges, in the file's form), into a file created over the last one: the
+// same steps as the write floor below. Update itself (BM_SaveFile) adds the
+// new file beside, the flush to disc and the renames.
+void BM_WriteText(benchmark::State& state) {
+  FilesBench b(state.range(0) != 0);
+  b.load(state);
+  zu::Editor& ed = b.f.ed;
+  const zu::GapBuffer& t = ed.text;
+  const zu::TextRange ranges[] = {{t.textBase + 1, (t.gapStart - t.textBase) - 1}, {t.gapEnd, t.textEnd - t.gapEnd}};
+  for (auto _ : state) {
+    const int32_t handle = zu::dosCreate(ed, "copy.c", 0);
+    if (zu::writePieces(ed, handle, ranges, ed.active.textForm) != zu::WriteOutcome::Complete) {
+      state.SkipWithError("write failed");
+    }
+    zu::dosClose(ed, handle);
+    b.f.host.dosCalls.clear();
+  }
+  if (b.dir.read("copy.c") != b.content) state.SkipWithError("written file differs");
+  countBytes(state, b);
+}
+BENCHMARK(BM_WriteText)->ArgName("unix")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The floor: the same file read with read(2), whole and in the loader's
 // 2,048-byte pieces, into a buffer of its size.
