@@ -245,6 +245,21 @@ TEST(TextForm, MergeOfDataAfterAnEndMarkSaysSoAndMerges) {
   EXPECT_EQ(f.soundness(), "");
 }
 
+// The form belongs to the file buffer: with two of them, each is saved in
+// its own file's form, whichever was parked in between.
+TEST(TextForm, EachFileBufferKeepsItsOwnForm) {
+  Scenario s;
+  s.writeFile("u.txt", "one\ntwo\n");
+  s.writeFile("d.txt", "A\r\nB\r\n\x1A");
+  s.type("\x1b" "FOd.txt\r").type("x");  // the second file buffer, d.txt
+  s.type("\x1b" "FO").type("y");          // back to u.txt
+  s.type("\x1b" "FU\x1b" "FO\x1b" "FU");   // Update u.txt, then d.txt
+  s.run({"u.txt"});
+  EXPECT_EQ(s.readFile("u.txt"), "yone\ntwo\n");
+  EXPECT_EQ(s.readFile("d.txt"), "xA\r\nB\r\n\x1A");
+  EXPECT_EQ(s.host.beeps, 0);
+}
+
 // Every save of a Unix file writes a CR LF of the text as LF, also where the
 // cursor splits it between the two parts of the gap buffer; a lone CR or LF
 // goes out as it is. ("\n" in the marked text is CR LF.)
