@@ -18,20 +18,11 @@ namespace {
 
 constexpr int kLastNumber = 999;  // name.save.999 is the last one tried
 
-// One stretch of text to write.
-struct Range {
-  HugePtr start;
-  int32_t count;
-};
-
-bool writeAll(Editor& ed, int handle, Range r) {
-  return writePieces(ed, handle, r.start, r.count) == WriteOutcome::Complete;
-}
-
-// Writes the text completely to a new file base.save, or base.save.N for the
-// first N free, flushed to disc; a file that could not be written completely
-// is removed again. True with its name in made.
-bool saveAs(Editor& ed, const std::string& base, Range before, Range after, std::string& made) {
+// Writes the text completely, in its file's form, to a new file base.save,
+// or base.save.N for the first N free, flushed to disc; a file that could not
+// be written completely is removed again. True with its name in made.
+bool saveAs(Editor& ed, const std::string& base, std::span<const TextRange> text, TextForm form,
+            std::string& made) {
   for (int n = 0; n <= kLastNumber; ++n) {
     std::string candidate = base + ".save";
     if (n > 0) candidate += "." + std::to_string(n);
@@ -41,7 +32,7 @@ bool saveAs(Editor& ed, const std::string& base, Range before, Range after, std:
       if (ed.files.lastDosError == kDosFileExists && ed.files.criticalErrorCount == 0) continue;
       return false;
     }
-    bool complete = writeAll(ed, handle, before) && writeAll(ed, handle, after) && dosCommit(ed, handle) >= 0;
+    bool complete = writePieces(ed, handle, text, form) == WriteOutcome::Complete && dosCommit(ed, handle) >= 0;
     complete = dosClose(ed, handle) >= 0 && complete && ed.files.criticalErrorCount == 0;
     if (complete) {
       made = candidate;
@@ -53,17 +44,20 @@ bool saveAs(Editor& ed, const std::string& base, Range before, Range after, std:
   return false;
 }
 
-// Writes one file buffer's text (two ranges, the second ending with the end
-// mark, as Update would write it) to its emergency file: next to the text,
-// else in each spare directory in turn. Returns the line of the report.
-std::string saveText(Editor& ed, const std::array<char, kNameSize + 1>& nameField, Range before, Range after) {
-  const std::string name(nameField.data(), strnlen(nameField.data(), nameField.size()));
+// Writes one file buffer's text (two ranges, the second followed by the end
+// mark when its file had one, in its file's form, as Update would write it)
+// to its emergency file: next to the text, else in each spare directory in
+// turn. Returns the line of the report.
+std::string saveText(Editor& ed, const FileBufferState& state, TextRange before, TextRange after) {
+  const std::string name(state.name.data(), strnlen(state.name.data(), state.name.size()));
+  if (state.endMarkOnDisc) ++after.count;
+  const TextRange text[] = {before, after};
   const std::string unnamed = "zu." + std::to_string(ed.host.processId());
   std::string made;
-  bool saved = !name.empty() && saveAs(ed, name, before, after, made);
+  bool saved = !name.empty() && saveAs(ed, name, text, state.textForm, made);
   for (const std::string& dir : ed.host.spareDirectories()) {
     if (saved) break;
-    saved = saveAs(ed, dir.empty() ? unnamed : dir + "/" + unnamed, before, after, made);
+    saved = saveAs(ed, dir.empty() ? unnamed : dir + "/" + unnamed, text, state.textForm, made);
   }
   const std::string what = name.empty() ? "The un-named text" : "The text of " + name;
   return saved ? what + " was saved in " + made + "\n" : what + " could not be saved.\n";
@@ -75,8 +69,8 @@ std::string emergencySave(Editor& ed) {
   const GapBuffer& t = ed.text;
   std::string report;
   if (ed.active.modified) {
-    report += saveText(ed, ed.active.name, Range{t.textBase + 1, (t.gapStart - t.textBase) - 1},
-             Range{t.gapEnd, (t.textEnd - t.gapEnd) + 1});
+    report += saveText(ed, ed.active, TextRange{t.textBase + 1, (t.gapStart - t.textBase) - 1},
+                       TextRange{t.gapEnd, t.textEnd - t.gapEnd});
   }
   // The parked file buffer's text lies compacted in the text area: CR, LF,
   // its bytes, its end mark; below the active text (end mark just under the
@@ -85,7 +79,7 @@ std::string emergencySave(Editor& ed) {
   if (ed.windows.bufferCount == 2 && parked.state.modified) {
     const HugePtr first = ed.windows.parkedStart + 2;
     const HugePtr endMark = ed.windows.parkedStart < t.textBase ? t.textBase - 2 : ed.block.blockStart - 1;
-    report += saveText(ed, parked.state.name, Range{first, 0}, Range{first, (endMark - first) + 1});
+    report += saveText(ed, parked.state, TextRange{first, 0}, TextRange{first, endMark - first});
   }
   return report;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "files/dos_files.h"
 #include "files/profile.h"
@@ -23,6 +24,47 @@ namespace {
 constexpr int32_t kReadPiece = 2048;
 constexpr int32_t kRoomReserve = 5;  // reading stops once fewer bytes than this are left
 constexpr int kDotStart = 9;         // the first dot goes right after "READING "
+constexpr const char* kDataAfterMarkText =
+    "File holds data after an end mark (0x1A); only the text before it was read.";
+
+// What the read loop learns of a file, piece by piece: where its loaded part
+// ends (the first 0x1A), and its form. A CR ending one piece and an LF
+// starting the next are a CR LF pair like any other.
+struct LoadedBytes {
+  int32_t kept = 0;            // bytes before the first 0x1A
+  bool crLf = false;           // a CR LF pair among them: DOS form
+  bool endMark = false;        // a 0x1A was read
+  bool dataAfterMark = false;  // the first 0x1A is followed by something other than 0x1A
+  bool lastWasCr = false;      // the last kept byte so far is a CR
+
+  void take(const uint8_t* p, int32_t n);
+  TextForm form() const { return crLf ? TextForm::Dos : TextForm::Unix; }
+};
+
+void LoadedBytes::take(const uint8_t* p, int32_t n) {
+  if (endMark) {
+    if (!dataAfterMark) dataAfterMark = std::find_if(p, p + n, [](uint8_t b) { return b != kEndMark; }) != p + n;
+    return;
+  }
+  const auto* mark = static_cast<const uint8_t*>(std::memchr(p, kEndMark, static_cast<size_t>(n)));
+  const auto m = static_cast<int32_t>(mark != nullptr ? mark - p : n);
+  if (!crLf && m > 0) {
+    // CRs are rare in a Unix file, and a DOS file shows its pair at once.
+    crLf = lastWasCr && p[0] == kLF;
+    const uint8_t* const end = p + m;
+    for (const uint8_t* cr = p; !crLf && cr < end; ++cr) {
+      cr = static_cast<const uint8_t*>(std::memchr(cr, kCR, static_cast<size_t>(end - cr)));
+      if (cr == nullptr) break;
+      crLf = cr + 1 < end && cr[1] == kLF;
+    }
+  }
+  if (m > 0) lastWasCr = p[m - 1] == kCR;
+  kept += m;
+  if (mark != nullptr) {
+    endMark = true;
+    take(mark + 1, n - m - 1);
+  }
+}
 
 void setCurrentName(Editor& ed, const char* name) {
   ed.active.name.fill(0);
@@ -143,10 +185,13 @@ CommandResult loadFile(Editor& ed, LoadMode mode) {
     room = (t.textEnd - t.textBase) - 2;
   }
   const HugePtr readStart = destination;
-  const int top = ed.windows.windowTop;
-  clearRow(ed, top);
-  if (top + 1 < kScreenRows) clearRow(ed, top + 1);
-  writeString(ed, 0, top, '@', "READING");
+  const HugePtr top = merge ? t.gapEnd : t.textEnd;  // the loaded text ends just below it
+  const int firstRow = ed.windows.windowTop;
+  clearRow(ed, firstRow);
+  if (firstRow + 1 < kScreenRows) clearRow(ed, firstRow + 1);
+  writeString(ed, 0, firstRow, '@', "READING");
+  LoadedBytes seen;
+  HugePtr lowest;  // the first byte of the placed text
   int32_t lastCount = 0;
   for (int k = 0;; ++k) {
     progressDot(ed, k);
@@ -161,19 +206,29 @@ CommandResult loadFile(Editor& ed, LoadMode mode) {
       showMessage(ed, "Error reading file.", MessageStay::UntilNextKey);
       return failedRead(ed, merge, handle);
     }
-    if (n == 0) break;
+    if (n == 0) {
+      // The form is known now. Placed, the text must fit as it stands, with
+      // the CR that a Unix file's every LF takes.
+      const std::optional<HugePtr> placed = moveLoadedText(ed, readStart, seen.kept, seen.form(), top);
+      if (!placed || room - ((top - *placed) - seen.kept) < kRoomReserve) {
+        if (startup) clearRow(ed, kMessageRow);
+        reportInsufficientMemory(ed);
+        return failedRead(ed, merge, handle);
+      }
+      lowest = *placed;
+      break;
+    }
+    seen.take(ed.memory.data() + destination.at, n);
     destination += n;
     lastCount = n;
   }
   dosClose(ed, handle);
-  const int32_t count = destination - readStart;
 
-  // Placing the text below the text after the cursor (Merge) or below the end
+  // The text stands below the text after the cursor (Merge) or below the end
   // mark (Edit, start-up).
   if (merge) {
-    const HugePtr oldGapEnd = t.gapEnd;
-    const HugePtr newGapEnd = moveLoadedText(ed, readStart, count, oldGapEnd);
-    const int32_t inserted = oldGapEnd - newGapEnd;
+    const HugePtr newGapEnd = lowest;
+    const int32_t inserted = t.gapEnd - newGapEnd;
     t.gapEnd = newGapEnd;
     int32_t lineEnds = 0;
     if (bothWindowsShowThisBuffer(ed) && inserted > 0) {
@@ -185,10 +240,14 @@ CommandResult loadFile(Editor& ed, LoadMode mode) {
     // A marker at the cursor stays before the merged text.
     applyTextChange(ed, {.at = cursorOffset(ed), .inserted = inserted, .lineEnds = lineEnds,
                          .marker = MarkerRule::ShiftAfter, .redraw = Redraw::Window});
+    if (seen.dataAfterMark) {
+      showMessage(ed, kDataAfterMarkText, MessageStay::UntilNextKey);
+      return kDone | kFailed;
+    }
     return kDone;
   }
 
-  t.gapEnd = moveLoadedText(ed, readStart, count, t.textEnd);
+  t.gapEnd = lowest;
   t.gapStart = t.textBase + 1;
   ed.memory[t.textEnd.at] = kEndMark;
   ed.active.cursorRow = 0;
@@ -197,30 +256,56 @@ CommandResult loadFile(Editor& ed, LoadMode mode) {
   ed.windows.otherWindowRow = 0;
   ed.windows.otherWindowColumn = 0;
   ed.active.lineNumber = 1;
-  setCurrentName(ed, name);
+  ed.active.textForm = seen.form();
+  ed.active.endMarkOnDisc = seen.endMark;
   ed.active.modified = false;
   ed.active.markerOffset = 1;
   t.freeCount = gapSize(ed);
   ed.render.windowRedraw = true;
   ed.files.loadDone = true;
-  return readProfile(ed, parts);
+  if (!seen.dataAfterMark) {
+    setCurrentName(ed, name);
+    return readProfile(ed, parts);
+  }
+  // Only the text before the end mark was read: without the name, no Update
+  // can replace the whole file with it unasked.
+  ed.active.name.fill(0);
+  readProfile(ed, parts);
+  showMessage(ed, kDataAfterMarkText, MessageStay::UntilNextKey);
+  return kDone | kFailed;
 }
 
-HugePtr moveLoadedText(Editor& ed, HugePtr source, int32_t count, HugePtr top) {
-  uint8_t* from = ed.memory.data() + source.at;
-  // Only the bytes before the first 0x1A are kept.
-  const void* cut = std::memchr(from, kEndMark, static_cast<size_t>(count));
-  const auto kept = static_cast<int32_t>(cut ? static_cast<const uint8_t*>(cut) - from : count);
-  const HugePtr lowest = top - kept;
-  uint8_t* to = ed.memory.data() + lowest.at;
-  std::memmove(to, from, static_cast<size_t>(kept));
+std::optional<HugePtr> moveLoadedText(Editor& ed, HugePtr source, int32_t kept, TextForm form, HugePtr top) {
+  uint8_t* const from = ed.memory.data() + source.at;
+  uint8_t* to = ed.memory.data() + top.at;
+  if (form == TextForm::Dos) {
+    to -= kept;
+    std::memmove(to, from, static_cast<size_t>(kept));
+  } else {
+    // From the last line down, each LF stored with a CR before it. The store
+    // position stays at or above the bytes still to be moved, or the text
+    // does not fit.
+    int32_t end = kept;  // the bytes from + [0, end) are still to be moved
+    while (end > 0) {
+      const auto* lf = static_cast<const uint8_t*>(memrchr(from, kLF, static_cast<size_t>(end)));
+      const int32_t start = lf != nullptr ? static_cast<int32_t>(lf - from) + 1 : 0;
+      to -= end - start;
+      std::memmove(to, from + start, static_cast<size_t>(end - start));
+      if (lf == nullptr) break;
+      if (to - 2 < lf) return std::nullopt;
+      *--to = kLF;
+      *--to = kCR;
+      end = start - 1;
+    }
+  }
+  const auto placed = static_cast<int32_t>(ed.memory.data() + top.at - to);
   if (ed.files.stripHighBit) {
-    for (int32_t i = 0; i < kept; ++i) {
+    for (int32_t i = 0; i < placed; ++i) {
       uint8_t stripped = to[i] & 0x7F;
       if (stripped != kEndMark) to[i] = stripped;  // 0x9A keeps its bit 7
     }
   }
-  return lowest;
+  return top - placed;
 }
 
 int splitFileName(FileNameParts& parts) {

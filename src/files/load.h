@@ -4,7 +4,10 @@
 
 #include <cstdint>
 
+#include <optional>
+
 #include "commands.h"
+#include "files/text_form.h"
 #include "text/huge_ptr.h"
 
 namespace zu {
@@ -33,10 +36,12 @@ int splitFileName(FileNameParts& parts);   // 0 accepted, 1 refused
 // start the byte before start is looked at.
 uint32_t countLineEnds(Editor& ed, HugePtr start, int32_t count);
 
-// Moves the count bytes read at source up so that the last kept byte lands at
-// top - 1. Kept are the bytes before the first 0x1A; under /D bit 7 of each is
-// cleared, except that 0x9A stays 0x9A (it would become the end mark).
-// Returns the lowest byte stored (top when nothing was).
-HugePtr moveLoadedText(Editor& ed, HugePtr source, int32_t count, HugePtr top);
+// Moves the kept bytes read at source (those before the file's first 0x1A)
+// up so that the last lands at top - 1; in Unix form each LF becomes CR LF on
+// the way. Under /D bit 7 of each is cleared, except that 0x9A stays 0x9A (it
+// would become the end mark). Returns the lowest byte stored (top when
+// nothing was), or nothing when the translated text does not fit between
+// source and top (the bytes there are then spoiled).
+std::optional<HugePtr> moveLoadedText(Editor& ed, HugePtr source, int32_t kept, TextForm form, HugePtr top);
 
 }  // namespace zu

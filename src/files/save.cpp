@@ -2,7 +2,9 @@
 // Save+exit with the .BAK backup.
 #include "files/save.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "block/marker.h"
@@ -14,6 +16,7 @@
 #include "screen/video.h"
 #include "screen/windows.h"
 #include "editor.h"
+#include "text/gap_buffer.h"
 
 namespace zu {
 
@@ -43,13 +46,86 @@ CommandResult fail(Editor& ed, const char* text, CommandResult result) {
   return result;
 }
 
-// The whole text as a file holds it: the bytes before the cursor, then those
-// after it with the end mark. Two ranges straight from the gap buffer.
+// The whole text as its file holds it: the bytes before the cursor, then
+// those after it, with the end mark when the file had one; in the file's
+// form. Two ranges straight from the gap buffer (the end mark follows the
+// second).
 std::optional<CommandResult> writeText(Editor& ed, int handle) {
   const GapBuffer& t = ed.text;
-  if (auto failure = writeRange(ed, handle, t.textBase + 1, (t.gapStart - t.textBase) - 1)) return failure;
-  return writeRange(ed, handle, t.gapEnd, (t.textEnd - t.gapEnd) + 1);
+  const TextRange ranges[] = {{t.textBase + 1, (t.gapStart - t.textBase) - 1},
+                              {t.gapEnd, (t.textEnd - t.gapEnd) + (ed.active.endMarkOnDisc ? 1 : 0)}};
+  return writeRanges(ed, handle, ranges, ed.active.textForm);
 }
+
+// Unix form: the text's CR LF pairs go out as LF, gathered into whole pieces.
+class LineFeedWriter {
+ public:
+  LineFeedWriter(Editor& ed, int handle) : ed_(ed), handle_(handle) {}
+
+  // The bytes of one range. A CR as its last byte waits for the next range,
+  // which may begin with the LF of its pair.
+  WriteOutcome take(const uint8_t* p, const uint8_t* end) {
+    if (p == end) return WriteOutcome::Complete;
+    if (crHeld_) {
+      crHeld_ = false;
+      if (*p != kLF) {
+        if (WriteOutcome o = put(kCR); o != WriteOutcome::Complete) return o;
+      }
+    }
+    while (p < end) {
+      if (filled_ == kWritePiece) {
+        if (WriteOutcome o = flush(); o != WriteOutcome::Complete) return o;
+      }
+      const int32_t n = std::min(static_cast<int32_t>(end - p), kWritePiece - filled_);
+      const auto* cr = static_cast<const uint8_t*>(std::memchr(p, kCR, static_cast<size_t>(n)));
+      const auto run = static_cast<int32_t>(cr != nullptr ? cr - p : n);
+      std::memcpy(piece_ + filled_, p, static_cast<size_t>(run));
+      filled_ += run;
+      p += run;
+      if (cr == nullptr) continue;
+      ++p;  // past the CR; the piece has room for it, as the run stopped short
+      if (p == end) {
+        crHeld_ = true;
+      } else if (*p != kLF) {
+        piece_[filled_++] = kCR;
+      }
+    }
+    return WriteOutcome::Complete;
+  }
+
+  // The rest: a CR still waiting, and the last piece.
+  WriteOutcome finish() {
+    if (crHeld_) {
+      crHeld_ = false;
+      if (WriteOutcome o = put(kCR); o != WriteOutcome::Complete) return o;
+    }
+    return filled_ > 0 ? flush() : WriteOutcome::Complete;
+  }
+
+ private:
+  WriteOutcome put(uint8_t b) {
+    if (filled_ == kWritePiece) {
+      if (WriteOutcome o = flush(); o != WriteOutcome::Complete) return o;
+    }
+    piece_[filled_++] = b;
+    return WriteOutcome::Complete;
+  }
+  WriteOutcome flush() {
+    const int32_t asked = filled_;
+    filled_ = 0;
+    const int32_t written = dosWriteFrom(ed_, handle_, piece_, static_cast<uint32_t>(asked));
+    if (ed_.files.criticalErrorCount != 0) return WriteOutcome::DeviceFailed;
+    if (written == -1) return WriteOutcome::Failed;
+    if (written != asked) return WriteOutcome::Short;
+    return WriteOutcome::Complete;
+  }
+
+  Editor& ed_;
+  int handle_;
+  int32_t filled_ = 0;
+  bool crHeld_ = false;
+  uint8_t piece_[kWritePiece];
+};
 
 // The backup of a file: its name without the extension, then ".BAK" (the
 // name rule of splitFileName, on a name of any length).
@@ -253,8 +329,28 @@ WriteOutcome writePieces(Editor& ed, int handle, HugePtr start, int32_t count) {
   }
 }
 
+WriteOutcome writePieces(Editor& ed, int handle, std::span<const TextRange> ranges, TextForm form) {
+  if (form == TextForm::Dos) {
+    for (const TextRange& r : ranges) {
+      if (WriteOutcome o = writePieces(ed, handle, r.start, r.count); o != WriteOutcome::Complete) return o;
+    }
+    return WriteOutcome::Complete;
+  }
+  LineFeedWriter writer(ed, handle);
+  for (const TextRange& r : ranges) {
+    const uint8_t* p = ed.memory.data() + r.start.at;
+    if (WriteOutcome o = writer.take(p, p + r.count); o != WriteOutcome::Complete) return o;
+  }
+  return writer.finish();
+}
+
 std::optional<CommandResult> writeRange(Editor& ed, int handle, HugePtr start, int32_t count) {
-  const WriteOutcome outcome = writePieces(ed, handle, start, count);
+  const TextRange range[] = {{start, count}};
+  return writeRanges(ed, handle, range, ed.active.textForm);
+}
+
+std::optional<CommandResult> writeRanges(Editor& ed, int handle, std::span<const TextRange> ranges, TextForm form) {
+  const WriteOutcome outcome = writePieces(ed, handle, ranges, form);
   if (outcome == WriteOutcome::Complete) return std::nullopt;
   if (outcome == WriteOutcome::DeviceFailed) return driveNotReady(ed, handle);
   ed.files.writeFailure = outcome == WriteOutcome::Failed ? "Error writing to file." : "Out of disc space.";

@@ -5,8 +5,10 @@
 #include <cstdint>
 
 #include <optional>
+#include <span>
 
 #include "commands.h"
+#include "files/text_form.h"
 #include "text/huge_ptr.h"
 
 namespace zu {
@@ -28,14 +30,29 @@ enum class WriteOutcome : uint8_t {
   DeviceFailed,  // criticalErrorCount was raised
 };
 
-// Writes count bytes from start in pieces of kWritePiece, stopping at the
-// first write that fails; shows nothing and leaves the file open.
-WriteOutcome writePieces(Editor& ed, int handle, HugePtr start, int32_t count);
+// A stretch of the text area to write.
+struct TextRange {
+  HugePtr start;
+  int32_t count;
+};
 
-// Writes count bytes from start. Nothing when all were written (the file
+// Writes count bytes from start, as they are, in pieces of kWritePiece,
+// stopping at the first write that fails; shows nothing and leaves the file
+// open.
+WriteOutcome writePieces(Editor& ed, int handle, HugePtr start, int32_t count);
+// Writes the ranges one after another as one text in a file's form: Dos, each
+// range as it is, as above; Unix, every CR LF as LF (a pair split between two
+// ranges too) and a lone CR or LF as it is, gathered into whole pieces of
+// kWritePiece and one for the rest.
+WriteOutcome writePieces(Editor& ed, int handle, std::span<const TextRange> ranges, TextForm form);
+
+// Writes the ranges in that form. Nothing when all were written (the file
 // still open); else the failure's result, the message shown and the file
 // closed: Back|Failed "Drive not ready.", Done|Failed "Error writing to
 // file." or "Out of disc space.".
+std::optional<CommandResult> writeRanges(Editor& ed, int handle, std::span<const TextRange> ranges, TextForm form);
+// Writes count bytes from start in the active file buffer's form, as
+// writeRanges does.
 std::optional<CommandResult> writeRange(Editor& ed, int handle, HugePtr start, int32_t count);
 CommandResult writeCommand(Editor& ed, WriteMode mode);
 CommandResult saveFile(Editor& ed, SaveMode mode);

@@ -126,6 +126,8 @@ void clearFileBuffer(Editor& ed) {
   a.cursorRow = 0;
   t.cursorColumn = 0;
 
+  a.textForm = TextForm::Unix;
+  a.endMarkOnDisc = false;
   a.settings = Settings{};
   fillFixedTabTable(ed);
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "commands.h"
+#include "files/text_form.h"
 #include "menu/settings.h"
 #include "text/huge_ptr.h"
 
@@ -36,6 +37,11 @@ struct FileBufferState {
   int32_t lastLineNumber = 1;          // lineNumber at the last screen update
   int32_t lastViewLeft = 0;            // viewLeft at the last screen update
   Settings settings;                   // tabs, margins, modes (profile contents)
+  // The file's form and whether it closed with 0x1A, as Edit or the start-up
+  // load found it; the saves write it back so. A new, unnamed or emptied
+  // file buffer is a Unix file without an end mark.
+  TextForm textForm = TextForm::Unix;
+  bool endMarkOnDisc = false;
 };
 
 struct FileBuffer {

@@ -89,7 +89,7 @@ TEST_P(SignalFromOutside, SavesTheTextThenEndsAsTheSignalWould) {
   ASSERT_TRUE(WIFSIGNALED(status)) << status;
   EXPECT_EQ(WTERMSIG(status), c.sig);
   expectTerminalGivenBack(s);
-  EXPECT_EQ(fileText(o.directory + "/a.txt.save"), "qfirst line\r\n\x1A");
+  EXPECT_EQ(fileText(o.directory + "/a.txt.save"), "qfirst line\r\n");  // DOS form kept, no end mark added
   EXPECT_EQ(fileText(o.directory + "/a.txt"), "first line\r\n");
   // The report comes after the terminal was given back (paste mode off).
   const std::string& out = s.output();

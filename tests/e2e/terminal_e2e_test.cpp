@@ -208,6 +208,35 @@ second line|
   EXPECT_TRUE(s.waitForRow(3, "zfirst line")) << s.screenText();
 }
 
+// A Linux text file: one line per LF on the screen, and after an edit and
+// Save+exit the file is as it was apart from the edit, LF and no end mark.
+TEST(Terminal, EditAnLFFileAndSaveIt) {
+  SessionOptions o = sampleSession();
+  std::ofstream(o.directory + "/run.sh", std::ios::binary) << "#!/bin/sh\necho one\necho two\n";
+  o.args = {"run.sh"};
+  PtySession s(o);
+  ASSERT_TRUE(screenBecomes(s, 1, R"(
+Editing file run.sh|
+       INSERT    COL=1      LINE=1        CHARS=31       FREE=976250|
+^!/bin/sh|
+echo one|
+echo two|
+|
+)")) << s.screenText();
+  s.send("\x1b[B\x1b[1;5C");  // Down, Ctrl+Right: before "one"
+  ASSERT_TRUE(s.waitForRowContaining(2, "COL=6 ")) << s.screenText();
+  s.send("1 ");
+  ASSERT_TRUE(s.waitForRow(4, "echo 1 one")) << s.screenText();
+  s.send("\x1b");
+  ASSERT_TRUE(s.waitForRowContaining(0, "Adjust  Block")) << s.screenText();
+  s.send("FS");
+  int status = s.waitExit();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(fileText(o.directory + "/run.sh"), "#!/bin/sh\necho 1 one\necho two\n");
+  EXPECT_EQ(fileText(o.directory + "/run.BAK"), "#!/bin/sh\necho one\necho two\n");
+}
+
 // --- The display refusal ------------------------------------------------------
 
 TEST(Refusal, OutputToAPipe) {

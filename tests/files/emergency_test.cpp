@@ -26,7 +26,7 @@ TEST(EmergencySave, AModifiedBufferGoesToNameDotSave) {
   f.setName("notes.txt");
   f.ed.active.modified = true;
   f.host.hangUp();
-  EXPECT_EQ(f.dir.read("notes.txt.save"), "unsaved edit\r\nline 2" + kEnd);
+  EXPECT_EQ(f.dir.read("notes.txt.save"), "unsaved edit\nline 2");  // in the form of a new file: Unix
   EXPECT_EQ(f.dir.read("notes.txt"), "on disc");
   EXPECT_EQ(f.dir.listing(), "notes.txt notes.txt.save");
   EXPECT_EQ(f.marked(), "unsaved| edit\nline 2");
@@ -42,7 +42,7 @@ TEST(EmergencySave, AnExistingSaveFileIsNeverReplaced) {
   f.host.hangUp();
   EXPECT_EQ(f.dir.read("a.txt.save"), "first");
   EXPECT_EQ(f.dir.read("a.txt.save.1"), "second");
-  EXPECT_EQ(f.dir.read("a.txt.save.2"), "third" + kEnd);
+  EXPECT_EQ(f.dir.read("a.txt.save.2"), "third");
   EXPECT_FALSE(f.dir.exists("a.txt"));
 }
 
@@ -52,7 +52,7 @@ TEST(EmergencySave, AnUnnamedBufferIsSavedUnderTheProcessId) {
   f.ed.active.modified = true;
   f.host.hangUp();
   EXPECT_EQ(f.dir.listing(), "zu.4242.save");
-  EXPECT_EQ(f.dir.read("zu.4242.save"), "typed text" + kEnd);
+  EXPECT_EQ(f.dir.read("zu.4242.save"), "typed text");
 }
 
 // A file whose directory takes no new file still has its text kept, in the
@@ -64,7 +64,7 @@ TEST(EmergencySave, FallsBackToTheCurrentDirectory) {
   f.ed.active.modified = true;
   f.host.failDosCall(ScriptedHost::DosService::CreateNew, kDosAccessDenied);
   f.host.hangUp();
-  EXPECT_EQ(f.dir.read("zu.4242.save"), "text" + kEnd);
+  EXPECT_EQ(f.dir.read("zu.4242.save"), "text");
 }
 
 TEST(EmergencySave, AnUnmodifiedBufferWritesNothing) {
@@ -78,7 +78,8 @@ TEST(EmergencySave, AnUnmodifiedBufferWritesNothing) {
 }
 
 // With two file buffers the parked text lies compacted (CR, LF, text, end
-// mark) below or above the active one; both modified texts are kept.
+// mark) below or above the active one; both modified texts are kept, each in
+// its own file's form.
 TEST(EmergencySave, TheParkedFileBufferIsSavedToo) {
   for (bool parkedBelow : {true, false}) {
     EmergencyFixture f;
@@ -99,10 +100,12 @@ TEST(EmergencySave, TheParkedFileBufferIsSavedToo) {
     f.ed.windows.saveArea.state.name.fill(0);
     std::strcpy(f.ed.windows.saveArea.state.name.data(), "other.txt");
     f.ed.windows.saveArea.state.modified = true;
+    f.ed.windows.saveArea.state.textForm = TextForm::Dos;
+    f.ed.windows.saveArea.state.endMarkOnDisc = true;
     f.setName("active.txt");
     f.ed.active.modified = true;
     f.host.hangUp();
-    EXPECT_EQ(f.dir.read("active.txt.save"), "active" + kEnd) << parkedBelow;
+    EXPECT_EQ(f.dir.read("active.txt.save"), "active") << parkedBelow;
     EXPECT_EQ(f.dir.read("other.txt.save"), "parked\r\ntext" + kEnd) << parkedBelow;
   }
 }

@@ -11,14 +11,12 @@
 namespace zu::test {
 namespace {
 
-const std::string kEnd(1, '\x1A');
-
 TEST(FileCommandsScenario, TypeThenUpdateKeepsABackup) {
   Scenario s;
   s.writeFile("notes.txt", "first\r\nsecond\r\n");
   s.type("x").press(key::Esc).type("FU");
   s.run({"notes.txt"});
-  EXPECT_EQ(s.readFile("notes.txt"), "xfirst\r\nsecond\r\n" + kEnd);
+  EXPECT_EQ(s.readFile("notes.txt"), "xfirst\r\nsecond\r\n");  // DOS form kept, no end mark added
   EXPECT_EQ(s.readFile("notes.BAK"), "first\r\nsecond\r\n");
   EXPECT_FALSE(s.ed.active.modified);
   EXPECT_SCREEN(s.host, 1, R"(

@@ -60,27 +60,45 @@ TEST(LoadFile, EditReplacesTheTextWithTheFileRead2048BytesAtATime) {
   EXPECT_EQ(f.dir.listing(), "notes.txt");
 }
 
+// Only the text before the first 0x1A is loaded. When data follows it, the
+// message says so and the name is not kept, so no Update can replace the
+// whole file with the shortened text.
 TEST(LoadFile, EmptyFileAndEndMarks) {
+  const char* const kDataAfterMark = "File holds data after an end mark (0x1A); only the text before it was read.";
   struct Case {
     const char* what;
     std::string onDisc;
     std::string loaded;
     const char* dots;
+    bool dataAfterMark;
   };
   const Case cases[] = {
-      {"empty file", "", "", "READING  ."},
-      {"end mark as the last byte", "one\r\ntwo\x1A", "one\r\ntwo", "READING  .."},
-      {"end mark in the middle", "kept\x1A" "dropped\x1A" "also", "kept", "READING  .."},
-      {"end mark first", "\x1A" "all dropped", "", "READING  .."},
+      {"empty file", "", "", "READING  .", false},
+      {"end mark as the last byte", "one\r\ntwo\x1A", "one\r\ntwo", "READING  ..", false},
+      {"end mark padding", "one\r\ntwo\x1A\x1A\x1A", "one\r\ntwo", "READING  ..", false},
+      {"end mark in the middle", "kept\x1A" "dropped\x1A" "also", "kept", "READING  ..", true},
+      {"end mark first", "\x1A" "all dropped", "", "READING  ..", true},
   };
-  for (const Case& c : cases) {
-    FilesFixture f;
-    f.dir.write("f.txt", c.onDisc);
-    f.setName("f.txt");
-    EXPECT_EQ(loadFile(f.ed, LoadMode::Startup), kDone) << c.what;
-    EXPECT_EQ(f.text(), c.loaded) << c.what;
-    EXPECT_EQ(f.row(3), c.dots) << c.what;
-    EXPECT_EQ(f.soundness(), "") << c.what;
+  for (LoadMode mode : {LoadMode::Startup, LoadMode::Edit}) {
+    for (const Case& c : cases) {
+      FilesFixture f;
+      f.dir.write("f.txt", c.onDisc);
+      if (mode == LoadMode::Startup) {
+        f.setName("f.txt");
+      } else {
+        f.setName("old.txt");
+        f.answer("f.txt");
+      }
+      EXPECT_EQ(loadFile(f.ed, mode), c.dataAfterMark ? kDone | kFailed : kDone) << c.what;
+      EXPECT_EQ(f.text(), c.loaded) << c.what;
+      EXPECT_EQ(f.row(3), c.dots) << c.what;
+      EXPECT_EQ(f.name(), c.dataAfterMark ? "" : "f.txt") << c.what;
+      EXPECT_EQ(f.message(), c.dataAfterMark ? kDataAfterMark : "") << c.what;
+      EXPECT_EQ(f.ed.status.messagePending, c.dataAfterMark) << c.what;
+      EXPECT_FALSE(f.ed.active.modified) << c.what;
+      EXPECT_TRUE(f.ed.files.loadDone) << c.what;  // a second file buffer keeps the text
+      EXPECT_EQ(f.soundness(), "") << c.what;
+    }
   }
 }
 
@@ -349,7 +367,8 @@ TEST(LoadFile, StripHighBitClearsBitSevenButNeverMakesAnEndMark) {
   f.ed.files.stripHighBit = true;
   f.dir.write("ws.txt", std::string("\x41\xC1\x9A\x8D\x8A\xE5\x1A\xC2", 8));
   f.setName("ws.txt");
-  EXPECT_EQ(loadFile(f.ed, LoadMode::Startup), kDone);
+  // 0xC2 after the end mark is data: the message says only the text before it was read.
+  EXPECT_EQ(loadFile(f.ed, LoadMode::Startup), kDone | kFailed);
   EXPECT_EQ(f.text(), std::string("\x41\x41\x9A\x0D\x0A\x65", 6));
   EXPECT_EQ(f.soundness(), "");
 }

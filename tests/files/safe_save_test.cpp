@@ -29,8 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 using Svc = ScriptedHost::DosService;
 
-const std::string kEnd(1, kEndMarkChar);
-
 // A file buffer whose text does not fit on a full disc, in one of two
 // kinds of full disc: the scripted host's, or a real small file system.
 struct FullDiscFixture : FilesFixture {
@@ -82,7 +80,7 @@ TEST(SafeSave, TwoFailedUpdatesInARowOnAFullDiscKeepTheFileAndItsBackup) {
     f.load("short|");
     f.ed.active.modified = true;
     EXPECT_EQ(saveFile(f.ed, SaveMode::Update), kDone) << kind;
-    EXPECT_EQ(f.files->read("p.txt"), "short" + kEnd) << kind;
+    EXPECT_EQ(f.files->read("p.txt"), "short") << kind;  // a text put there unloaded: Unix, no end mark
     EXPECT_EQ(f.files->read("p.BAK"), "former") << kind;
   }
 }
@@ -132,7 +130,7 @@ TEST(SafeSave, TheEmergencySaveOnAFullDiscFallsBackToTheNextPlace) {
     EXPECT_EQ(f.files->read(name), "on disc") << kind;
     EXPECT_FALSE(f.files->exists(name + ".save")) << kind;
     EXPECT_EQ(spare.listing(), "") << kind;
-    EXPECT_EQ(home.read("zu.4242.save"), std::string(200000, 'n') + kEnd) << kind;
+    EXPECT_EQ(home.read("zu.4242.save"), std::string(200000, 'n')) << kind;
     EXPECT_EQ(f.host.terminationReport, "The text of " + name + " was saved in " + home.path() + "/zu.4242.save\n")
         << kind;
   }
@@ -178,7 +176,7 @@ TEST(SafeSave, AChainOfLinksIsSavedBesideItsTarget) {
 
   f.dir.setPermissions("deep/real/notes.BAK", fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(saveFile(f.ed, SaveMode::Update), kDone);
-  EXPECT_EQ(f.dir.read("deep/real/notes.txt"), "new" + kEnd);
+  EXPECT_EQ(f.dir.read("deep/real/notes.txt"), "new");
   EXPECT_EQ(f.dir.read("deep/real/notes.BAK"), "former");
   EXPECT_TRUE(fs::is_symlink(f.dir / "link.c"));
   EXPECT_TRUE(fs::is_symlink(f.dir / "deep/hop"));
@@ -213,11 +211,11 @@ TEST(SafeSave, HardLinksAndOtherOwnersKeepTheFile) {
     EXPECT_EQ(after.st_ino, before.st_ino) << c.what;
     EXPECT_EQ(after.st_uid, before.st_uid) << c.what;
     EXPECT_EQ(after.st_nlink, before.st_nlink) << c.what;
-    EXPECT_EQ(f.dir.read("a.txt"), "new" + kEnd) << c.what;
+    EXPECT_EQ(f.dir.read("a.txt"), "new") << c.what;
     EXPECT_EQ(f.dir.read("a.BAK"), "former") << c.what;
     EXPECT_EQ(f.dir.permissions("a.BAK"), f.dir.permissions("a.txt")) << c.what;
     if (after.st_nlink > 1) {
-      EXPECT_EQ(f.dir.read("b.txt"), "new" + kEnd) << c.what;
+      EXPECT_EQ(f.dir.read("b.txt"), "new") << c.what;
     }
 
     // Write to it keeps it too.
@@ -369,7 +367,7 @@ TEST(SafeSave, AReadOnlyFileIsSavedWithItsBits) {
   f.setName("ro.txt");
   f.ed.active.modified = true;
   EXPECT_EQ(saveFile(f.ed, SaveMode::Update), kDone);
-  EXPECT_EQ(f.dir.read("ro.txt"), "new" + kEnd);
+  EXPECT_EQ(f.dir.read("ro.txt"), "new");
   EXPECT_EQ(f.dir.permissions("ro.txt"), fs::perms::owner_read | fs::perms::group_read);
   EXPECT_EQ(f.dir.read("ro.BAK"), "former");
   // A failure removes the new read-only file again.

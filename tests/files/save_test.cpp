@@ -39,7 +39,8 @@ int handlesOpened(const ScriptedHost& host) {
   return n;
 }
 
-// A named, modified file buffer whose former version is on disc.
+// A named, modified file buffer whose former version is on disc. A text put
+// there without a load is in the form of a new file: Unix, no end mark.
 struct SaveFixture : FilesFixture {
   using FilesFixture::FilesFixture;
   void edited(const std::string& name, const std::string& former, std::string_view marked) {
@@ -48,11 +49,17 @@ struct SaveFixture : FilesFixture {
     setName(name);
     ed.active.modified = true;
   }
+  // As Edit leaves it after reading a DOS file that closed with 0x1A.
+  void readAsDosWithEndMark() {
+    ed.active.textForm = TextForm::Dos;
+    ed.active.endMarkOnDisc = true;
+  }
 };
 
 TEST(SaveFile, UpdateKeepsTheFormerVersionAsTheBackup) {
   SaveFixture f;
   f.edited("prog.txt", "former\r\n" + kEnd, "new| text\nline 2");
+  f.readAsDosWithEndMark();
   EXPECT_EQ(saveFile(f.ed, SaveMode::Update), kDone);
   EXPECT_EQ(f.dir.read("prog.txt"), "new text\r\nline 2" + kEnd);
   EXPECT_EQ(f.dir.read("prog.BAK"), "former\r\n" + kEnd);
@@ -76,38 +83,54 @@ TEST(SaveFile, LoadAndSaveRoundTrip) {
   f.answer("r.txt");
   ASSERT_EQ(loadFile(f.ed, LoadMode::Edit), kDone);
   EXPECT_EQ(saveFile(f.ed, SaveMode::Update), kDone);
-  EXPECT_EQ(f.dir.read("r.txt"), content + kEnd);
+  EXPECT_EQ(f.dir.read("r.txt"), content);  // DOS form without an end mark: as it was
   EXPECT_EQ(f.dir.read("r.BAK"), content);
   f.answer("r.txt");
   ASSERT_EQ(loadFile(f.ed, LoadMode::Edit), kDone);
   EXPECT_EQ(f.text(), content);
 }
 
-// Each part of the text is written straight from the gap buffer in whole
-// pieces of 16,384 bytes and one call for the rest.
+// DOS form: each part of the text is written straight from the gap buffer in
+// whole pieces of 16,384 bytes and one call for the rest. Unix form: the
+// translated text is gathered into whole pieces across the cursor.
 TEST(SaveFile, TheTextGoesOutInPiecesOf16384Bytes) {
-  SaveFixture f;
   std::string before(20000, 'a');
   std::string after(40000, 'b');
-  f.edited("big.txt", "", before + "|" + after);
-  EXPECT_EQ(saveFile(f.ed, SaveMode::Update), kDone);
-  EXPECT_EQ(writeSizes(f.host), (std::vector<uint32_t>{16384, 20000 - 16384, 16384, 16384, 40001 - 2 * 16384}));
-  EXPECT_EQ(f.dir.read("big.txt"), before + after + kEnd);
+  {
+    SaveFixture f;
+    f.edited("big.txt", "", before + "|" + after);
+    f.readAsDosWithEndMark();
+    EXPECT_EQ(saveFile(f.ed, SaveMode::Update), kDone);
+    EXPECT_EQ(writeSizes(f.host), (std::vector<uint32_t>{16384, 20000 - 16384, 16384, 16384, 40001 - 2 * 16384}));
+    EXPECT_EQ(f.dir.read("big.txt"), before + after + kEnd);
+  }
+  {
+    SaveFixture f;
+    f.edited("big.txt", "", before + "|" + after);
+    EXPECT_EQ(saveFile(f.ed, SaveMode::Update), kDone);
+    EXPECT_EQ(writeSizes(f.host), (std::vector<uint32_t>{16384, 16384, 16384, 60000 - 3 * 16384}));
+    EXPECT_EQ(f.dir.read("big.txt"), before + after);
+  }
 }
 
 TEST(SaveFile, EdgeCasesOfTheBackupSteps) {
-  {  // an empty named text is the single end mark
+  {  // an empty named text of a new file is an empty file; of a file that closed with 0x1A, that byte
     SaveFixture f;
     f.setName("empty.txt");
     EXPECT_EQ(saveFile(f.ed, SaveMode::Update), kDone);
-    EXPECT_EQ(f.dir.read("empty.txt"), kEnd);
-    EXPECT_EQ(f.dir.listing(), "empty.txt");  // neither file nor backup existed: both steps fail quietly
+    EXPECT_EQ(f.dir.read("empty.txt"), "");
+    EXPECT_TRUE(f.dir.exists("empty.txt"));
+    f.readAsDosWithEndMark();
+    f.setName("mark.txt");
+    EXPECT_EQ(saveFile(f.ed, SaveMode::Update), kDone);
+    EXPECT_EQ(f.dir.read("mark.txt"), kEnd);
+    EXPECT_EQ(f.dir.listing(), "empty.txt mark.txt");  // neither file nor backup existed: both steps fail quietly
   }
   {  // X.BAK is its own backup name: it is replaced and no backup remains
     SaveFixture f;
     f.edited("X.BAK", "old", "new|");
     EXPECT_EQ(saveFile(f.ed, SaveMode::Update), kDone);
-    EXPECT_EQ(f.dir.read("X.BAK"), "new" + kEnd);
+    EXPECT_EQ(f.dir.read("X.BAK"), "new");
     EXPECT_EQ(f.dir.listing(), "X.BAK");
   }
   {  // no extension: README.BAK; a leading dot belongs to the name
@@ -140,7 +163,7 @@ TEST(SaveFile, ALinkIsSavedThroughAndStaysALink) {
   f.ed.active.modified = true;
   EXPECT_EQ(saveFile(f.ed, SaveMode::Update), kDone);
   EXPECT_TRUE(fs::is_symlink(f.dir / "notes.txt"));
-  EXPECT_EQ(f.dir.read("real/notes.txt"), "new text" + kEnd);
+  EXPECT_EQ(f.dir.read("real/notes.txt"), "new text");
   EXPECT_EQ(f.dir.read("real/notes.BAK"), "former");
   EXPECT_FALSE(f.dir.exists("notes.BAK"));
 }
@@ -149,7 +172,7 @@ TEST(SaveFile, SaveExitEndsTheProgramWithOneFileBuffer) {
   SaveFixture f;
   f.edited("a.txt", "", "text|");
   EXPECT_EQ(saveFile(f.ed, SaveMode::SaveAndExit), kExit);
-  EXPECT_EQ(f.dir.read("a.txt"), "text" + kEnd);
+  EXPECT_EQ(f.dir.read("a.txt"), "text");
   EXPECT_FALSE(f.ed.active.modified);
 }
 
@@ -169,7 +192,7 @@ TEST(SaveFile, AnUnnamedBufferAsksForAName) {
   EXPECT_EQ(saveFile(f.ed, SaveMode::Update), kDone);
   EXPECT_EQ(f.row(0).substr(0, 10), "WAIT .....");
   EXPECT_EQ(f.name(), "given.txt");
-  EXPECT_EQ(f.dir.read("given.txt"), "text" + kEnd);
+  EXPECT_EQ(f.dir.read("given.txt"), "text");  // an unnamed buffer is a Unix file without end mark
 }
 
 TEST(SaveFile, ARefusedNameEmptiesTheName) {
@@ -287,12 +310,14 @@ TEST(SaveFile, ANewFileInAReadOnlyDirectory) {
   EXPECT_EQ(f.dir.listing(), "");
 }
 
+// Write and Block Write write in the file buffer's form; only Write adds the
+// end mark, and only for a file that had one.
 TEST(WriteCommand, WriteCopiesTheTextAndChangesNothingElse) {
   SaveFixture f;
   f.edited("own.txt", "former", "ab|cd\nef");
   f.answer("copy.txt");
   EXPECT_EQ(writeCommand(f.ed, WriteMode::WholeText), kDone);
-  EXPECT_EQ(f.dir.read("copy.txt"), "abcd\r\nef" + kEnd);
+  EXPECT_EQ(f.dir.read("copy.txt"), "abcd\nef");
   EXPECT_EQ(f.name(), "own.txt");
   EXPECT_TRUE(f.ed.active.modified);
   EXPECT_EQ(f.dir.read("own.txt"), "former");
@@ -300,6 +325,7 @@ TEST(WriteCommand, WriteCopiesTheTextAndChangesNothingElse) {
   EXPECT_EQ(f.host.attributeAt(11, 0), 0x70);
 
   // To its own name: overwritten, no backup, still modified.
+  f.readAsDosWithEndMark();
   f.answer("own.txt");
   EXPECT_EQ(writeCommand(f.ed, WriteMode::WholeText), kDone);
   EXPECT_EQ(f.dir.read("own.txt"), "abcd\r\nef" + kEnd);
@@ -312,9 +338,14 @@ TEST(WriteCommand, BlockWriteWritesExactlyMarkerToCursor) {
   f.load("one\nt^wo\nthr|ee");
   f.answer("block.txt");
   EXPECT_EQ(writeCommand(f.ed, WriteMode::Block), kDone);
-  EXPECT_EQ(f.dir.read("block.txt"), "wo\r\nthr");
+  EXPECT_EQ(f.dir.read("block.txt"), "wo\nthr");
   EXPECT_EQ(f.row(0), "WAIT ..... Writing block to file block.txt");
   EXPECT_FALSE(f.ed.active.modified);
+  // A DOS file's block keeps CR LF; a block file never gets the end mark.
+  f.readAsDosWithEndMark();
+  f.answer("block.txt");
+  EXPECT_EQ(writeCommand(f.ed, WriteMode::Block), kDone);
+  EXPECT_EQ(f.dir.read("block.txt"), "wo\r\nthr");
 }
 
 TEST(WriteCommand, BlockWriteWithoutABlockAsksNothing) {

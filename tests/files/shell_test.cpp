@@ -97,7 +97,7 @@ TEST(Shell, DisplayGoneAfterTheShellSavesTheTextBeforeEnding) {
   };
   s.type("new \x1b" "FC");
   EXPECT_EQ(s.run({"t.txt"}), 2);
-  EXPECT_EQ(s.readFile("t.txt.save"), "new one\r\n\x1A");
+  EXPECT_EQ(s.readFile("t.txt.save"), "new one\r\n");  // a DOS file without end mark
   EXPECT_EQ(s.readFile("t.txt"), "one\r\n");
   EXPECT_NE(s.host.printed.find("*** ZU requires 80X25 video display mode ***"), std::string::npos);
 }

@@ -17,6 +17,7 @@
 namespace zu::test {
 namespace {
 
+// t.txt: a DOS-form file without an end mark, so saves keep its CR LF and add no 0x1A.
 const char* const kText = "one\r\ntwo\r\nthree\r\n";
 const char* const kOther = "BB\r\n";  // b.txt, for Edit and Merge
 
@@ -328,8 +329,8 @@ three|
 |
 )"},
       {"FQ$Y", "x\x1b" "FQY", 0, "", {{"t.txt", kText}}, ""},
-      {"FS", "x\x1b" "FS", 0, "", {{"t.txt", "one\r\ntxwo\r\nthree\r\n\x1a"}, {"t.BAK", kText}}, ""},
-      {"FU", "x\x1b" "FU", -1, "one\r\ntx|wo\r\nthree\r\n", {{"t.txt", "one\r\ntxwo\r\nthree\r\n\x1a"}, {"t.BAK", kText}}, R"(
+      {"FS", "x\x1b" "FS", 0, "", {{"t.txt", "one\r\ntxwo\r\nthree\r\n"}, {"t.BAK", kText}}, ""},
+      {"FU", "x\x1b" "FU", -1, "one\r\ntx|wo\r\nthree\r\n", {{"t.txt", "one\r\ntxwo\r\nthree\r\n"}, {"t.BAK", kText}}, R"(
             ZU - Program Text Editor                                      V1.05|
 Editing file t.txt|
        INSERT    COL=3      LINE=2        CHARS=18       FREE=976263|
@@ -339,7 +340,7 @@ three|
 |
 |
 )"},
-      {"FW", "x\x1b" "FWw.txt\r", -1, "one\r\ntx|wo\r\nthree\r\n", {{"w.txt", "one\r\ntxwo\r\nthree\r\n\x1a"}, {"t.txt", kText}, {"t.BAK", nullptr}}, R"(
+      {"FW", "x\x1b" "FWw.txt\r", -1, "one\r\ntx|wo\r\nthree\r\n", {{"w.txt", "one\r\ntxwo\r\nthree\r\n"}, {"t.txt", kText}, {"t.BAK", nullptr}}, R"(
             ZU - Program Text Editor                                      V1.05|
 Editing file t.txt|
        INSERT    COL=3      LINE=2        CHARS=18       FREE=976263|

@@ -218,7 +218,7 @@ TEST(TwoWindows, SaveAndExitInTheUpperWindow) {
   s.type("\x1b" "FOb.txt\r").type("y");
   s.type("\x1b" "W2\x1b" "FS");
   ASSERT_EQ(s.start(), -1);
-  EXPECT_EQ(s.readFile("b.txt"), "yB1\r\nB2\r\nB3\r\nB4\r\nB5\r\n\x1a");
+  EXPECT_EQ(s.readFile("b.txt"), "yB1\r\nB2\r\nB3\r\nB4\r\nB5\r\n");  // a DOS file without end mark
   EXPECT_EQ(s.ed.windows.bufferCount, 1);
   EXPECT_SCREEN(s.host, 1, R"(
 Editing file t.txt|
@@ -260,8 +260,9 @@ TEST(TwoFileBuffers, QuitAndSaveAndExitFromEitherBuffer) {
   };
   const std::string t = lines("line ", 30);
   const std::string b = lines("B", 5);
-  const std::string tSaved = "x" + t + "\x1a";
-  const std::string bSaved = "x" + b + "\x1a";
+  // DOS files without an end mark: saved as they were, with the x.
+  const std::string tSaved = "x" + t;
+  const std::string bSaved = "x" + b;
   const Case cases[] = {
       {"Quit the second", "\x1b" "FQY", "t.txt", t.c_str(), b.c_str()},
       {"Quit the first", "\x1b" "FO\x1b" "FQY", "b.txt", t.c_str(), b.c_str()},
