@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "block/adjust.h"
+#include "block/block_buffer.h"
 #include "block/convert.h"
+#include "block/fill.h"
 #include "block/marker.h"
 #include "files/load.h"
 #include "files/profile.h"
@@ -252,12 +254,12 @@ Settings& settingsOf(Editor& ed) { return ed.active.settings; }
 
 constexpr MenuCommandEntry kCommands[] = {
     {"A", [](Editor& ed, MenuWalk&) { return adjustLines(ed); }},
-    {"BA", notBuiltYet},     // storeBlock 'A'
-    {"BC", notBuiltYet},     // storeBlock 'C'
-    {"BD", notBuiltYet},     // storeBlock 'D'
-    {"BF", notBuiltYet},     // fillLines
-    {"BJ", notBuiltYet},     // fillLines
-    {"BI", notBuiltYet},     // insertBlock
+    {"BA", [](Editor& ed, MenuWalk&) { return storeBlock(ed, StoreMode::Append); }},
+    {"BC", [](Editor& ed, MenuWalk&) { return storeBlock(ed, StoreMode::Copy); }},
+    {"BD", [](Editor& ed, MenuWalk&) { return storeBlock(ed, StoreMode::Delete); }},
+    {"BF", [](Editor& ed, MenuWalk&) { return fillLines(ed, FillMode::Fill); }},
+    {"BJ", [](Editor& ed, MenuWalk&) { return fillLines(ed, FillMode::Justify); }},
+    {"BI", [](Editor& ed, MenuWalk&) { return insertBlock(ed); }},
     {"BP", [](Editor& ed, MenuWalk&) { return printBlock(ed); }},
     {"BW", [](Editor& ed, MenuWalk&) { return writeCommand(ed, WriteMode::Block); }},
     {"CL", [](Editor& ed, MenuWalk&) { return upperCaseBlock(ed); }},
