@@ -114,9 +114,11 @@ CommandResult insertBlock(Editor& ed) {
   const int32_t at = cursorOffset(ed);
   t.gapEnd -= held;
   hugeMove(ed, ed.block.blockStart, t.gapEnd, held);
-  // A CR at the end of the block meeting an LF after it counts too: the byte
-  // after the inserted bytes is read, and it is text or the end mark.
-  const int32_t lineEnds = held > 0 ? countLineEndsIn(ed.memory.data() + t.gapEnd.at, held) : 0;
+  // The line ends matter only to another window on this text. A CR at the
+  // end of the block meeting an LF after it counts too: the byte after the
+  // inserted bytes is read, and it is text or the end mark.
+  const int32_t lineEnds =
+      held > 0 && bothWindowsShowThisBuffer(ed) ? countLineEndsIn(ed.memory.data() + t.gapEnd.at, held) : 0;
   applyTextChange(ed, {.at = at,
                        .inserted = held,
                        .lineEnds = lineEnds,

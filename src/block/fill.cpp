@@ -37,7 +37,23 @@ bool endsWord(const uint8_t* m, uint32_t p) {
   return isBlank(b) || b == kEndMark || (b == kCR && m[p + 1] == kLF);
 }
 
-bool atLineStart(Editor& ed) { return byteBeforeCursor(ed) == kLF && byteTwoBeforeCursor(ed) == kCR; }
+// Index p (before the gap) starts a line: a line end lies just before it.
+bool lineStartAt(const uint8_t* m, uint32_t p) { return m[p - 1] == kLF && m[p - 2] == kCR; }
+
+// The cursor moves n bytes right or left within its line (no line end is
+// crossed, so lineNumber stays).
+void moveOn(Editor& ed, int32_t n) {
+  GapBuffer& t = ed.text;
+  hugeMove(ed, t.gapEnd, t.gapStart, n);
+  t.gapStart += n;
+  t.gapEnd += n;
+}
+void moveBack(Editor& ed, int32_t n) {
+  GapBuffer& t = ed.text;
+  t.gapStart -= n;
+  t.gapEnd -= n;
+  hugeMove(ed, t.gapStart, t.gapEnd, n);
+}
 
 bool messagePending(Editor& ed) { return ed.status.messagePending; }
 
@@ -186,9 +202,7 @@ class Filler {
   // sentence end.
   void placeWord(int32_t length, int32_t wordControls) {
     GapBuffer& t = ed_.text;
-    hugeMove(ed_, t.gapEnd, t.gapStart, length);
-    t.gapStart += length;
-    t.gapEnd += length;
+    moveOn(ed_, length);
     controls_ += wordControls;
     ++words_;
     col_ += length + 1;
@@ -267,13 +281,18 @@ void justifyLine(Editor& ed, int32_t gaps, int32_t blanks) {
   fromRight = !fromRight;
   if (fromRight) moveLineForward(ed, 0);
   for (int32_t g = 0; g < gaps; ++g) {
-    // To the end of the word before the gap.
+    // To the end of the word before the gap: the bytes passed are found
+    // first, then moved across the gap at once.
     if (fromRight) {
-      while (!atLineStart(ed) && !isBlank(static_cast<uint8_t>(byteBeforeCursor(ed)))) moveLeftOneByte(ed);
-      while (!atLineStart(ed) && isBlank(static_cast<uint8_t>(byteBeforeCursor(ed)))) moveLeftOneByte(ed);
+      uint32_t q = t.gapStart.at;
+      while (!lineStartAt(m, q) && !isBlank(m[q - 1])) --q;
+      while (!lineStartAt(m, q) && isBlank(m[q - 1])) --q;
+      moveBack(ed, static_cast<int32_t>(t.gapStart.at - q));
     } else {
-      while (isBlank(m[t.gapEnd.at])) moveRightOneByte(ed);
-      while (!endsWord(m, t.gapEnd.at)) moveRightOneByte(ed);
+      uint32_t q = t.gapEnd.at;
+      while (isBlank(m[q])) ++q;
+      while (!endsWord(m, q)) ++q;
+      moveOn(ed, static_cast<int32_t>(q - t.gapEnd.at));
     }
     const bool punct = isPunctuationGap(lastNonBlankBefore(ed, t.gapStart));
     int32_t& extra = punct ? punctExtra : plainExtra;
