@@ -8,8 +8,6 @@
 
 #include "block/block_buffer.h"
 #include "editor.h"
-#include "files/emergency.h"
-#include "files/files_fixture.h"
 #include "text/gap_buffer.h"
 #include "text/text_fixture.h"
 
@@ -178,46 +176,6 @@ TEST(BlockBuffer, InsertNeedsRoomForTheContentAndTwoBytes) {
     }
     EXPECT_EQ(f.soundness(), "");
   }
-}
-
-// With the parked file buffer's text above the active one, the block
-// commands move it with the text after the cursor: it still ends right under
-// the block buffer, where the emergency save (and switching) looks for it.
-TEST(BlockBuffer, TheParkedTextAboveMovesWithTheBlockBuffer) {
-  FilesFixture f;
-  installEmergencySave(f.ed);
-  const std::string parked = "\r\nparked\r\ntext\x1A";
-  const HugePtr parkedStart = f.ed.block.blockStart - static_cast<int32_t>(parked.size());
-  f.ed.text.textEnd = parkedStart - 1;
-  f.load("one\n^two\nth|ree");
-  std::memcpy(&f.ed.memory[parkedStart.at], parked.data(), parked.size());
-  f.ed.windows.bufferCount = 2;
-  f.ed.windows.parkedStart = parkedStart;
-  std::strcpy(f.ed.windows.saveArea.state.name.data(), "other.txt");
-  f.ed.windows.saveArea.state.modified = true;
-  f.setName("active.txt");
-
-  auto parkedText = [&] {
-    const HugePtr p = f.ed.windows.parkedStart;
-    return std::string(reinterpret_cast<const char*>(&f.ed.memory[p.at]), static_cast<size_t>(f.ed.block.blockStart - p));
-  };
-  EXPECT_EQ(storeBlock(f.ed, StoreMode::Copy), kDone);    // grows by 7
-  EXPECT_EQ(parkedText(), parked);
-  EXPECT_EQ(storeBlock(f.ed, StoreMode::Append), kDone);  // by 7 more
-  EXPECT_EQ(parkedText(), parked);
-  EXPECT_EQ(held(f), "two\nthtwo\nth");
-  EXPECT_EQ(storeBlock(f.ed, StoreMode::Delete), kDone);  // shrinks to 7
-  EXPECT_EQ(parkedText(), parked);
-  EXPECT_EQ(insertBlock(f.ed), kDone);
-  EXPECT_EQ(f.marked(), "one\n|two\nth^ree");  // the marker went on with its text
-  EXPECT_EQ(held(f), "two\nth");
-  EXPECT_EQ(parkedText(), parked);
-  EXPECT_EQ(f.ed.text.textEnd + 1, f.ed.windows.parkedStart);
-  EXPECT_EQ(f.soundness(), "");
-
-  f.host.hangUp();
-  EXPECT_EQ(f.dir.read("active.txt.save"), "one\r\ntwo\r\nthree\x1A");
-  EXPECT_EQ(f.dir.read("other.txt.save"), "parked\r\ntext\x1A");
 }
 
 }  // namespace

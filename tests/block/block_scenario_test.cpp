@@ -33,6 +33,79 @@ one|
   EXPECT_EQ(s.readFile("a.txt"), "alpha\r\nbeta\r\n");
 }
 
+// Text moves between the two file buffers through the block buffer, with
+// the parked text below the active one (the second file active) and above
+// it (the first active): the block commands move the upper parked text with
+// the text after the cursor, so it stays right under the block buffer.
+TEST(BlockScenario, BetweenTwoFileBuffersInBothLayouts) {
+  Scenario s;
+  s.writeFile("a.txt", "alpha\r\nbeta\r\n");
+  s.writeFile("b.txt", "one\r\n");
+  s.type("\x1b" "DM").press(key::Down).type("\x1b" "BC");   // "alpha\r\n"
+  s.type("\x1b" "FOb.txt\r").press(key::Down).type("\x1b" "BI");
+  s.type("\x1b" "FO");                                      // back to a.txt, b.txt above it
+  s.type("\x1b" "JB\x1b" "DM\x1b" "JE\x1b" "BD");          // the whole of a.txt
+  ASSERT_EQ(s.run({"a.txt"}), -1);
+  EXPECT_EQ(s.text(), "");
+  // FREE: the text area less both texts, their second sentinel and end mark,
+  // and the 13 bytes of the block.
+  EXPECT_SCREEN(s.host, 1, R"(
+Editing file a.txt|
+       INSERT    COL=1      LINE=1        CHARS=0        FREE=976253|
+^|
+)");
+  s.type("\x1b" "FO\x1b" "BI");
+  ASSERT_EQ(s.resume(), -1);
+  EXPECT_EQ(s.text(), "one\r\nalpha\r\nbeta\r\nalpha\r\n");
+  EXPECT_SCREEN(s.host, 1, R"(
+Editing file b.txt|
+       INSERT    COL=1      LINE=2        CHARS=25       FREE=976240|
+one|
+^lpha|
+beta|
+alpha|
+|
+)");
+  // The emergency save finds both texts where the layout puts them.
+  s.host.hangUp();
+  EXPECT_EQ(s.readFile("b.txt.save"), "one\r\nalpha\r\nbeta\r\nalpha\r\n\x1A");
+  EXPECT_EQ(s.readFile("a.txt.save"), "\x1A");
+}
+
+// Two windows on one text: block commands above the other window's line
+// keep it on its text line; one that removes its line puts it where the
+// removed lines were.
+TEST(BlockScenario, TheOtherWindowKeepsItsLine) {
+  struct Case {
+    const char* name;
+    int downs;          // from the marker on line 2 to the cursor
+    const char* menu;   // the block commands then
+    const char* other;  // the lower window's cursor line afterwards
+  };
+  const Case cases[] = {
+      {"Delete above", 3, "\x1b" "BD", "line 8"},
+      {"Delete across its line", 10, "\x1b" "BD", "line 12"},
+      {"Insert above", 2, "\x1b" "BC\x1b" "BI", "line 8"},
+      {"Insert on its line", 6, "\x1b" "BC\x1b" "BI", "line 8"},
+      {"Fill above", 2, "\x1b" "BF", "line 8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text;
+    for (int i = 1; i <= 30; ++i) text += "line " + std::to_string(i) + "\r\n";
+    Scenario s;
+    s.writeFile("t.txt", text);
+    s.press(key::Down, 7).type("\x1b" "W2");       // both windows on line 8
+    s.press(key::Home).press(key::Down);           // the upper one to line 2
+    s.type("\x1b" "DM").press(key::Down, c.downs).type(c.menu);
+    s.type("\x1b" "WO");
+    ASSERT_EQ(s.run({"t.txt"}), -1);
+    const std::string t = s.text();
+    const size_t at = static_cast<size_t>(s.cursorIndex());
+    EXPECT_EQ(t.substr(at, t.find("\r\n", at) - at), c.other);
+  }
+}
+
 // Delete from a marker far above: the cursor lands on the marker's line,
 // which the window keeps inside line 1 and on.
 TEST(BlockScenario, DeleteFromFarAbove) {
