@@ -222,8 +222,7 @@ const MenuNode kWindow{"1-window  2-windows  Other-window", kWindowHelp, 0, &kRo
 const MenuNode kWindowRun{"", nullptr, kMenuRun, &kWindow, nullptr, kWindowRunId};
 
 // ---------------------------------------------------------------------------
-// Dispatch. One line per MenuPath; commands that are not part of the editor
-// yet close the menu and do nothing else.
+// Dispatch. One line per MenuPath.
 
 using MenuCommand = CommandResult (*)(Editor&, MenuWalk&);
 
@@ -231,8 +230,6 @@ struct MenuCommandEntry {
   const char* path;
   MenuCommand run;
 };
-
-CommandResult notBuiltYet(Editor&, MenuWalk&) { return kDone; }
 
 // Back at the Edit item of the File menu, as if the confirmation had never
 // been shown, so that Back returns to the File menu.
