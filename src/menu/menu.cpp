@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "block/adjust.h"
+#include "block/block_buffer.h"
 #include "block/convert.h"
+#include "block/fill.h"
 #include "block/marker.h"
 #include "files/load.h"
 #include "files/profile.h"
@@ -220,8 +222,7 @@ const MenuNode kWindow{"1-window  2-windows  Other-window", kWindowHelp, 0, &kRo
 const MenuNode kWindowRun{"", nullptr, kMenuRun, &kWindow, nullptr, kWindowRunId};
 
 // ---------------------------------------------------------------------------
-// Dispatch. One line per MenuPath; commands that are not part of the editor
-// yet close the menu and do nothing else.
+// Dispatch. One line per MenuPath.
 
 using MenuCommand = CommandResult (*)(Editor&, MenuWalk&);
 
@@ -229,8 +230,6 @@ struct MenuCommandEntry {
   const char* path;
   MenuCommand run;
 };
-
-CommandResult notBuiltYet(Editor&, MenuWalk&) { return kDone; }
 
 // Back at the Edit item of the File menu, as if the confirmation had never
 // been shown, so that Back returns to the File menu.
@@ -252,12 +251,12 @@ Settings& settingsOf(Editor& ed) { return ed.active.settings; }
 
 constexpr MenuCommandEntry kCommands[] = {
     {"A", [](Editor& ed, MenuWalk&) { return adjustLines(ed); }},
-    {"BA", notBuiltYet},     // storeBlock 'A'
-    {"BC", notBuiltYet},     // storeBlock 'C'
-    {"BD", notBuiltYet},     // storeBlock 'D'
-    {"BF", notBuiltYet},     // fillLines
-    {"BJ", notBuiltYet},     // fillLines
-    {"BI", notBuiltYet},     // insertBlock
+    {"BA", [](Editor& ed, MenuWalk&) { return storeBlock(ed, StoreMode::Append); }},
+    {"BC", [](Editor& ed, MenuWalk&) { return storeBlock(ed, StoreMode::Copy); }},
+    {"BD", [](Editor& ed, MenuWalk&) { return storeBlock(ed, StoreMode::Delete); }},
+    {"BF", [](Editor& ed, MenuWalk&) { return fillLines(ed, FillMode::Fill); }},
+    {"BJ", [](Editor& ed, MenuWalk&) { return fillLines(ed, FillMode::Justify); }},
+    {"BI", [](Editor& ed, MenuWalk&) { return insertBlock(ed); }},
     {"BP", [](Editor& ed, MenuWalk&) { return printBlock(ed); }},
     {"BW", [](Editor& ed, MenuWalk&) { return writeCommand(ed, WriteMode::Block); }},
     {"CL", [](Editor& ed, MenuWalk&) { return upperCaseBlock(ed); }},

@@ -43,7 +43,8 @@ struct TextChange {
 // Applies the bookkeeping of a change that has been made in the gap buffer:
 // sets modified, moves the marker by its rule (a marker on removed bytes
 // lands on the byte after them), moves freeCount by the bytes used or freed, keeps the other
-// window's line on its text line, and sets the redraw request.
+// window's line on its text line (one inside removed lines goes to the line
+// where they were), and sets the redraw request.
 void applyTextChange(Editor& ed, const TextChange& change);
 
 }  // namespace zu

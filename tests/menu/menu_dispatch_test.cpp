@@ -1,9 +1,8 @@
 // Every command path of the menu, chosen by its letters through the main
 // loop, and the effect that only its own command has: a mode flag on the
 // status line, what Tab or typing does afterwards, a file written, a .BAK
-// made, the program ended. Paths whose command is not built yet close the
-// menu and leave the screen, the text and the files as they were. A path
-// wired to another path's command fails its case.
+// made, the program ended. A path wired to another path's command fails its
+// case.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -101,25 +100,6 @@ three|
 |
 )";
 
-// The not-built paths run with every mode flag set first, so that one wired
-// to a command that clears a flag (or moves the cursor, or writes) shows it.
-TEST(MenuDispatch, CommandsNotBuiltYetCloseTheMenuAndChangeNothing) {
-  const char* const flagsOn = R"(
-            ZU - Program Text Editor                                      V1.05|
-Editing file t.txt|
-       INSERT    COL=2      LINE=2        CHARS=17       FREE=976264  CA  SP  WR|
-one|
-t^o|
-three|
-|
-|
-)";
-  for (const char* path : {"BA", "BC", "BD", "BF", "BI", "BJ"}) {
-    const std::string keys = std::string("\x1b" "DC\x1b" "DN\x1b" "DWE\x1b") + path;
-    runCase({path, keys.c_str(), -1, kUnchangedText, {{"t.txt", kText}, {"t.BAK", nullptr}}, flagsOn});
-  }
-}
-
 TEST(MenuDispatch, EveryBuiltCommandShowsItsOwnEffect) {
   const MenuCase cases[] = {
       {"FC", "\x1b" "FC", -1, kUnchangedText, {}, kStartScreen},
@@ -153,7 +133,71 @@ three|
 |
 |
 )"},
+      // Copy twice: the second block replaces the first.
+      {"BC", "\x1b" "DM{Right}\x1b" "BC{Right}\x1b" "BC\x1b" "BI", -1, "one\r\ntwo|wo\r\nthree\r\n", {}, R"(
+            ZU - Program Text Editor                                      V1.05|
+Editing file t.txt|
+       INSERT    COL=4      LINE=2        CHARS=19       FREE=976260|
+one|
+two^o|
+three|
+|
+|
+)"},
       {"BP", "\x1b" "BP", -1, kUnchangedText, {}, kStartScreen, "\n\rone\r\nt\n\r"},
+      // Append after Copy: both, the appended one last.
+      {"BA", "\x1b" "DM{Right}\x1b" "BC{Right}\x1b" "BA\x1b" "BI", -1, "one\r\ntwo|wwo\r\nthree\r\n", {}, R"(
+            ZU - Program Text Editor                                      V1.05|
+Editing file t.txt|
+       INSERT    COL=4      LINE=2        CHARS=20       FREE=976258|
+one|
+two^wo|
+three|
+|
+|
+)"},
+      {"BD", "\x1b" "DM{Right}{Right}\x1b" "BD", -1, "one\r\nt|\r\nthree\r\n", {}, R"(
+            ZU - Program Text Editor                                      V1.05|
+Editing file t.txt|
+       INSERT    COL=2      LINE=2        CHARS=15       FREE=976264|
+one|
+t^|
+three|
+|
+|
+)"},
+      // Insert twice: the content stays.
+      {"BI", "\x1b" "DM{Right}\x1b" "BC\x1b" "BI\x1b" "BI", -1, "one\r\ntw|wwo\r\nthree\r\n", {}, R"(
+            ZU - Program Text Editor                                      V1.05|
+Editing file t.txt|
+       INSERT    COL=3      LINE=2        CHARS=19       FREE=976261|
+one|
+tw^wo|
+three|
+|
+|
+)"},
+      // Lines 1 to 3 in nine columns: Fill leaves the broken line, Justify pads it.
+      {"BF", "\x1b" "DP1,9\r\x1b" "JB\x1b" "DM{Down}{Down}\x1b" "BF", -1, "one two\r\nthree |\r\n", {}, R"(
+            ZU - Program Text Editor                                      V1.05|
+Editing file t.txt|
+       INSERT    COL=7      LINE=2        CHARS=17       FREE=976264|
+one two|
+three ^|
+|
+|
+|
+)"},
+      {"BJ", "\x1b" "DP1,9\r\x1b" "JB\x1b" "DM{Down}{Down}\x1b" "BJ", -1, "one   two\r\nthree |\r\n", {}, R"(
+            ZU - Program Text Editor                                      V1.05|
+Editing file t.txt|
+       INSERT    COL=7      LINE=2        CHARS=19       FREE=976262|
+one   two|
+three ^|
+|
+|
+|
+)"},
       {"BW", "\x1b" "BWblk.txt\r", -1, kUnchangedText, {{"blk.txt", "one\r\nt"}}, kStartScreen},
       {"CL", "\x1b" "CL", -1, "ONE\r\nT|wo\r\nthree\r\n", {}, R"(
             ZU - Program Text Editor                                      V1.05|

@@ -341,15 +341,6 @@ TEST(MenuResults, ModeItemsCloseTheMenuAndSetTheirFlag) {
   }
 }
 
-TEST(MenuResults, CommandsNotInTheEditorYetCloseTheMenu) {
-  for (const char* keys : {"BA"}) {
-    MenuFixture m;
-    m.type(keys).openMenu();
-    EXPECT_TRUE(m.closed) << keys;
-    EXPECT_EQ(m.quitFlag, 0);
-  }
-}
-
 // The Window commands close the menu with the new layout; File Other asks
 // for the file, and Escape there goes back to the File menu with one file
 // buffer as before.
@@ -385,6 +376,24 @@ TEST(MenuResults, WindowAndOtherCommands) {
   EXPECT_FALSE(m.closed);
   EXPECT_EQ(m.row(0).substr(0, 13), "Command  Edit");
   EXPECT_EQ(m.ed.windows.bufferCount, 1);
+}
+
+// Without a block the block commands fail: the menu closes with their
+// message kept and a beep. Insert needs no block.
+TEST(MenuResults, BlockCommandsWithoutABlockCloseWithTheirMessage) {
+  for (const char* keys : {"BA", "BC", "BD", "BF", "BJ"}) {
+    MenuFixture m;
+    m.type(keys).openMenu();
+    EXPECT_TRUE(m.closed) << keys;
+    EXPECT_EQ(m.row(1), "Define block begin/end with marker and cursor.") << keys;
+    EXPECT_TRUE(m.ed.status.messagePending) << keys;
+    EXPECT_EQ(m.host.beeps, 1) << keys;
+  }
+  MenuFixture m;
+  m.type("BI").openMenu();
+  EXPECT_TRUE(m.closed);
+  EXPECT_EQ(m.row(1), "");
+  EXPECT_EQ(m.host.beeps, 0);
 }
 
 TEST(MenuResults, RunningACommandClearsTheHelpAndShowsWait) {
