@@ -29,7 +29,7 @@ one|
 ^lpha|
 |
 )");
-  EXPECT_EQ(s.readFile("b.txt"), "one\r\nalpha\r\n\x1A");
+  EXPECT_EQ(s.readFile("b.txt"), "one\r\nalpha\r\n");  // no end mark: the file had none
   EXPECT_EQ(s.readFile("a.txt"), "alpha\r\nbeta\r\n");
 }
 
@@ -68,8 +68,8 @@ alpha|
 )");
   // The emergency save finds both texts where the layout puts them.
   s.host.hangUp();
-  EXPECT_EQ(s.readFile("b.txt.save"), "one\r\nalpha\r\nbeta\r\nalpha\r\n\x1A");
-  EXPECT_EQ(s.readFile("a.txt.save"), "\x1A");
+  EXPECT_EQ(s.readFile("b.txt.save"), "one\r\nalpha\r\nbeta\r\nalpha\r\n");
+  EXPECT_EQ(s.readFile("a.txt.save"), "");
 }
 
 // Two windows on one text: block commands above the other window's line
