@@ -20,9 +20,7 @@ constexpr const char* kMenuRoot = "Adjust  Block  Convert  Define  File  Jump  R
 // Lines 22 and 23 are wider than the screen, so the bottom-right cell holds
 // text at the start ("2" of line 22) and after a one-row scroll ("3").
 std::string lineText(int n) {
-  char head[16];
-  std::snprintf(head, sizeof head, "line %02d ", n);
-  std::string s = head;
+  std::string s = "line " + std::string(n < 10 ? "0" : "") + std::to_string(n) + " ";
   if (n == 22 || n == 23) {
     while (s.size() < 79) s += static_cast<char>('a' + s.size() % 26);
     s += static_cast<char>('0' + n % 10);
