@@ -93,6 +93,16 @@ void WriterTypedCharacter(benchmark::State& state) {
 // Down at the lowest cursor row: the window scrolls by one row, LINE= changes.
 void WriterScrollOneRow(benchmark::State& state) { alternate(state, editorScreen(1), editorScreen(2)); }
 
+// Start-up: the writer made from the terminal's capabilities.
+void WriterSetUp(benchmark::State& state) {
+  const TerminalCaps caps = TerminalCaps::ansi();
+  for (auto _ : state) {
+    ScreenWriter writer(caps, ColourDepth::Sixteen, true);
+    benchmark::DoNotOptimize(&writer);
+  }
+}
+
+BENCHMARK(WriterSetUp)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WriterWholeWindow)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WriterOneCell)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WriterTypedCharacter)->Unit(benchmark::kMicrosecond);

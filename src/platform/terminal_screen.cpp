@@ -181,22 +181,8 @@ void ScreenWriter::prepareTables() {
     for (int i = 0; i < n; ++i) t[static_cast<size_t>(i)] = param(p, i);
     return t;
   };
-  cup_.clear();
-  if (caps_.cup) {
-    cup_.resize(static_cast<size_t>(kRows * kColumns));
-    char buffer[TerminalProgram::kMaxLength];
-    for (int r = 0; r < kRows; ++r) {
-      for (int c = 0; c < kColumns; ++c) {
-        int n = caps_.cup.format(buffer, r, c);
-        // The ANSI form needs no column 1: ESC [ r H.
-        if (c == 0 && n > 5 && buffer[0] == '\x1b' && buffer[1] == '[' && std::memcmp(buffer + n - 3, ";1H", 3) == 0) {
-          buffer[n - 3] = 'H';
-          n -= 2;
-        }
-        cup_[static_cast<size_t>(r * kColumns + c)].assign(buffer, static_cast<size_t>(n));
-      }
-    }
-  }
+  cup_.assign(caps_.cup ? static_cast<size_t>(kRows * kColumns) : 0, ShortSequence{});
+  cupLong_.clear();
   hpa_ = table(caps_.hpa, kColumns);
   vpa_ = table(caps_.vpa, kRows);
   cuf_ = table(caps_.cuf, kColumns);
@@ -209,7 +195,9 @@ void ScreenWriter::prepareTables() {
   minForward_ = 1 << 20;
   for (size_t d = 1; d < cuf_.size(); ++d) minForward_ = std::min(minForward_, static_cast<int>(cuf_[d].size()));
   for (const auto& m : hpa_) minForward_ = std::min(minForward_, static_cast<int>(m.size()));
-  for (const auto& m : cup_) minForward_ = std::min(minForward_, static_cast<int>(m.size()));
+  // No cup is shorter than its program's fixed part, less the two bytes
+  // that leaving out column 1 saves.
+  if (caps_.cup) minForward_ = std::min(minForward_, std::max(1, caps_.cup.minimumLength() - 2));
   if (minForward_ == 1 << 20) minForward_ = 1;
   minForward_ = std::max(minForward_, 1);
   for (int k = 1; k <= kMaxShift; ++k) {
@@ -220,8 +208,8 @@ void ScreenWriter::prepareTables() {
   }
 }
 
-void ScreenWriter::Move::consider(const std::string* a, const std::string* b, const std::string* c) {
-  int n = static_cast<int>(a->size() + (b != nullptr ? b->size() : 0) + (c != nullptr ? c->size() : 0));
+void ScreenWriter::Move::consider(std::string_view a, std::string_view b, std::string_view c) {
+  int n = static_cast<int>(a.size() + b.size() + c.size());
   if (length < 0 || n < length) {
     part[0] = a;
     part[1] = b;
@@ -230,19 +218,46 @@ void ScreenWriter::Move::consider(const std::string* a, const std::string* b, co
   }
 }
 
+std::string_view ScreenWriter::cupAt(int row, int column) const {
+  constexpr int kColumns = kScreenCols + 1;
+  const size_t at = static_cast<size_t>(row * kColumns + column);
+  ShortSequence& e = cup_[at];
+  if (e.length == ShortSequence::kUnformatted) {
+    char buffer[TerminalProgram::kMaxLength];
+    int n = caps_.cup.format(buffer, row, column);
+    // The ANSI form needs no column 1: ESC [ r H.
+    if (column == 0 && n > 5 && buffer[0] == '\x1b' && buffer[1] == '[' && std::memcmp(buffer + n - 3, ";1H", 3) == 0) {
+      buffer[n - 3] = 'H';
+      n -= 2;
+    }
+    if (n > 0 && n < static_cast<int>(sizeof e.bytes)) {
+      std::memcpy(e.bytes, buffer, static_cast<size_t>(n));
+      e.length = static_cast<uint8_t>(n);
+    } else if (n > 0) {
+      if (cupLong_.empty()) cupLong_.resize(cup_.size());
+      cupLong_[at].assign(buffer, static_cast<size_t>(n));
+      e.length = ShortSequence::kLong;
+    } else {
+      return {};  // a cup that writes nothing: formatted again when asked again
+    }
+  }
+  if (e.length == ShortSequence::kLong) return cupLong_[at];
+  return {e.bytes, e.length};
+}
+
 // The shortest way on this row from column `from` (-1: unknown) to `column`;
 // false when there is none without absolute addressing.
 bool ScreenWriter::horizontalMove(int from, int column, Move& out) const {
   size_t c = static_cast<size_t>(column);
-  if (column == 0) out.consider(&carriageReturn_);
-  else if (!cuf_.empty()) out.consider(&carriageReturn_, &cuf_[c]);
-  if (!hpa_.empty()) out.consider(&hpa_[c]);
+  if (column == 0) out.consider(carriageReturn_);
+  else if (!cuf_.empty()) out.consider(carriageReturn_, cuf_[c]);
+  if (!hpa_.empty()) out.consider(hpa_[c]);
   if (from >= 0) {
     int d = column - from;
-    if (d == 0) out.consider(&nothing_);
-    else if (d > 0 && !cuf_.empty()) out.consider(&cuf_[static_cast<size_t>(d)]);
-    else if (d < 0 && -d <= 3) out.consider(&backspaces_[static_cast<size_t>(-d)]);
-    else if (d < 0 && !cub_.empty()) out.consider(&cub_[static_cast<size_t>(-d)]);
+    if (d == 0) out.consider(nothing_);
+    else if (d > 0 && !cuf_.empty()) out.consider(cuf_[static_cast<size_t>(d)]);
+    else if (d < 0 && -d <= 3) out.consider(backspaces_[static_cast<size_t>(-d)]);
+    else if (d < 0 && !cub_.empty()) out.consider(cub_[static_cast<size_t>(-d)]);
   }
   return out.length >= 0;
 }
@@ -251,7 +266,10 @@ void ScreenWriter::moveTo(State& s, int row, int column) const {
   if (s.row == row && s.column == column) return;
   Move best;
   size_t r = static_cast<size_t>(row);
-  if (!cup_.empty()) best.consider(&cup_[r * (kScreenCols + 1) + static_cast<size_t>(column)]);
+  if (!cup_.empty()) {
+    std::string_view cup = cupAt(row, column);
+    if (!cup.empty()) best.consider(cup);
+  }
   if (s.row == row) {
     Move h;
     if (horizontalMove(s.column, column, h)) best.consider(h.part[0], h.part[1]);
@@ -264,12 +282,10 @@ void ScreenWriter::moveTo(State& s, int row, int column) const {
     Move h;
     if (v != nullptr && (best.length < 0 || static_cast<int>(v->size()) < best.length) &&
         horizontalMove(s.column, column, h)) {
-      best.consider(v, h.part[0], h.part[1]);
+      best.consider(*v, h.part[0], h.part[1]);
     }
   }
-  for (const std::string* p : best.part) {
-    if (p != nullptr) s.out += *p;
-  }
+  for (std::string_view p : best.part) s.out.append(p);
   s.row = row;
   s.column = column;
 }

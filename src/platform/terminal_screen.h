@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/host.h"
@@ -77,12 +78,20 @@ class ScreenWriter {
   // A cursor move as up to three prepared pieces (vertical, carriage
   // return, horizontal); length -1 while there is none.
   struct Move {
-    const std::string* part[3] = {nullptr, nullptr, nullptr};
+    std::string_view part[3];
     int length = -1;
-    void consider(const std::string* a, const std::string* b = nullptr, const std::string* c = nullptr);
+    void consider(std::string_view a, std::string_view b = {}, std::string_view c = {});
+  };
+  // One cup result, formatted the first time a move needs it: the start-up
+  // screen needs few of the table's 26 x 81 entries.
+  struct ShortSequence {
+    static constexpr uint8_t kUnformatted = 0, kLong = 0xFF;
+    uint8_t length = kUnformatted;  // kLong: kept in cupLong_
+    char bytes[15];
   };
 
   void prepareTables();
+  std::string_view cupAt(int row, int column) const;
   void param(const TerminalProgram& p, int n, Seq& out) const;
   std::string param(const TerminalProgram& p, int n) const;
   void counted(const std::string& one, const TerminalProgram& many, int n, std::string& out) const;
@@ -116,7 +125,9 @@ class ScreenWriter {
   std::array<RowResult, kScreenRows> rowResults_;
   // Every move and colour the screen needs, formatted once: cup by row and
   // column, the others by count (empty where the terminal lacks it).
-  std::vector<std::string> cup_, hpa_, vpa_, cuf_, cub_, cuu_, cud_, setaf_, setab_;
+  mutable std::vector<ShortSequence> cup_;
+  mutable std::vector<std::string> cupLong_;  // by cup_ index; only for results of 15 bytes and more
+  std::vector<std::string> hpa_, vpa_, cuf_, cub_, cuu_, cud_, setaf_, setab_;
   std::string carriageReturn_ = "\r", nothing_;
   static constexpr int kMaxShift = 8;  // longest insert or delete of characters tried
   int minForward_ = 1;
