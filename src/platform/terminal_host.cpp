@@ -318,8 +318,9 @@ TerminalHost::TerminalHost() {
   }
 
   // Glyphs need a UTF-8 locale; a process started without LANG still gets one
-  // when the system has C.UTF-8.
-  std::setlocale(LC_ALL, "");
+  // when the system has C.UTF-8. Only the character set is asked of the
+  // locale, so only that category is loaded.
+  std::setlocale(LC_CTYPE, "");
   if (!codesetIsUtf8()) std::setlocale(LC_CTYPE, "C.UTF-8");
   utf8_ = codesetIsUtf8();
   decoder_ = KeyDecoder(utf8_);
