@@ -200,11 +200,15 @@ void ScreenWriter::prepareTables() {
   if (caps_.cup) minForward_ = std::min(minForward_, std::max(1, caps_.cup.minimumLength() - 2));
   if (minForward_ == 1 << 20) minForward_ = 1;
   minForward_ = std::max(minForward_, 1);
+  minShift_ = TerminalProgram::kMaxLength;
   for (int k = 1; k <= kMaxShift; ++k) {
     insertChars_[static_cast<size_t>(k)].clear();
     deleteChars_[static_cast<size_t>(k)].clear();
     counted(caps_.ich1, caps_.ich, k, insertChars_[static_cast<size_t>(k)]);
     counted(caps_.dch1, caps_.dch, k, deleteChars_[static_cast<size_t>(k)]);
+    for (const std::string* shift : {&insertChars_[static_cast<size_t>(k)], &deleteChars_[static_cast<size_t>(k)]}) {
+      if (!shift->empty()) minShift_ = std::min(minShift_, static_cast<int>(shift->size()));
+    }
   }
 }
 
@@ -493,6 +497,15 @@ void ScreenWriter::updateRow(State& s, int row, const uint8_t* newRow) {
     finish(best, bestRow.data());
     return;
   }
+  State lead = start;  // every shift plan begins at the row's first change in the normal colours
+  moveTo(lead, row, first);
+  setStyle(lead, CellStyle{});
+  // Most changed rows are settled here: no plan can beat the changed cells
+  // once its way to the first change and its shift cost as much.
+  if (lead.out.size() + static_cast<size_t>(minShift_) >= best.out.size()) {
+    finish(best, bestRow.data());
+    return;
+  }
   auto tryPlan = [&](const std::string& shift, auto&& prepare) {
     State p = start;
     std::array<uint8_t, kRowBytes> r;
@@ -558,9 +571,6 @@ void ScreenWriter::updateRow(State& s, int row, const uint8_t* newRow) {
     int cost = differ + gaps + longGaps * (minForward_ - 1) + leading;
     return lastCellSkipped ? cost - 1 - minForward_ : cost;
   };
-  State lead = start;  // every shift plan begins at the row's first change in the normal colours
-  moveTo(lead, row, first);
-  setStyle(lead, CellStyle{});
   auto cannotWin = [&](const std::string& shift, int offset) {
     // First the different cells alone, then their runs.
     const uint16_t* w = was.data() + kMaxShift + offset;

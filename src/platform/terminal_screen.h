@@ -131,6 +131,7 @@ class ScreenWriter {
   std::string carriageReturn_ = "\r", nothing_;
   static constexpr int kMaxShift = 8;  // longest insert or delete of characters tried
   int minForward_ = 1;
+  int minShift_ = 1;  // the fewest bytes of any insert or delete of characters
   std::array<std::string, kMaxShift + 1> insertChars_, deleteChars_;  // by count
   std::array<std::string, 4> backspaces_ = {"", "\b", "\b\b", "\b\b\b"};
 };
