@@ -261,6 +261,9 @@ CommandResult loadFile(Editor& ed, LoadMode mode) {
   ed.active.modified = false;
   ed.active.markerOffset = 1;
   t.freeCount = gapSize(ed);
+  // Counted while the text is fresh from the disc; the jump to its end needs it.
+  t.lineEnds = countLineEndsIn(ed.memory.data() + t.gapEnd.at, t.textEnd - t.gapEnd);
+  t.lineEndsKnown = true;
   ed.render.windowRedraw = true;
   ed.files.loadDone = true;
   if (!seen.dataAfterMark) {

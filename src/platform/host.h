@@ -96,6 +96,9 @@ class Host {
   // the screen here while a long command runs (at most every 50 ms); it must
   // stay cheap when nothing is due.
   virtual void videoWritten() = 0;
+  // Shows the screen as it stands, as the key wait does first: for a command
+  // that has its result on the screen before the last of its work.
+  virtual void showScreen() = 0;
   // Hardware cursor (BIOS video 02h) and its last position (03h).
   virtual void setCursor(int column, int row) = 0;
   virtual int cursorColumn() const = 0;

@@ -211,6 +211,7 @@ class TerminalHost final : public Host {
   int32_t availableMemory() const override { return 1000000; }
   uint8_t* video() override { return video_.data(); }
   void videoWritten() override;
+  void showScreen() override { show(); }
   void setCursor(int column, int row) override { cursorColumn_ = column; cursorRow_ = row; }
   int cursorColumn() const override { return cursorColumn_; }
   int cursorRow() const override { return cursorRow_; }
