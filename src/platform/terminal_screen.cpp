@@ -2,6 +2,7 @@
 #include "platform/terminal_screen.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/cp437.h"
@@ -28,6 +29,32 @@ inline unsigned cellValue(const uint8_t* cell) { return cell[0] | (static_cast<u
 inline bool isBlankNormal(const uint8_t* cell) { return cellValue(cell) == 0x0720; }
 
 inline bool sameCell(const uint8_t* a, const uint8_t* b) { return cellValue(a) == cellValue(b); }
+
+// The first cell from c on (before limit) that differs between two rows.
+int skipEqualCells(const uint8_t* a, const uint8_t* b, int c, int limit) {
+  for (; c + 4 <= limit; c += 4) {
+    uint64_t x, y;
+    std::memcpy(&x, a + 2 * c, 8);
+    std::memcpy(&y, b + 2 * c, 8);
+    if (x != y) break;
+  }
+  while (c < limit && sameCell(a + 2 * c, b + 2 * c)) ++c;
+  return c;
+}
+
+// Where the trailing blanks of a row's first `columns` cells begin.
+int trailingBlanksFrom(const uint8_t* row, int columns) {
+  constexpr uint64_t kFourBlanks = 0x0720072007200720ull;  // four blanks, as memory holds them
+  static_assert(std::endian::native == std::endian::little);
+  int t = columns;
+  for (; t >= 4; t -= 4) {
+    uint64_t x;
+    std::memcpy(&x, row + 2 * (t - 4), 8);
+    if (x != kFourBlanks) break;
+  }
+  while (t > 0 && isBlankNormal(row + 2 * (t - 1))) --t;
+  return t;
+}
 
 void blankCells(uint8_t* row, int from, int to) {
   for (int c = from; c < to; ++c) {
@@ -384,20 +411,31 @@ void ScreenWriter::cells(State& s, uint8_t* shownRow, const uint8_t* newRow, int
         }
       }
       ++c;
+      // The cursor stands on none of the equal cells that follow, unless
+      // on this row further right: up to there they are passed over at once.
+      c = skipEqualCells(shownRow, newRow, c, s.row == row && s.column >= c ? std::min(stop, s.column) : stop);
       continue;
     }
-    // Most changed cells follow the one just written, in its colours.
+    // Most changed cells follow the one just written, in its colours: the
+    // run of them goes out in one piece.
     uint8_t attribute = newRow[2 * c + 1];
     if (s.row == row && s.column == c && s.styleKnown && c + 1 < columns_ &&
         (attribute == s.attribute || styleOf(attribute) == s.style)) {
-      uint8_t ch = newRow[2 * c];
-      shownRow[2 * c] = ch;
-      shownRow[2 * c + 1] = attribute;
-      s.attribute = attribute;
-      if (glyphLength_[ch] == 1) s.out.push_back(glyphs_[ch][0]);
-      else s.out.append(glyphs_[ch].data(), glyphLength_[ch]);
-      ++s.column;
-      ++c;
+      char run[4 * kScreenCols];
+      int n = 0;
+      for (;;) {
+        uint8_t ch = newRow[2 * c];
+        shownRow[2 * c] = ch;
+        shownRow[2 * c + 1] = attribute;
+        s.attribute = attribute;
+        for (int i = 0; i < glyphLength_[ch]; ++i) run[n++] = glyphs_[ch][static_cast<size_t>(i)];
+        ++s.column;
+        ++c;
+        if (c >= stop || c + 1 >= columns_ || sameCell(shownRow + 2 * c, newRow + 2 * c)) break;
+        attribute = newRow[2 * c + 1];
+        if (attribute != s.attribute && !(styleOf(attribute) == s.style)) break;
+      }
+      s.out.append(run, static_cast<size_t>(n));
       continue;
     }
     writeCell(s, shownRow, newRow, row, c);
@@ -409,10 +447,8 @@ void ScreenWriter::cells(State& s, uint8_t* shownRow, const uint8_t* newRow, int
 // text there (then clearing to the end of the line may pay).
 int ScreenWriter::clearFrom(const uint8_t* shownRow, const uint8_t* newRow, bool& worthClearing) const {
   int columns = std::min(columns_, kScreenCols);
-  int t = columns;
-  while (t > 0 && isBlankNormal(newRow + 2 * (t - 1))) --t;
-  worthClearing = false;
-  for (int c = t; c < columns && !worthClearing; ++c) worthClearing = !isBlankNormal(shownRow + 2 * c);
+  int t = trailingBlanksFrom(newRow, columns);
+  worthClearing = trailingBlanksFrom(shownRow, columns) > t;
   return t;
 }
 
@@ -440,8 +476,7 @@ void ScreenWriter::updateRow(State& s, int row, const uint8_t* newRow) {
   uint8_t* shown = shown_.data() + row * kRowBytes;
   if (std::memcmp(shown, newRow, kRowBytes) == 0) return;
   int columns = std::min(columns_, kScreenCols);
-  int first = 0;
-  while (first < columns && sameCell(shown + 2 * first, newRow + 2 * first)) ++first;
+  int first = skipEqualCells(shown, newRow, 0, columns);
   if (first >= columns) {
     std::memcpy(shown, newRow, kRowBytes);  // differences beyond the terminal's width
     return;
@@ -464,9 +499,18 @@ void ScreenWriter::updateRow(State& s, int row, const uint8_t* newRow) {
     std::memcpy(shown, bestRow, kRowBytes);
   };
 
+  auto restart = [&](State& plan) {
+    plan.out.clear();
+    plan.row = start.row;
+    plan.column = start.column;
+    plan.styleKnown = start.styleKnown;
+    plan.style = start.style;
+    plan.attribute = start.attribute;
+  };
   // The changed cells written as they are, and the same with the line's
   // tail cleared: both take the same steps up to shortly before the tail.
-  State best = start;
+  State& best = rowBest_;
+  restart(best);
   std::array<uint8_t, kRowBytes> bestRow;
   std::memcpy(bestRow.data(), shown, kRowBytes);
   bool worthClearing = false;
@@ -474,14 +518,15 @@ void ScreenWriter::updateRow(State& s, int row, const uint8_t* newRow) {
   int c = 0;
   if (worthClearing) {
     cells(best, bestRow.data(), newRow, row, c, std::max(0, t - 2), columns);
-    State cleared = best;
+    State& cleared = rowCleared_;
+    cleared = best;
     std::array<uint8_t, kRowBytes> clearedRow = bestRow;
     int c2 = c;
     cells(best, bestRow.data(), newRow, row, c, columns, columns);
     cells(cleared, clearedRow.data(), newRow, row, c2, t, t);
     clearRest(cleared, clearedRow.data(), row, t);
     if (cleared.out.size() < best.out.size()) {
-      best = std::move(cleared);
+      std::swap(best, cleared);
       bestRow = clearedRow;
     }
   } else {
@@ -497,7 +542,8 @@ void ScreenWriter::updateRow(State& s, int row, const uint8_t* newRow) {
     finish(best, bestRow.data());
     return;
   }
-  State lead = start;  // every shift plan begins at the row's first change in the normal colours
+  State& lead = rowLead_;  // every shift plan begins at the row's first change in the normal colours
+  restart(lead);
   moveTo(lead, row, first);
   setStyle(lead, CellStyle{});
   // Most changed rows are settled here: no plan can beat the changed cells
@@ -507,7 +553,8 @@ void ScreenWriter::updateRow(State& s, int row, const uint8_t* newRow) {
     return;
   }
   auto tryPlan = [&](const std::string& shift, auto&& prepare) {
-    State p = start;
+    State& p = rowPlan_;
+    restart(p);
     std::array<uint8_t, kRowBytes> r;
     std::memcpy(r.data(), shown, kRowBytes);
     if (!prepare(r.data())) return;
@@ -516,7 +563,7 @@ void ScreenWriter::updateRow(State& s, int row, const uint8_t* newRow) {
     p.out += shift;
     plainRow(p, r.data(), newRow, row, !caps_.el.empty());
     if (p.out.size() < best.out.size()) {
-      best = std::move(p);
+      std::swap(best, p);
       bestRow = r;
     }
   };
@@ -525,22 +572,38 @@ void ScreenWriter::updateRow(State& s, int row, const uint8_t* newRow) {
   // every run of equal cells between two different ones (rewritten or moved
   // over; a move for three or more), and the clear of text left after the
   // last cell to show. Plans that cannot win are not built.
-  int textEnd = columns;
-  while (textEnd > first && isBlankNormal(newRow + 2 * (textEnd - 1))) --textEnd;
+  int textEnd = std::max(first, caps_.el.empty() ? trailingBlanksFrom(newRow, columns) : t);
   std::array<uint16_t, kScreenCols + 2 * kMaxShift> was;
   std::array<uint16_t, kScreenCols> want;
-  for (int k = 0; k < kScreenCols; ++k) want[static_cast<size_t>(k)] = static_cast<uint16_t>(newRow[2 * k] | (newRow[2 * k + 1] << 8));
+  for (int k = 0; k < kScreenCols; ++k) want[static_cast<size_t>(k)] = static_cast<uint16_t>(cellValue(newRow + 2 * k));
   // The shown row with kMaxShift blanks either side: a shift is an offset into it.
   constexpr uint16_t kBlank = 0x0720;
   was.fill(kBlank);
   for (int k = first; k < kScreenCols; ++k) {
-    was[static_cast<size_t>(k + kMaxShift)] = static_cast<uint16_t>(shown[2 * k] | (shown[2 * k + 1] << 8));
+    was[static_cast<size_t>(k + kMaxShift)] = static_cast<uint16_t>(cellValue(shown + 2 * k));
   }
   std::array<uint8_t, kScreenCols> inText{};  // 1 in [first, textEnd)
   for (int k = first; k < textEnd; ++k) inText[static_cast<size_t>(k)] = 1;
-  // want with the cells outside [first, textEnd) as a value no cell has.
-  std::array<uint16_t, kScreenCols> wantInText;
-  for (int k = 0; k < kScreenCols; ++k) wantInText[static_cast<size_t>(k)] = inText[static_cast<size_t>(k)] ? want[static_cast<size_t>(k)] : 0xFFFF;
+  // The same as lanes of eight cells, to count a shift's matching cells.
+  using Lanes = uint16_t __attribute__((vector_size(16)));
+  constexpr int kLaneCount = kScreenCols / 8;
+  static_assert(kScreenCols % 8 == 0);
+  std::array<Lanes, kLaneCount> wantLanes, inTextLanes;
+  std::memcpy(wantLanes.data(), want.data(), sizeof wantLanes);
+  for (int i = 0; i < kLaneCount; ++i) {
+    for (int j = 0; j < 8; ++j) inTextLanes[static_cast<size_t>(i)][j] = inText[static_cast<size_t>(8 * i + j)];
+  }
+  auto matchesAt = [&](const uint16_t* w) {
+    Lanes sum{};
+    for (int i = 0; i < kLaneCount; ++i) {
+      Lanes x;
+      std::memcpy(&x, w + 8 * i, sizeof x);
+      sum += reinterpret_cast<Lanes>(x == wantLanes[static_cast<size_t>(i)]) & inTextLanes[static_cast<size_t>(i)];
+    }
+    int n = 0;
+    for (int j = 0; j < 8; ++j) n += sum[j];
+    return n;
+  };
   // Where nothing may be counted: the bottom-right cell that is never drawn.
   bool lastCellSkipped = caps_.autoMargin && !caps_.eatNewlineGlitch && row == rows_ - 1;
   auto bound = [&](int offset) {
@@ -574,9 +637,7 @@ void ScreenWriter::updateRow(State& s, int row, const uint8_t* newRow) {
   auto cannotWin = [&](const std::string& shift, int offset) {
     // First the different cells alone, then their runs.
     const uint16_t* w = was.data() + kMaxShift + offset;
-    uint16_t matches = 0;
-    for (int k = 0; k < kScreenCols; ++k) matches = static_cast<uint16_t>(matches + (w[k] == wantInText[static_cast<size_t>(k)]));
-    size_t differ = static_cast<size_t>(textEnd - first - matches);
+    size_t differ = static_cast<size_t>(textEnd - first - matchesAt(w));
     if (lead.out.size() + shift.size() + differ >= best.out.size() + (lastCellSkipped ? 1 : 0)) return true;
     int cells = std::max(0, bound(offset));
     size_t cost = lead.out.size() + shift.size() + static_cast<size_t>(cells);
@@ -701,27 +762,28 @@ bool ScreenWriter::shiftRows(State& s, int top, int bottom, int k) {
   return true;
 }
 
-void ScreenWriter::scrollRegion(State& s, const uint8_t* video) {
+void ScreenWriter::scrollRegion(State& s, Target& target) {
   if (rows_ < kScreenRows || columns_ < kScreenCols) return;
   const uint8_t* shown = shown_.data();
   auto rowOf = [](const uint8_t* base, int r) { return base + r * kRowBytes; };
   int changed = 0;
-  for (int r = kWindowTop; r <= kWindowBottom; ++r) changed += std::memcmp(rowOf(video, r), rowOf(shown, r), kRowBytes) != 0;
+  for (int r = kWindowTop; r <= kWindowBottom; ++r) changed += target.changed[static_cast<size_t>(r)];
   if (changed < 3) return;
   std::array<uint64_t, kScreenRows> wanted, had;
   for (int r = kWindowTop; r <= kWindowBottom; ++r) {
-    wanted[static_cast<size_t>(r)] = rowSignature(rowOf(video, r));
     had[static_cast<size_t>(r)] = rowSignature(rowOf(shown, r));
+    wanted[static_cast<size_t>(r)] =
+        target.changed[static_cast<size_t>(r)] ? rowSignature(target.row[static_cast<size_t>(r)]) : had[static_cast<size_t>(r)];
   }
   auto same = [&](int videoRow, int shownRow) {
     return wanted[static_cast<size_t>(videoRow)] == had[static_cast<size_t>(shownRow)] &&
-           std::memcmp(rowOf(video, videoRow), rowOf(shown, shownRow), kRowBytes) == 0;
+           std::memcmp(target.row[static_cast<size_t>(videoRow)], rowOf(shown, shownRow), kRowBytes) == 0;
   };
   // What a row brought by the shift saves: its text cells, unless it is already shown.
   std::array<int, kScreenRows> gainOf{};
   for (int r = kWindowTop; r <= kWindowBottom; ++r) {
     if (same(r, r)) continue;
-    const uint8_t* row = rowOf(video, r);
+    const uint8_t* row = target.row[static_cast<size_t>(r)];
     int n = 0;
     for (int c = 0; c < kScreenCols; ++c) n += !isBlankNormal(row + 2 * c);
     gainOf[static_cast<size_t>(r)] = n;
@@ -765,7 +827,20 @@ void ScreenWriter::scrollRegion(State& s, const uint8_t* video) {
       }
     }
   }
-  if (bestGain > 12) shiftRows(s, bestTop, bestBottom, bestK);
+  if (bestGain <= 12) return;
+  // The shift moves what the terminal shows: rows read where they were
+  // shown are kept first, and afterwards every row is compared anew.
+  for (int r = 0; r < kScreenRows; ++r) {
+    uint8_t* own = target.own.data() + r * kRowBytes;
+    if (target.row[static_cast<size_t>(r)] != own) {
+      std::memcpy(own, target.row[static_cast<size_t>(r)], kRowBytes);
+      target.row[static_cast<size_t>(r)] = own;
+    }
+  }
+  shiftRows(s, bestTop, bestBottom, bestK);
+  for (int r = 0; r < kScreenRows; ++r) {
+    target.changed[static_cast<size_t>(r)] = std::memcmp(target.row[static_cast<size_t>(r)], rowOf(shown, r), kRowBytes) != 0;
+  }
 }
 
 void ScreenWriter::clearScreen(State& s) {
@@ -776,7 +851,7 @@ void ScreenWriter::clearScreen(State& s) {
   blankCells(shown_.data(), 0, kScreenRows * kScreenCols);
 }
 
-std::string ScreenWriter::update(const uint8_t* video, int cursorRow, int cursorColumn) {
+const std::string& ScreenWriter::update(const uint8_t* video, int cursorRow, int cursorColumn) {
   State& s = state_;
   s.out.clear();
   if (fullRedraw_) {
@@ -785,16 +860,29 @@ std::string ScreenWriter::update(const uint8_t* video, int cursorRow, int cursor
     clearScreen(s);
     fullRedraw_ = false;
   }
-  std::array<uint8_t, kVideoBytes> v;
-  normalise(video, v.data(), kScreenRows * kScreenCols);
-  scrollRegion(s, v.data());
+  Target target;
+  for (int r = 0; r < kScreenRows; ++r) {
+    const uint8_t* in = video + r * kRowBytes;
+    const uint8_t* shownRow = shown_.data() + r * kRowBytes;
+    // What is shown is normalised: a row equal to it needs no normalising.
+    if (std::memcmp(in, shownRow, kRowBytes) == 0) {
+      target.row[static_cast<size_t>(r)] = shownRow;
+      target.changed[static_cast<size_t>(r)] = false;
+      continue;
+    }
+    uint8_t* own = target.own.data() + r * kRowBytes;
+    normalise(in, own, kScreenCols);
+    target.row[static_cast<size_t>(r)] = own;
+    target.changed[static_cast<size_t>(r)] = std::memcmp(own, shownRow, kRowBytes) != 0;
+  }
+  scrollRegion(s, target);
   int rows = std::min(rows_, kScreenRows);
   int row = std::clamp(cursorRow, 0, rows - 1);
   int column = std::clamp(cursorColumn, 0, std::min(columns_, kScreenCols) - 1);
-
+  auto wanted = [&](int r) { return target.row[static_cast<size_t>(r)]; };
   auto changed = [&](int from, int to) {
     for (int r = from; r < to; ++r) {
-      if (std::memcmp(shown_.data() + r * kRowBytes, v.data() + r * kRowBytes, kRowBytes) != 0) return true;
+      if (target.changed[static_cast<size_t>(r)]) return true;
     }
     return false;
   };
@@ -803,32 +891,36 @@ std::string ScreenWriter::update(const uint8_t* video, int cursorRow, int cursor
   // changes on one side only, both orders are the same.
   bool bothOrders = rows > kWindowTop && changed(0, kWindowTop) && changed(kWindowTop, rows);
   if (!bothOrders) {
-    for (int r = 0; r < rows; ++r) updateRow(s, r, v.data() + r * kRowBytes);
+    for (int r = 0; r < rows; ++r) {
+      if (target.changed[static_cast<size_t>(r)]) updateRow(s, r, wanted(r));
+    }
     moveTo(s, row, column);
     return s.out;
   }
   // Only the rows that change are saved and put back between the orders.
-  State start = s;
+  State& start = orderStart_;
+  start = s;
   std::array<bool, kScreenRows> touched{};
   auto shownRow = [&](int r) { return shown_.data() + r * kRowBytes; };
   for (int r = 0; r < rows; ++r) {
     RowResult& memo = rowResults_[static_cast<size_t>(r)];
     memo.valid = false;
-    touched[static_cast<size_t>(r)] = std::memcmp(shownRow(r), v.data() + r * kRowBytes, kRowBytes) != 0;
+    touched[static_cast<size_t>(r)] = target.changed[static_cast<size_t>(r)];
     if (touched[static_cast<size_t>(r)]) std::memcpy(memo.original.data(), shownRow(r), kRowBytes);
-    cachedRow(s, r, v.data() + r * kRowBytes, true);
+    cachedRow(s, r, wanted(r), true);
   }
   moveTo(s, row, column);
-  State topDown = std::move(s);
-  s = std::move(start);
+  State& topDown = orderTopDown_;
+  std::swap(topDown, s);
+  s = start;
   for (int r = 0; r < rows; ++r) {
     if (touched[static_cast<size_t>(r)]) std::memcpy(shownRow(r), rowResults_[static_cast<size_t>(r)].original.data(), kRowBytes);
   }
-  for (int r = kWindowTop; r < rows; ++r) cachedRow(s, r, v.data() + r * kRowBytes, false);
-  for (int r = 0; r < kWindowTop; ++r) cachedRow(s, r, v.data() + r * kRowBytes, false);
+  for (int r = kWindowTop; r < rows; ++r) cachedRow(s, r, wanted(r), false);
+  for (int r = 0; r < kWindowTop; ++r) cachedRow(s, r, wanted(r), false);
   moveTo(s, row, column);
   if (topDown.out.size() <= s.out.size()) {
-    s = std::move(topDown);
+    std::swap(s, topDown);
     for (int r = 0; r < rows; ++r) {
       if (touched[static_cast<size_t>(r)]) std::memcpy(shownRow(r), rowResults_[static_cast<size_t>(r)].shown.data(), kRowBytes);
     }

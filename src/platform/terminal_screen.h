@@ -44,8 +44,9 @@ class ScreenWriter {
   // Forget what the terminal shows: the next update clears and redraws.
   void invalidate() { fullRedraw_ = true; }
 
-  // The bytes that show video (kVideoBytes) with the cursor at row, column.
-  std::string update(const uint8_t* video, int cursorRow, int cursorColumn);
+  // The bytes that show video (kVideoBytes) with the cursor at row, column;
+  // valid until the next update.
+  const std::string& update(const uint8_t* video, int cursorRow, int cursorColumn);
 
   // What one cell's character byte is sent as.
   std::string glyph(uint8_t ch) const;
@@ -106,7 +107,14 @@ class ScreenWriter {
   void plainRow(State& s, uint8_t* shownRow, const uint8_t* newRow, int row, bool useEl) const;
   void updateRow(State& s, int row, const uint8_t* newRow);
   void cachedRow(State& s, int row, const uint8_t* newRow, bool record);
-  void scrollRegion(State& s, const uint8_t* video);
+  // The rows an update is to show, normalised: a row the terminal shows as
+  // it stands already is read where it is shown, the others from `own`.
+  struct Target {
+    std::array<const uint8_t*, kScreenRows> row;
+    std::array<bool, kScreenRows> changed;
+    std::array<uint8_t, kVideoBytes> own;
+  };
+  void scrollRegion(State& s, Target& target);
   bool shiftRows(State& s, int top, int bottom, int k);
   void clearScreen(State& s);
   const CellStyle& styleOf(uint8_t attribute) const { return styles_[attribute & 0x7F]; }
@@ -123,6 +131,10 @@ class ScreenWriter {
   std::array<std::array<char, 4>, 256> glyphs_;  // by character byte
   std::array<uint8_t, 256> glyphLength_;
   std::array<RowResult, kScreenRows> rowResults_;
+  // The plans a row update builds, kept from row to row so that their
+  // outputs keep the room they grew.
+  State rowBest_, rowCleared_, rowLead_, rowPlan_;
+  State orderStart_, orderTopDown_;  // the same for the two row orders
   // Every move and colour the screen needs, formatted once: cup by row and
   // column, the others by count (empty where the terminal lacks it).
   mutable std::vector<ShortSequence> cup_;
