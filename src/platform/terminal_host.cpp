@@ -285,6 +285,7 @@ class TerminalHost final : public Host {
   std::string enter_;  // takes the screen over: alternate screen, cursor, paste
   std::string leave_;  // gives it back
   bool altScreen_ = false;
+  bool movesPrepared_ = false;  // the writer's moves formatted, at the first key wait
 
   int inFd_ = STDIN_FILENO;
   bool ownInFd_ = false;
@@ -451,6 +452,9 @@ void TerminalHost::applyRawMode() {
   if (tcgetattr(inFd_, &t) != 0) return;
   t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK | INPCK);
   t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  // No translation on the way out either: the writer sends every byte the
+  // screen needs, and the terminal driver passes them on untouched.
+  t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   t.c_cflag |= CS8;
   t.c_cc[VMIN] = 1;
   t.c_cc[VTIME] = 0;
@@ -644,6 +648,12 @@ BiosKey TerminalHost::readKey() {
       return k.key;
     }
     show();
+    if (!movesPrepared_ && active_) {
+      // The first screen is out; what the writer would format at later
+      // keys is formatted now, while the user reads it.
+      writer_->prepareMoves();
+      movesPrepared_ = true;
+    }
     int wait = decoder_.waitMilliseconds();
     if (waitForBytes(wait)) {
       // Shows during the command this key starts come only after 50 ms.

@@ -249,6 +249,13 @@ void ScreenWriter::Move::consider(std::string_view a, std::string_view b, std::s
   }
 }
 
+void ScreenWriter::prepareMoves() {
+  if (cup_.empty()) return;
+  for (int r = 0; r <= kScreenRows; ++r) {
+    for (int c = 0; c <= kScreenCols; ++c) cupAt(r, c);
+  }
+}
+
 std::string_view ScreenWriter::cupAt(int row, int column) const {
   constexpr int kColumns = kScreenCols + 1;
   const size_t at = static_cast<size_t>(row * kColumns + column);

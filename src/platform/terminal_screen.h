@@ -48,6 +48,10 @@ class ScreenWriter {
   // valid until the next update.
   const std::string& update(const uint8_t* video, int cursorRow, int cursorColumn);
 
+  // Formats every cursor move the updates may need, so that none waits for
+  // its formatting: for a moment with nothing to do (the first key wait).
+  void prepareMoves();
+
   // What one cell's character byte is sent as.
   std::string glyph(uint8_t ch) const;
   void appendGlyph(std::string& out, uint8_t ch) const;
