@@ -92,10 +92,12 @@ class Host {
   // Text-mode video memory: 25 rows x 80 cells, character byte then
   // attribute byte, row r at offset r * 160. The editor writes it directly.
   virtual uint8_t* video() = 0;
-  // Called by the video primitives after they wrote cells. A host may show
-  // the screen here while a long command runs (at most every 50 ms); it must
-  // stay cheap when nothing is due.
-  virtual void videoWritten() = 0;
+  // Called by the video primitives after they wrote cells, with the rows
+  // they wrote (firstRow and the rowCount rows from it): a host need look
+  // at no other row for changes. A host may show the screen here while a
+  // long command runs (at most every 50 ms); it must stay cheap when nothing
+  // is due.
+  virtual void videoWritten(int firstRow, int rowCount) = 0;
   // Shows the screen as it stands, as the key wait does first: for a command
   // that has its result on the screen before the last of its work.
   virtual void showScreen() = 0;

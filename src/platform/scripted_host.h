@@ -107,7 +107,7 @@ class ScriptedHost : public Host {
   // --- Host ---------------------------------------------------------------
   int32_t availableMemory() const override { return available_; }
   uint8_t* video() override { return video_; }
-  void videoWritten() override {}
+  void videoWritten(int, int) override {}
   // Keeps what the screen showed, for tests of what a command shows first.
   void showScreen() override {
     ++screensShown;

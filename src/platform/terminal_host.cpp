@@ -210,7 +210,7 @@ class TerminalHost final : public Host {
 
   int32_t availableMemory() const override { return 1000000; }
   uint8_t* video() override { return video_.data(); }
-  void videoWritten() override;
+  void videoWritten(int firstRow, int rowCount) override;
   void showScreen() override { show(); }
   void setCursor(int column, int row) override { cursorColumn_ = column; cursorRow_ = row; }
   int cursorColumn() const override { return cursorColumn_; }
@@ -286,6 +286,7 @@ class TerminalHost final : public Host {
   std::string leave_;  // gives it back
   bool altScreen_ = false;
   bool movesPrepared_ = false;  // the writer's moves formatted, at the first key wait
+  uint32_t rowsWritten_ = ScreenWriter::kAllRows;  // rows of video memory written since the last show
 
   int inFd_ = STDIN_FILENO;
   bool ownInFd_ = false;
@@ -546,11 +547,13 @@ void TerminalHost::clearConsole() {
 
 void TerminalHost::show() {
   if (!active_) return;
-  send(writer_->update(video_.data(), cursorRow_, cursorColumn_));
+  send(writer_->update(video_.data(), cursorRow_, cursorColumn_, rowsWritten_));
+  rowsWritten_ = 0;
   lastShowMs_ = nowMs();
 }
 
-void TerminalHost::videoWritten() {
+void TerminalHost::videoWritten(int firstRow, int rowCount) {
+  rowsWritten_ |= ScreenWriter::rowsFrom(firstRow, rowCount);
   if (active_ && nowMs() - lastShowMs_ >= kShowIntervalMs) show();
 }
 
@@ -644,7 +647,7 @@ BiosKey TerminalHost::readKey() {
       shift_ = k.shift;
       // Keys already waiting (a paste, auto-repeat) are handed out without a
       // screen update each, but the screen still follows every 50 ms.
-      if (decoder_.hasKey()) videoWritten();
+      if (decoder_.hasKey() && active_ && nowMs() - lastShowMs_ >= kShowIntervalMs) show();
       return k.key;
     }
     show();

@@ -858,7 +858,7 @@ void ScreenWriter::clearScreen(State& s) {
   blankCells(shown_.data(), 0, kScreenRows * kScreenCols);
 }
 
-const std::string& ScreenWriter::update(const uint8_t* video, int cursorRow, int cursorColumn) {
+const std::string& ScreenWriter::update(const uint8_t* video, int cursorRow, int cursorColumn, uint32_t rowsWritten) {
   State& s = state_;
   s.out.clear();
   if (fullRedraw_) {
@@ -866,13 +866,15 @@ const std::string& ScreenWriter::update(const uint8_t* video, int cursorRow, int
     s.attribute = -1;
     clearScreen(s);
     fullRedraw_ = false;
+    rowsWritten = kAllRows;
   }
   Target target;
   for (int r = 0; r < kScreenRows; ++r) {
     const uint8_t* in = video + r * kRowBytes;
     const uint8_t* shownRow = shown_.data() + r * kRowBytes;
-    // What is shown is normalised: a row equal to it needs no normalising.
-    if (std::memcmp(in, shownRow, kRowBytes) == 0) {
+    // What is shown is normalised: a row equal to it needs no normalising,
+    // and a row nobody wrote is equal to it.
+    if ((rowsWritten & (1u << r)) == 0 || std::memcmp(in, shownRow, kRowBytes) == 0) {
       target.row[static_cast<size_t>(r)] = shownRow;
       target.changed[static_cast<size_t>(r)] = false;
       continue;

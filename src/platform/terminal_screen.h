@@ -44,9 +44,18 @@ class ScreenWriter {
   // Forget what the terminal shows: the next update clears and redraws.
   void invalidate() { fullRedraw_ = true; }
 
+  // Rows as bits (bit r for row r), for the rows an update looks at.
+  static constexpr uint32_t kAllRows = (1u << kScreenRows) - 1;
+  static uint32_t rowsFrom(int firstRow, int rowCount) {
+    if (firstRow < 0 || rowCount <= 0 || firstRow >= kScreenRows) return 0;
+    const int last = firstRow + rowCount < kScreenRows ? firstRow + rowCount : kScreenRows;
+    return (kAllRows >> (kScreenRows - (last - firstRow))) << firstRow;
+  }
+
   // The bytes that show video (kVideoBytes) with the cursor at row, column;
-  // valid until the next update.
-  const std::string& update(const uint8_t* video, int cursorRow, int cursorColumn);
+  // valid until the next update. Only the rows in `rowsWritten` can differ
+  // from the video memory of the last update (a new size redraws them all).
+  const std::string& update(const uint8_t* video, int cursorRow, int cursorColumn, uint32_t rowsWritten = kAllRows);
 
   // Formats every cursor move the updates may need, so that none waits for
   // its formatting: for a moment with nothing to do (the first key wait).

@@ -33,7 +33,7 @@ uint8_t attributeFor(char attrCode) {
 
 void writeCell(Editor& ed, int column, int row, char attrCode, uint8_t ch) {
   storeCell(ed.host.video(), column, row, attributeFor(attrCode), ch);
-  ed.host.videoWritten();
+  ed.host.videoWritten(row, 1);
 }
 
 void writeString(Editor& ed, int column, int row, char attrCode, const char* text) {
@@ -42,13 +42,13 @@ void writeString(Editor& ed, int column, int row, char attrCode, const char* tex
   for (; *text != '\0' && column < kScreenCols; ++text, ++column) {
     storeCell(video, column, row, attribute, static_cast<uint8_t>(*text));
   }
-  ed.host.videoWritten();
+  ed.host.videoWritten(row, 1);
 }
 
 void clearRow(Editor& ed, int row) {
   uint8_t* video = ed.host.video();
   for (int column = 0; column < kScreenCols; ++column) storeCell(video, column, row, kAttrNormal, ' ');
-  ed.host.videoWritten();
+  ed.host.videoWritten(row, 1);
 }
 
 void clearToEndOfRow(Editor& ed) {
@@ -57,7 +57,7 @@ void clearToEndOfRow(Editor& ed) {
   for (int column = ed.host.cursorColumn(); column < kScreenCols; ++column) {
     storeCell(video, column, row, kAttrNormal, ' ');
   }
-  ed.host.videoWritten();
+  ed.host.videoWritten(row, 1);
 }
 
 void clearScreen(Editor& ed) {
@@ -65,12 +65,12 @@ void clearScreen(Editor& ed) {
   for (int row = 0; row < kScreenRows; ++row) {
     for (int column = 0; column < kScreenCols; ++column) storeCell(video, column, row, kAttrNormal, ' ');
   }
-  ed.host.videoWritten();
+  ed.host.videoWritten(0, kScreenRows);
 }
 
 void copyRows(Editor& ed, const uint8_t* cells, int firstRow, int rows) {
   std::memcpy(ed.host.video() + rowStart(firstRow), cells, static_cast<size_t>(rows) * kRowBytes);
-  ed.host.videoWritten();
+  ed.host.videoWritten(firstRow, rows);
 }
 
 void setCursor(Editor& ed, int column, int row) { ed.host.setCursor(column, row); }
