@@ -218,6 +218,15 @@ void ScreenWriter::prepareTables() {
   cud_ = table(caps_.cud, kRows);
   setaf_ = table(caps_.setaf, 16);
   setab_ = table(caps_.setab, 16);
+  auto lengths = [](const std::vector<std::string>& t, auto& out) {
+    for (size_t i = 0; i < out.size(); ++i) out[i] = static_cast<uint8_t>(i < t.size() ? std::min<size_t>(t[i].size(), 255) : 255);
+  };
+  lengths(hpa_, hpaLength_);
+  lengths(cuf_, cufLength_);
+  lengths(cub_, cubLength_);
+  lengths(vpa_, vpaLength_);
+  lengths(cuu_, cuuLength_);
+  lengths(cud_, cudLength_);
   // The fewest bytes that move the cursor right within a row.
   minForward_ = 1 << 20;
   for (size_t d = 1; d < cuf_.size(); ++d) minForward_ = std::min(minForward_, static_cast<int>(cuf_[d].size()));
@@ -236,16 +245,6 @@ void ScreenWriter::prepareTables() {
     for (const std::string* shift : {&insertChars_[static_cast<size_t>(k)], &deleteChars_[static_cast<size_t>(k)]}) {
       if (!shift->empty()) minShift_ = std::min(minShift_, static_cast<int>(shift->size()));
     }
-  }
-}
-
-void ScreenWriter::Move::consider(std::string_view a, std::string_view b, std::string_view c) {
-  int n = static_cast<int>(a.size() + b.size() + c.size());
-  if (length < 0 || n < length) {
-    part[0] = a;
-    part[1] = b;
-    part[2] = c;
-    length = n;
   }
 }
 
@@ -284,46 +283,95 @@ std::string_view ScreenWriter::cupAt(int row, int column) const {
 }
 
 // The shortest way on this row from column `from` (-1: unknown) to `column`;
-// false when there is none without absolute addressing.
-bool ScreenWriter::horizontalMove(int from, int column, Move& out) const {
+// kind None when there is none without absolute addressing. Of moves of the
+// same length the first considered is kept.
+ScreenWriter::AcrossMove ScreenWriter::horizontalMove(int from, int column) const {
+  AcrossMove m;
+  auto consider = [&](Across kind, int length) {
+    if (m.length < 0 || length < m.length) {
+      m.kind = kind;
+      m.length = length;
+    }
+  };
   size_t c = static_cast<size_t>(column);
-  if (column == 0) out.consider(carriageReturn_);
-  else if (!cuf_.empty()) out.consider(carriageReturn_, cuf_[c]);
-  if (!hpa_.empty()) out.consider(hpa_[c]);
+  if (column == 0) consider(Across::Return, 1);
+  else if (!cuf_.empty()) consider(Across::ReturnForward, 1 + cufLength_[c]);
+  if (!hpa_.empty()) consider(Across::Absolute, hpaLength_[c]);
   if (from >= 0) {
     int d = column - from;
-    if (d == 0) out.consider(nothing_);
-    else if (d > 0 && !cuf_.empty()) out.consider(cuf_[static_cast<size_t>(d)]);
-    else if (d < 0 && -d <= 3) out.consider(backspaces_[static_cast<size_t>(-d)]);
-    else if (d < 0 && !cub_.empty()) out.consider(cub_[static_cast<size_t>(-d)]);
+    if (d == 0) consider(Across::Stay, 0);
+    else if (d > 0 && !cuf_.empty()) consider(Across::Forward, cufLength_[static_cast<size_t>(d)]);
+    else if (d < 0 && -d <= 3) consider(Across::Back, -d);
+    else if (d < 0 && !cub_.empty()) consider(Across::Backward, cubLength_[static_cast<size_t>(-d)]);
   }
-  return out.length >= 0;
+  return m;
+}
+
+void ScreenWriter::appendAcross(std::string& out, AcrossMove m, int from, int column) const {
+  switch (m.kind) {
+    case Across::Return: out += carriageReturn_; break;
+    case Across::ReturnForward: out += carriageReturn_; out += cuf_[static_cast<size_t>(column)]; break;
+    case Across::Absolute: out += hpa_[static_cast<size_t>(column)]; break;
+    case Across::Forward: out += cuf_[static_cast<size_t>(column - from)]; break;
+    case Across::Back: out += backspaces_[static_cast<size_t>(from - column)]; break;
+    case Across::Backward: out += cub_[static_cast<size_t>(from - column)]; break;
+    case Across::Stay:
+    case Across::None: break;
+  }
 }
 
 void ScreenWriter::moveTo(State& s, int row, int column) const {
   if (s.row == row && s.column == column) return;
-  Move best;
-  size_t r = static_cast<size_t>(row);
+  // Absolute, along the row, or down or up and then along: the fewest bytes,
+  // the first considered on a tie.
+  enum class Way { None, Absolute, Across, DownAndAcross } way = Way::None;
+  int best = -1;
+  std::string_view cup;
   if (!cup_.empty()) {
-    std::string_view cup = cupAt(row, column);
-    if (!cup.empty()) best.consider(cup);
-  }
-  if (s.row == row) {
-    Move h;
-    if (horizontalMove(s.column, column, h)) best.consider(h.part[0], h.part[1]);
-  } else if (s.row >= 0) {
-    const std::string* v = nullptr;
-    int d = row - s.row;
-    if (d > 0 && !cud_.empty()) v = &cud_[static_cast<size_t>(d)];
-    if (d < 0 && !cuu_.empty()) v = &cuu_[static_cast<size_t>(-d)];
-    if (!vpa_.empty() && (v == nullptr || vpa_[r].size() < v->size())) v = &vpa_[r];
-    Move h;
-    if (v != nullptr && (best.length < 0 || static_cast<int>(v->size()) < best.length) &&
-        horizontalMove(s.column, column, h)) {
-      best.consider(*v, h.part[0], h.part[1]);
+    cup = cupAt(row, column);
+    if (!cup.empty()) {
+      way = Way::Absolute;
+      best = static_cast<int>(cup.size());
     }
   }
-  for (std::string_view p : best.part) s.out.append(p);
+  AcrossMove h;
+  const std::string* v = nullptr;
+  size_t r = static_cast<size_t>(row);
+  if (s.row == row) {
+    h = horizontalMove(s.column, column);
+    if (h.kind != Across::None && (best < 0 || h.length < best)) {
+      way = Way::Across;
+      best = h.length;
+    }
+  } else if (s.row >= 0) {
+    int d = row - s.row;
+    int vLength = -1;
+    if (d > 0 && !cud_.empty()) {
+      v = &cud_[static_cast<size_t>(d)];
+      vLength = cudLength_[static_cast<size_t>(d)];
+    }
+    if (d < 0 && !cuu_.empty()) {
+      v = &cuu_[static_cast<size_t>(-d)];
+      vLength = cuuLength_[static_cast<size_t>(-d)];
+    }
+    if (!vpa_.empty() && (v == nullptr || vpaLength_[r] < vLength)) {
+      v = &vpa_[r];
+      vLength = vpaLength_[r];
+    }
+    if (v != nullptr && (best < 0 || vLength < best)) {
+      h = horizontalMove(s.column, column);
+      if (h.kind != Across::None && (best < 0 || vLength + h.length < best)) {
+        way = Way::DownAndAcross;
+        best = vLength + h.length;
+      }
+    }
+  }
+  switch (way) {
+    case Way::Absolute: s.out.append(cup); break;
+    case Way::Across: appendAcross(s.out, h, s.column, column); break;
+    case Way::DownAndAcross: s.out += *v; appendAcross(s.out, h, s.column, column); break;
+    case Way::None: break;
+  }
   s.row = row;
   s.column = column;
 }

@@ -89,12 +89,12 @@ class ScreenWriter {
     std::array<uint8_t, kScreenCols * 2> original;  // the row before the first order
   };
 
-  // A cursor move as up to three prepared pieces (vertical, carriage
-  // return, horizontal); length -1 while there is none.
-  struct Move {
-    std::string_view part[3];
+  // The shortest way within a row, chosen by length alone; its bytes are
+  // appended once it has won.
+  enum class Across : uint8_t { None, Return, ReturnForward, Absolute, Stay, Forward, Back, Backward };
+  struct AcrossMove {
+    Across kind = Across::None;
     int length = -1;
-    void consider(std::string_view a, std::string_view b = {}, std::string_view c = {});
   };
   // One cup result, formatted the first time a move needs it: the start-up
   // screen needs few of the table's 26 x 81 entries.
@@ -109,7 +109,8 @@ class ScreenWriter {
   void param(const TerminalProgram& p, int n, Seq& out) const;
   std::string param(const TerminalProgram& p, int n) const;
   void counted(const std::string& one, const TerminalProgram& many, int n, std::string& out) const;
-  bool horizontalMove(int from, int column, Move& out) const;
+  AcrossMove horizontalMove(int from, int column) const;
+  void appendAcross(std::string& out, AcrossMove m, int from, int column) const;
   void moveTo(State& s, int row, int column) const;
   void setStyle(State& s, const CellStyle& style) const;
   void writeCell(State& s, uint8_t* shownRow, const uint8_t* newRow, int row, int column) const;
@@ -154,6 +155,9 @@ class ScreenWriter {
   mutable std::vector<std::string> cupLong_;  // by cup_ index; only for results of 15 bytes and more
   std::vector<std::string> hpa_, vpa_, cuf_, cub_, cuu_, cud_, setaf_, setab_;
   std::string carriageReturn_ = "\r", nothing_;
+  // The lengths of those moves by count, for choosing among them.
+  std::array<uint8_t, kScreenCols + 1> cufLength_{}, cubLength_{}, hpaLength_{};
+  std::array<uint8_t, kScreenRows + 1> cuuLength_{}, cudLength_{}, vpaLength_{};
   static constexpr int kMaxShift = 8;  // longest insert or delete of characters tried
   int minForward_ = 1;
   int minShift_ = 1;  // the fewest bytes of any insert or delete of characters
