@@ -460,7 +460,15 @@ void ScreenWriter::cells(State& s, uint8_t* shownRow, const uint8_t* newRow, int
           ++d;
         }
         if (d < end && d < c + 3 && !sameCell(shownRow + 2 * d, newRow + 2 * d)) {
-          for (int i = c; i < d; ++i) writeCell(s, shownRow, newRow, row, i);
+          // The cursor stands on c, in the cells' own style: only their glyphs go out.
+          for (int i = c; i < d; ++i) {
+            const uint8_t ch = newRow[2 * i];
+            shownRow[2 * i] = ch;
+            shownRow[2 * i + 1] = newRow[2 * i + 1];
+            s.attribute = newRow[2 * i + 1];
+            s.out.append(glyphs_[ch].data(), glyphLength_[ch]);
+          }
+          s.column = d;
           c = d;
           continue;
         }
@@ -476,14 +484,15 @@ void ScreenWriter::cells(State& s, uint8_t* shownRow, const uint8_t* newRow, int
     uint8_t attribute = newRow[2 * c + 1];
     if (s.row == row && s.column == c && s.styleKnown && c + 1 < columns_ &&
         (attribute == s.attribute || styleOf(attribute) == s.style)) {
-      char run[4 * kScreenCols];
+      char run[4 * kScreenCols + 4];  // a whole glyph slot is copied, its length counted
       int n = 0;
       for (;;) {
         uint8_t ch = newRow[2 * c];
         shownRow[2 * c] = ch;
         shownRow[2 * c + 1] = attribute;
         s.attribute = attribute;
-        for (int i = 0; i < glyphLength_[ch]; ++i) run[n++] = glyphs_[ch][static_cast<size_t>(i)];
+        std::memcpy(run + n, glyphs_[ch].data(), 4);
+        n += glyphLength_[ch];
         ++s.column;
         ++c;
         if (c >= stop || c + 1 >= columns_ || sameCell(shownRow + 2 * c, newRow + 2 * c)) break;
