@@ -192,6 +192,7 @@ CommandResult loadFile(Editor& ed, LoadMode mode) {
   writeString(ed, 0, firstRow, '@', "READING");
   LoadedBytes seen;
   HugePtr lowest;  // the first byte of the placed text
+  int32_t loadedLineEnds = 0;
   int32_t lastCount = 0;
   for (int k = 0;; ++k) {
     progressDot(ed, k);
@@ -209,7 +210,8 @@ CommandResult loadFile(Editor& ed, LoadMode mode) {
     if (n == 0) {
       // The form is known now. Placed, the text must fit as it stands, with
       // the CR that a Unix file's every LF takes.
-      const std::optional<HugePtr> placed = moveLoadedText(ed, readStart, seen.kept, seen.form(), top);
+      const std::optional<HugePtr> placed =
+          moveLoadedText(ed, readStart, seen.kept, seen.form(), top, merge ? nullptr : &loadedLineEnds);
       if (!placed || room - ((top - *placed) - seen.kept) < kRoomReserve) {
         if (startup) clearRow(ed, kMessageRow);
         reportInsufficientMemory(ed);
@@ -261,8 +263,8 @@ CommandResult loadFile(Editor& ed, LoadMode mode) {
   ed.active.modified = false;
   ed.active.markerOffset = 1;
   t.freeCount = gapSize(ed);
-  // Counted while the text is fresh from the disc; the jump to its end needs it.
-  t.lineEnds = countLineEndsIn(ed.memory.data() + t.gapEnd.at, t.textEnd - t.gapEnd);
+  // The jump to the end of the text needs the count, which the placing made.
+  t.lineEnds = loadedLineEnds;
   t.lineEndsKnown = true;
   ed.render.windowRedraw = true;
   ed.files.loadDone = true;
@@ -278,9 +280,11 @@ CommandResult loadFile(Editor& ed, LoadMode mode) {
   return kDone | kFailed;
 }
 
-std::optional<HugePtr> moveLoadedText(Editor& ed, HugePtr source, int32_t kept, TextForm form, HugePtr top) {
+std::optional<HugePtr> moveLoadedText(Editor& ed, HugePtr source, int32_t kept, TextForm form, HugePtr top,
+                                      int32_t* lineEnds) {
   uint8_t* const from = ed.memory.data() + source.at;
   uint8_t* to = ed.memory.data() + top.at;
+  int32_t lfs = 0;  // in Unix form: the line ends made, one for each LF
   if (form == TextForm::Dos) {
     to -= kept;
     std::memmove(to, from, static_cast<size_t>(kept));
@@ -298,6 +302,7 @@ std::optional<HugePtr> moveLoadedText(Editor& ed, HugePtr source, int32_t kept, 
       if (to - 2 < lf) return std::nullopt;
       *--to = kLF;
       *--to = kCR;
+      ++lfs;
       end = start - 1;
     }
   }
@@ -307,6 +312,11 @@ std::optional<HugePtr> moveLoadedText(Editor& ed, HugePtr source, int32_t kept, 
       uint8_t stripped = to[i] & 0x7F;
       if (stripped != kEndMark) to[i] = stripped;  // 0x9A keeps its bit 7
     }
+  }
+  if (lineEnds != nullptr) {
+    // A Unix file holds no CR LF pair of its own: its line ends are the LFs,
+    // unless clearing bit 7 made new CRs and LFs.
+    *lineEnds = form == TextForm::Unix && !ed.files.stripHighBit ? lfs : countLineEndsIn(to, placed);
   }
   return top - placed;
 }

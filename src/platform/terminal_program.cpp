@@ -222,10 +222,17 @@ int TerminalProgram::format(char* out, int p1, int p2) const {
         }
         unsigned base = t.conversion == 'o' ? 8 : (t.conversion == 'x' || t.conversion == 'X') ? 16 : 10;
         const char* hex = t.conversion == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
-        do {
-          digits[d++] = hex[u % base];
-          u /= base;
-        } while (u != 0 && d < 32);
+        if (base == 10) {  // nearly every number: a division the compiler turns into a multiplication
+          do {
+            digits[d++] = static_cast<char>('0' + u % 10);
+            u /= 10;
+          } while (u != 0);
+        } else {
+          do {
+            digits[d++] = hex[u % base];
+            u /= base;
+          } while (u != 0 && d < 32);
+        }
         if (t.precision == 0 && v == 0) d = 0;
         while (d < t.precision) digits[d++] = '0';
         char prefix[3];

@@ -78,22 +78,29 @@ using Lanes = uint8_t __attribute__((vector_size(16)));
 
 // Byte k of the words is 1 where position k of the block may begin an
 // occurrence; false when no position of the block may.
-bool markCandidates(const Pattern& p, const uint8_t* text, std::array<uint64_t, kWords>& words) {
-  Lanes f0, w0, fl, wl;
-  for (int k = 0; k < 16; ++k) {
-    f0[k] = p.fold[0];
-    w0[k] = p.want[0];
-    fl[k] = p.fold[p.length - 1];
-    wl[k] = p.want[p.length - 1];
+// The first and the last character's tests in lanes, made once per search.
+struct EdgeLanes {
+  Lanes fold0, want0, foldLast, wantLast;
+  int lastAt;  // the last character's place in the string
+  explicit EdgeLanes(const Pattern& p) : lastAt(p.length - 1) {
+    for (int k = 0; k < 16; ++k) {
+      fold0[k] = p.fold[0];
+      want0[k] = p.want[0];
+      foldLast[k] = p.fold[p.length - 1];
+      wantLast[k] = p.want[p.length - 1];
+    }
   }
-  const uint8_t* last = text + p.length - 1;
+};
+
+bool markCandidates(const EdgeLanes& e, const uint8_t* text, std::array<uint64_t, kWords>& words) {
+  const uint8_t* last = text + e.lastAt;
   Lanes hits[kBlock / 16];
   Lanes any{};
   for (int j = 0; j < kBlock / 16; ++j) {
     Lanes a, b;
     std::memcpy(&a, text + 16 * j, sizeof a);
     std::memcpy(&b, last + 16 * j, sizeof b);
-    hits[j] = reinterpret_cast<Lanes>((a | f0) == w0) & reinterpret_cast<Lanes>((b | fl) == wl) & 1;
+    hits[j] = reinterpret_cast<Lanes>((a | e.fold0) == e.want0) & reinterpret_cast<Lanes>((b | e.foldLast) == e.wantLast) & 1;
     any |= hits[j];
   }
   uint64_t half[2];
@@ -109,10 +116,11 @@ template <typename Accept>
 int64_t findFirst(const Pattern& p, const uint8_t* m, int64_t from, int64_t to, Accept accept) {
   const int64_t end = to - p.length + 1;  // candidates lie before it
   int64_t i = from;
+  const EdgeLanes edges(p);
   std::array<uint64_t, kWords> words;
   for (; i + kBlock <= end; i += kBlock) {
     __builtin_prefetch(m + i + kFetchAhead);
-    if (!markCandidates(p, m + i, words)) continue;
+    if (!markCandidates(edges, m + i, words)) continue;
     for (int w = 0; w < kWords; ++w) {
       if (words[w] == 0) continue;
       for (int j = 0; j < 8; ++j) {
@@ -131,11 +139,12 @@ int64_t findFirst(const Pattern& p, const uint8_t* m, int64_t from, int64_t to, 
 template <typename Accept>
 int64_t findLast(const Pattern& p, const uint8_t* m, int64_t from, int64_t to, Accept accept) {
   int64_t end = to - p.length + 1;
+  const EdgeLanes edges(p);
   std::array<uint64_t, kWords> words;
   for (; end - kBlock >= from; end -= kBlock) {
     const int64_t base = end - kBlock;
     __builtin_prefetch(m + base - kFetchAhead);
-    if (!markCandidates(p, m + base, words)) continue;
+    if (!markCandidates(edges, m + base, words)) continue;
     for (int w = kWords - 1; w >= 0; --w) {
       if (words[w] == 0) continue;
       for (int j = 7; j >= 0; --j) {
