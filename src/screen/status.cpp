@@ -48,7 +48,13 @@ void drawField(Editor& ed, int column, const char* label, const char* number, in
   column += static_cast<int>(std::strlen(label));
   writeString(ed, column, kStatusRow, 'J', number);
   column += static_cast<int>(std::strlen(number));
-  for (; column <= last; ++column) writeCell(ed, column, kStatusRow, '@', ' ');
+  if (column > last) return;
+  // The blanks in one piece, so the screen hears of them once.
+  char blanks[kScreenCols + 1];
+  const int n = last - column + 1;
+  std::memset(blanks, ' ', static_cast<size_t>(n));
+  blanks[n] = '\0';
+  writeString(ed, column, kStatusRow, '@', blanks);
 }
 
 // A signed count cut to its last `width` characters so that it never
