@@ -501,7 +501,17 @@ void runTurns(Editor& ed, FuzzHost& host) {
 void checkEmergencySave(Editor& ed, FuzzHost& host, const std::set<std::string>& before, bool faults) {
   const bool activeModified = ed.active.modified;
   const bool parkedModified = ed.windows.bufferCount == 2 && ed.windows.saveArea.state.modified;
-  const std::string text = zu::textContent(ed) + "\x1a";
+  // What Update would write: the file's form, its end mark only if it had one.
+  std::string text = zu::textContent(ed);
+  if (ed.active.textForm == zu::TextForm::Unix) {
+    std::string lf;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+      lf += text[i];
+    }
+    text = std::move(lf);
+  }
+  if (ed.active.endMarkOnDisc) text += "\x1a";
   host.hangUp();
   if (faults) return;
   std::vector<std::string> created;
