@@ -44,6 +44,18 @@ namespace {
   std::abort();
 }
 
+// The active text as its file holds it: in a Unix file each CR LF of the
+// text is an LF.
+std::string inFileForm(const zu::Editor& ed, std::string text) {
+  if (ed.active.textForm != zu::TextForm::Unix) return text;
+  std::string lf;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    lf += text[i];
+  }
+  return lf;
+}
+
 // ---------------------------------------------------------------------------
 // The expected window, laid out from the text alone.
 
@@ -263,7 +275,7 @@ struct FuzzHost : ScriptedHost {
       size_t mark = expected.find('\x1a');
       if (mark != std::string::npos) expected.resize(mark);
     }
-    const std::string text = zu::textContent(*ed);
+    const std::string text = inFileForm(*ed, zu::textContent(*ed));
     // With /D a text just read has bit 7 cleared; a text just saved is the file as it stands.
     std::string stripped = expected;
     for (char& c : stripped) c = static_cast<char>(c & 0x7f);
@@ -502,15 +514,7 @@ void checkEmergencySave(Editor& ed, FuzzHost& host, const std::set<std::string>&
   const bool activeModified = ed.active.modified;
   const bool parkedModified = ed.windows.bufferCount == 2 && ed.windows.saveArea.state.modified;
   // What Update would write: the file's form, its end mark only if it had one.
-  std::string text = zu::textContent(ed);
-  if (ed.active.textForm == zu::TextForm::Unix) {
-    std::string lf;
-    for (size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-      lf += text[i];
-    }
-    text = std::move(lf);
-  }
+  std::string text = inFileForm(ed, zu::textContent(ed));
   if (ed.active.endMarkOnDisc) text += "\x1a";
   host.hangUp();
   if (faults) return;
