@@ -102,6 +102,9 @@ class Host {
   virtual int cursorRow() const = 0;
   // One short tone.
   virtual void beep() = 0;
+  // True when text is UTF-8 here (the locale's character set), so that a
+  // valid sequence is one character; false: every byte is a character.
+  virtual bool utf8Text() const = 0;
   // Equipment list bits 4-5: kEquipColour80, kEquipMono80 or kEquipNone.
   virtual uint8_t equipmentList() = 0;
 

@@ -2,12 +2,17 @@
 
 #include <filesystem>
 
+#include <clocale>
+
 #include "platform/bios_keys.h"
 #include "platform/posix_process.h"
 
 namespace zu {
 
 ScriptedHost::ScriptedHost(int32_t availableMemory) : available_(availableMemory) {
+  // Character widths come from the C library, as on the terminal host; the
+  // text is bytes unless a test turns utf8 on.
+  std::setlocale(LC_CTYPE, "C.UTF-8");
   for (int i = 0; i < kVideoBytes; i += 2) {
     video_[i] = ' ';
     video_[i + 1] = 0x07;

@@ -41,6 +41,8 @@ class ScriptedHost : public Host {
 
   // --- configuration ------------------------------------------------------
   uint8_t equipment = kEquipColour80;
+  // UTF-8 text (the design's byte rules when false).
+  bool utf8 = false;
   std::vector<std::string> env{"COMSPEC=/bin/sh"};
   // Relative file names are taken from here (empty: the process directory);
   // the current directory as the editor sees it, changed by dosChangeDirectory.
@@ -109,6 +111,7 @@ class ScriptedHost : public Host {
   int cursorRow() const override { return cursorRow_; }
   void beep() override { ++beeps; }
   uint8_t equipmentList() override { return equipment; }
+  bool utf8Text() const override { return utf8; }
   void consoleSetup() override { ++setupCount; }
   void consoleRestore() override { ++restoreCount; }
   BiosKey readKey() override;

@@ -216,6 +216,7 @@ class TerminalHost final : public Host {
   int cursorRow() const override { return cursorRow_; }
   void beep() override;
   uint8_t equipmentList() override;
+  bool utf8Text() const override { return utf8_; }
   void consoleSetup() override;
   void consoleRestore() override;
   BiosKey readKey() override;

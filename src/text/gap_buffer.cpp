@@ -177,13 +177,35 @@ int isBlankLine(Editor& ed) {
   return (m[q] == kEndMark || lineEndAt(m, q)) ? 1 : 0;
 }
 
+CharShape charAfterCursor(Editor& ed) {
+  const uint8_t* m = mem(ed);
+  return charShapeAt(m + ed.text.gapEnd.at, m + ed.text.textEnd.at, ed.utf8);
+}
+
+int32_t charBytesBeforeCursor(Editor& ed) {
+  const uint8_t* m = mem(ed);
+  const uint8_t* end = m + ed.text.gapStart.at;
+  return static_cast<int32_t>(end - charStartBefore(m + ed.text.textBase.at + 1, end, ed.utf8));
+}
+
 int32_t cursorDisplayColumn(Editor& ed) {
   const uint8_t* m = mem(ed);
   uint32_t end = ed.text.gapStart.at;
   uint32_t p = findLineEndBackward(m, end) + 1;
   int32_t column = 0;
-  for (; p < end; ++p) {
-    column = (m[p] == kTab) ? nextTabStop(ed, column) : column + 1;
+  while (p < end) {
+    const uint8_t b = m[p];
+    if (b == kTab) {
+      column = nextTabStop(ed, column);
+      ++p;
+    } else if (b < 0x80 || !ed.utf8) {
+      ++column;
+      ++p;
+    } else {
+      const CharShape s = charShapeAt(m + p, m + end, true);
+      column += s.columns;
+      p += s.bytes;
+    }
   }
   return column;
 }
