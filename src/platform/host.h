@@ -14,6 +14,13 @@ namespace zu {
 constexpr int kScreenRows = 25;
 constexpr int kScreenCols = 80;
 constexpr int kVideoBytes = kScreenRows * kScreenCols * 2;  // char, attribute per cell
+constexpr int kVideoCells = kScreenRows * kScreenCols;
+
+// The character plane beside video memory, one entry a cell: 0 shows the
+// cell's byte by its glyph; kCellCodePoint | c shows the character c; the
+// cell after a wide character holds kCellWideTail (its byte a blank).
+constexpr uint32_t kCellCodePoint = 0x80000000u;
+constexpr uint32_t kCellWideTail = 0xFFFFFFFFu;
 
 // What BIOS keyboard function 00h reports for one key.
 struct BiosKey {
@@ -92,6 +99,9 @@ class Host {
   // Text-mode video memory: 25 rows x 80 cells, character byte then
   // attribute byte, row r at offset r * 160. The editor writes it directly.
   virtual uint8_t* video() = 0;
+  // The character plane (kVideoCells entries, row r at r * 80); the editor
+  // keeps it in step with every cell it writes.
+  virtual uint32_t* videoChars() = 0;
   // Called by the video primitives after they wrote cells. A host may show
   // the screen here while a long command runs (at most every 50 ms); it must
   // stay cheap when nothing is due.

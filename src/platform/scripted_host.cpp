@@ -5,6 +5,7 @@
 #include <clocale>
 
 #include "platform/bios_keys.h"
+#include "platform/cp437.h"
 #include "platform/posix_process.h"
 
 namespace zu {
@@ -53,6 +54,18 @@ std::string ScriptedHost::rowText(int row) const {
   for (int c = 0; c < kScreenCols; ++c) {
     uint8_t ch = video_[row * 160 + c * 2];
     s[c] = ch == 0 ? ' ' : static_cast<char>(ch);
+  }
+  return s;
+}
+
+std::string ScriptedHost::cellText(int row) const {
+  std::string s;
+  for (int c = 0; c < kScreenCols; ++c) {
+    const uint32_t ch = chars_[row * kScreenCols + c];
+    if (ch == kCellWideTail) continue;
+    const char32_t cp = ch != 0 ? static_cast<char32_t>(ch & ~kCellCodePoint)
+                                : cp437ToUnicode(video_[row * 160 + c * 2]);
+    appendUtf8Char(s, cp);
   }
   return s;
 }

@@ -33,6 +33,9 @@ class ScriptedHost : public Host {
   std::string rowText(int row) const;             // 80 characters, 0x00 shown as ' '
   uint8_t attributeAt(int column, int row) const;
   uint8_t charAt(int column, int row) const;
+  // A row as the terminal would show it, in UTF-8: characters of the plane as
+  // themselves (a wide one once), bytes by their code page 437 glyphs.
+  std::string cellText(int row) const;
   int beeps = 0;
   int flushes = 0;
   std::string printed;
@@ -105,6 +108,7 @@ class ScriptedHost : public Host {
   // --- Host ---------------------------------------------------------------
   int32_t availableMemory() const override { return available_; }
   uint8_t* video() override { return video_; }
+  uint32_t* videoChars() override { return chars_; }
   void videoWritten() override {}
   void setCursor(int column, int row) override { cursorColumn_ = column; cursorRow_ = row; }
   int cursorColumn() const override { return cursorColumn_; }
@@ -171,6 +175,7 @@ class ScriptedHost : public Host {
   uint8_t shift_ = 0;
   int32_t available_;
   uint8_t video_[kVideoBytes];
+  uint32_t chars_[kVideoCells] = {};
   int cursorColumn_ = 0;
   int cursorRow_ = 0;
   std::function<std::string()> onTerminate_;

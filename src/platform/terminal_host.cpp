@@ -210,6 +210,7 @@ class TerminalHost final : public Host {
 
   int32_t availableMemory() const override { return 1000000; }
   uint8_t* video() override { return video_.data(); }
+  uint32_t* videoChars() override { return chars_.data(); }
   void videoWritten() override;
   void setCursor(int column, int row) override { cursorColumn_ = column; cursorRow_ = row; }
   int cursorColumn() const override { return cursorColumn_; }
@@ -278,6 +279,7 @@ class TerminalHost final : public Host {
   [[noreturn]] void terminate(int sig);
 
   std::array<uint8_t, kVideoBytes> video_{};
+  std::array<uint32_t, kVideoCells> chars_{};
   int cursorColumn_ = 0;
   int cursorRow_ = 0;
   int64_t lastShowMs_ = 0;

@@ -17,10 +17,11 @@ constexpr int kRowBytes = kScreenCols * 2;
 constexpr int rowStart(int row) { return row * kRowBytes; }
 static_assert(rowStart(kScreenRows) == kVideoBytes);
 
-void storeCell(uint8_t* video, int column, int row, uint8_t attribute, uint8_t ch) {
-  uint8_t* cell = video + rowStart(row) + column * 2;
+void storeCell(Editor& ed, int column, int row, uint8_t attribute, uint8_t ch) {
+  uint8_t* cell = ed.host.video() + rowStart(row) + column * 2;
   cell[0] = ch;
   cell[1] = attribute;
+  ed.host.videoChars()[row * kScreenCols + column] = 0;
 }
 
 }  // namespace
@@ -32,44 +33,52 @@ uint8_t attributeFor(char attrCode) {
 }
 
 void writeCell(Editor& ed, int column, int row, char attrCode, uint8_t ch) {
-  storeCell(ed.host.video(), column, row, attributeFor(attrCode), ch);
+  storeCell(ed, column, row, attributeFor(attrCode), ch);
+  ed.host.videoWritten();
+}
+
+void writeCharCell(Editor& ed, int column, int row, char attrCode, uint32_t cell) {
+  if ((cell & kCellCodePoint) == 0) {
+    writeCell(ed, column, row, attrCode, static_cast<uint8_t>(cell));
+    return;
+  }
+  storeCell(ed, column, row, attributeFor(attrCode), cell == kCellWideTail ? ' ' : kCodePointByte);
+  ed.host.videoChars()[row * kScreenCols + column] = cell;
   ed.host.videoWritten();
 }
 
 void writeString(Editor& ed, int column, int row, char attrCode, const char* text) {
   uint8_t attribute = attributeFor(attrCode);
-  uint8_t* video = ed.host.video();
   for (; *text != '\0' && column < kScreenCols; ++text, ++column) {
-    storeCell(video, column, row, attribute, static_cast<uint8_t>(*text));
+    storeCell(ed, column, row, attribute, static_cast<uint8_t>(*text));
   }
   ed.host.videoWritten();
 }
 
 void clearRow(Editor& ed, int row) {
-  uint8_t* video = ed.host.video();
-  for (int column = 0; column < kScreenCols; ++column) storeCell(video, column, row, kAttrNormal, ' ');
+  for (int column = 0; column < kScreenCols; ++column) storeCell(ed, column, row, kAttrNormal, ' ');
   ed.host.videoWritten();
 }
 
 void clearToEndOfRow(Editor& ed) {
   int row = ed.host.cursorRow();
-  uint8_t* video = ed.host.video();
   for (int column = ed.host.cursorColumn(); column < kScreenCols; ++column) {
-    storeCell(video, column, row, kAttrNormal, ' ');
+    storeCell(ed, column, row, kAttrNormal, ' ');
   }
   ed.host.videoWritten();
 }
 
 void clearScreen(Editor& ed) {
-  uint8_t* video = ed.host.video();
   for (int row = 0; row < kScreenRows; ++row) {
-    for (int column = 0; column < kScreenCols; ++column) storeCell(video, column, row, kAttrNormal, ' ');
+    for (int column = 0; column < kScreenCols; ++column) storeCell(ed, column, row, kAttrNormal, ' ');
   }
   ed.host.videoWritten();
 }
 
-void copyRows(Editor& ed, const uint8_t* cells, int firstRow, int rows) {
+void copyRows(Editor& ed, const uint8_t* cells, const uint32_t* chars, int firstRow, int rows) {
   std::memcpy(ed.host.video() + rowStart(firstRow), cells, static_cast<size_t>(rows) * kRowBytes);
+  std::memcpy(ed.host.videoChars() + firstRow * kScreenCols, chars,
+              static_cast<size_t>(rows) * kScreenCols * sizeof(uint32_t));
   ed.host.videoWritten();
 }
 

@@ -18,6 +18,7 @@ struct CharShape {
 };
 
 constexpr uint32_t kDecodedChar = 0x80000000u;  // cell value flag: a code point, not a byte's glyph
+static_assert(kDecodedChar == 0x80000000u);  // the host's kCellCodePoint
 
 // The length of the valid UTF-8 sequence of 2..4 bytes starting at p within
 // [p, end), or 1 when there is none (a byte of its own). RFC 3629: no
