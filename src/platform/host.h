@@ -25,7 +25,8 @@ constexpr uint32_t kCellWideTail = 0xFFFFFFFFu;
 // What BIOS keyboard function 00h reports for one key.
 struct BiosKey {
   uint8_t scan = 0;   // US-layout PC scan code
-  uint8_t ascii = 0;  // ASCII code, 0 for keys without one
+  uint8_t ascii = 0;  // ASCII code (or the code page 437 byte of a typed character), 0 for keys without one
+  char32_t character = 0;  // a typed character of U+00A0 and above, as typed; 0 for other keys
 
   friend bool operator==(const BiosKey&, const BiosKey&) = default;
 };
