@@ -543,7 +543,7 @@ void TerminalHost::clearConsole() {
 
 void TerminalHost::show() {
   if (!active_) return;
-  send(writer_->update(video_.data(), cursorRow_, cursorColumn_));
+  send(writer_->update(video_.data(), chars_.data(), cursorRow_, cursorColumn_));
   lastShowMs_ = nowMs();
 }
 

@@ -43,8 +43,13 @@ class ScreenWriter {
   // Forget what the terminal shows: the next update clears and redraws.
   void invalidate() { fullRedraw_ = true; }
 
-  // The bytes that show video (kVideoBytes) with the cursor at row, column.
-  std::string update(const uint8_t* video, int cursorRow, int cursorColumn);
+  // The bytes that show video (kVideoBytes) with the cursor at row, column;
+  // `chars` is the character plane beside it (kVideoCells), or null when no
+  // cell holds a character of its own.
+  std::string update(const uint8_t* video, const uint32_t* chars, int cursorRow, int cursorColumn);
+  std::string update(const uint8_t* video, int cursorRow, int cursorColumn) {
+    return update(video, nullptr, cursorRow, cursorColumn);
+  }
 
   // What one cell's character byte is sent as.
   std::string glyph(uint8_t ch) const;
@@ -72,6 +77,8 @@ class ScreenWriter {
     std::string out;
     std::array<uint8_t, kScreenCols * 2> shown;     // the row after it
     std::array<uint8_t, kScreenCols * 2> original;  // the row before the first order
+    std::array<uint32_t, kScreenCols> shownChars, originalChars;  // their character planes
+    bool shownPlane = false, originalPlane = false;
   };
 
   // A cursor move as up to three prepared pieces (vertical, carriage
@@ -90,12 +97,20 @@ class ScreenWriter {
   void moveTo(State& s, int row, int column) const;
   void setStyle(State& s, const CellStyle& style) const;
   void writeCell(State& s, uint8_t* shownRow, const uint8_t* newRow, int row, int column) const;
-  void bottomRightCell(State& s, uint8_t* shownRow, const uint8_t* newRow, int row, int column) const;
+  void bottomRightCell(State& s, uint8_t* shownRow, const uint8_t* newRow, int row, int column,
+                       const uint32_t* newChars = nullptr) const;
+  void appendCell(std::string& out, const uint8_t* newRow, const uint32_t* newChars, int column) const;
+  void appendCharacter(std::string& out, char32_t c) const;
+  void planeRow(State& s, int row, const uint8_t* newRow, const uint32_t* newChars);
+  bool rowShown(int row, const uint8_t* newRow, const uint32_t* newChars) const;
+  void saveRow(int row, std::array<uint8_t, kScreenCols * 2>& bytes, std::array<uint32_t, kScreenCols>& chars, bool& plane) const;
+  void restoreRow(int row, const std::array<uint8_t, kScreenCols * 2>& bytes, const std::array<uint32_t, kScreenCols>& chars, bool plane);
   void cells(State& s, uint8_t* shownRow, const uint8_t* newRow, int row, int& c, int stop, int end) const;
   int clearFrom(const uint8_t* shownRow, const uint8_t* newRow, bool& worthClearing) const;
   void clearRest(State& s, uint8_t* shownRow, int row, int from) const;
   void plainRow(State& s, uint8_t* shownRow, const uint8_t* newRow, int row, bool useEl) const;
   void updateRow(State& s, int row, const uint8_t* newRow);
+  void anyRow(State& s, int row, const uint8_t* newRow);
   void cachedRow(State& s, int row, const uint8_t* newRow, bool record);
   void scrollRegion(State& s, const uint8_t* video);
   bool shiftRows(State& s, int top, int bottom, int k);
@@ -110,7 +125,13 @@ class ScreenWriter {
   bool fullRedraw_ = true;
   State state_;
   std::array<uint8_t, kVideoBytes> shown_{};
-  std::array<CellStyle, 128> styles_;             // by attribute
+  // The character plane as shown, and which rows of it hold any character
+  // (rows without one take the byte-only path, as fast as before).
+  std::array<uint32_t, kVideoCells> shownChars_{};
+  std::array<bool, kScreenRows> shownPlane_{};
+  // The plane of the update in progress, and its rows that hold a character.
+  const uint32_t* newChars_ = nullptr;
+  std::array<bool, kScreenRows> newPlane_{};  std::array<CellStyle, 128> styles_;             // by attribute
   std::array<std::array<char, 4>, 256> glyphs_;  // by character byte
   std::array<uint8_t, 256> glyphLength_;
   std::array<RowResult, kScreenRows> rowResults_;

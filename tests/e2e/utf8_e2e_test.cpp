@@ -38,11 +38,14 @@ TEST(Utf8E2E, TypedCharactersShowAndAreSavedAsUtf8) {
   EXPECT_EQ(s.cell(3, 7).text, "\xE6\x96\x87");
   EXPECT_EQ(s.cell(3, 11).text, "\xCE\x98") << "0xE9 by its code page 437 glyph";
 
-  // Seven times Right: over "caf", e acute, the blank and both wide characters.
-  s.send("\x1b[C\x1b[C\x1b[C\x1b[C\x1b[C\x1b[C\x1b[C");
-  ASSERT_TRUE(s.waitForRowContaining(2, "COL=10 ")) << s.screenText();
+  // Right over "caf", e acute, the blank and both wide characters, one key
+  // at a time (a burst of one held key drops the keys queued after it).
+  for (const char* col : {"COL=2 ", "COL=3 ", "COL=4 ", "COL=5 ", "COL=6 ", "COL=8 ", "COL=10 "}) {
+    s.send("\x1b[C");
+    ASSERT_TRUE(s.waitForRowContaining(2, col)) << s.screenText();
+  }
   s.send("\xC3\xA9\xE2\x80\x94\xF0\x9F\x98\x80");  // e acute, an em dash, a wide emoji
-  ASSERT_TRUE(s.waitForRowContaining(2, "COL=15 ")) << s.screenText();
+  ASSERT_TRUE(s.waitForRowContaining(2, "COL=14 ")) << s.screenText();  // the emoji is two columns wide
   EXPECT_EQ(s.cell(3, 11).text, "\xF0\x9F\x98\x80");
   EXPECT_EQ(s.cell(3, 15).text, "\xCE\x98");
   menu(s, "FU");
