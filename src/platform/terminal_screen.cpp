@@ -392,13 +392,12 @@ void ScreenWriter::appendCharacter(std::string& out, char32_t c) const {
   out.append(bytes, static_cast<size_t>(encodeUtf8(bytes, c)));
 }
 
-// A row where a cell holds a character of its own, now or as shown: changed
-// cells written as they are (wide characters whole, never by halves), the
-// tail cleared when that pays. No shift plans: inserting or deleting cells
-// would cut wide characters.
-void ScreenWriter::planeRow(State& s, int row, const uint8_t* newRow, const uint32_t* newChars) {
-  uint8_t* shown = shown_.data() + row * kRowBytes;
-  uint32_t* shownChars = shownChars_.data() + row * kScreenCols;
+// The changed cells of a row where a cell holds a character of its own
+// (now or as shown), written as they are: wide characters whole, never by
+// halves; the tail cleared when that pays. Afterwards the row as shown is
+// the new one.
+void ScreenWriter::planeCells(State& s, uint8_t* shown, uint32_t* shownChars, const uint8_t* newRow,
+                              const uint32_t* newChars, int row) const {
   const int columns = std::min(columns_, kScreenCols);
   std::array<uint8_t, kScreenCols> dirty{};
   for (int c = 0; c < columns; ++c) {
@@ -431,7 +430,21 @@ void ScreenWriter::planeRow(State& s, int row, const uint8_t* newRow, const uint
   }
   const bool glitchless = caps_.autoMargin && !caps_.eatNewlineGlitch && row == rows_ - 1;
   for (int c = 0; c < stop; ++c) {
-    if (!dirty[static_cast<size_t>(c)]) continue;
+    if (!dirty[static_cast<size_t>(c)]) {
+      // Rewriting a few equal plain cells is cheaper than moving over them.
+      if (s.row == row && s.column == c && s.styleKnown) {
+        int d = c;
+        while (d < stop && d < c + 3 && !dirty[static_cast<size_t>(d)] && newChars[d] == 0 && newRow[2 * d] < 0x80 &&
+               styleOf(newRow[2 * d + 1]) == s.style) {
+          ++d;
+        }
+        if (d < stop && d < c + 3 && dirty[static_cast<size_t>(d)]) {
+          for (int i = c; i < d; ++i) writeCell(s, shown, newRow, row, i);
+          c = d - 1;
+        }
+      }
+      continue;
+    }
     uint32_t ch = newChars[c];
     if (ch == 0) {
       writeCell(s, shown, newRow, row, c);
@@ -466,9 +479,106 @@ void ScreenWriter::planeRow(State& s, int row, const uint8_t* newRow, const uint
     }
     if (width == 2) ++c;
   }
-  if (stop < columns) clearRest(s, shown, row, stop);
+  if (stop < columns) {
+    moveTo(s, row, stop);
+    setStyle(s, CellStyle{});
+    s.out += caps_.el;
+  }
   std::memcpy(shown, newRow, kRowBytes);
   std::memcpy(shownChars, newChars, kScreenCols * sizeof(uint32_t));
+}
+
+// A row with characters of their own: the changed cells written, or first
+// the row's cells shifted by a few where that is shorter and cuts no wide
+// character, on the terminal or at its edge.
+void ScreenWriter::planeRow(State& s, int row, const uint8_t* newRow, const uint32_t* newChars) {
+  uint8_t* shown = shown_.data() + row * kRowBytes;
+  uint32_t* shownChars = shownChars_.data() + row * kScreenCols;
+  const int columns = std::min(columns_, kScreenCols);
+  State start;
+  start.row = s.row;
+  start.column = s.column;
+  start.styleKnown = s.styleKnown;
+  start.style = s.style;
+  start.attribute = s.attribute;
+  using Row = std::array<uint8_t, kRowBytes>;
+  using RowChars = std::array<uint32_t, kScreenCols>;
+  State best = start;
+  Row bestRow;
+  RowChars bestChars;
+  std::memcpy(bestRow.data(), shown, kRowBytes);
+  std::memcpy(bestChars.data(), shownChars, sizeof bestChars);
+  planeCells(best, bestRow.data(), bestChars.data(), newRow, newChars, row);
+
+  int first = 0;
+  while (first < columns && sameCell(shown + 2 * first, newRow + 2 * first) && shownChars[first] == newChars[first]) ++first;
+  bool oldHasText = false;
+  for (int k = first; k < columns && !oldHasText; ++k) oldHasText = shownChars[k] != 0 || !isBlankNormal(shown + 2 * k);
+  bool canInsert = caps_.ich || !caps_.ich1.empty();
+  bool canDelete = caps_.dch || !caps_.dch1.empty();
+  if (columns_ == kScreenCols && first < columns && oldHasText && shownChars[first] != kCellWideTail) {
+    State lead = start;
+    moveTo(lead, row, first);
+    setStyle(lead, CellStyle{});
+    auto tryPlan = [&](const std::string& shift, int offset) {
+      // offset > 0: the shown cell `offset` places right of a cell lands on it.
+      auto wasAt = [&](int k) { return k + offset; };
+      int differ = 0;
+      for (int k = first; k < columns; ++k) {
+        int from = wasAt(k);
+        bool same = from >= first && from < kScreenCols && sameCell(shown + 2 * from, newRow + 2 * k) &&
+                    shownChars[from] == newChars[k];
+        differ += !same;
+      }
+      if (lead.out.size() + shift.size() + static_cast<size_t>(differ) >= best.out.size()) return;
+      State p = lead;
+      Row r;
+      RowChars rc;
+      std::memcpy(r.data(), shown, kRowBytes);
+      std::memcpy(rc.data(), shownChars, sizeof rc);
+      if (offset < 0) {
+        int k = -offset;
+        std::memmove(r.data() + 2 * (first + k), r.data() + 2 * first, static_cast<size_t>(2 * (kScreenCols - first - k)));
+        std::memmove(rc.data() + first + k, rc.data() + first, static_cast<size_t>(kScreenCols - first - k) * sizeof(uint32_t));
+        blankCells(r.data(), first, first + k);
+        std::fill_n(rc.data() + first, k, 0u);
+      } else {
+        int k = offset;
+        std::memmove(r.data() + 2 * first, r.data() + 2 * (first + k), static_cast<size_t>(2 * (kScreenCols - first - k)));
+        std::memmove(rc.data() + first, rc.data() + first + k, static_cast<size_t>(kScreenCols - first - k) * sizeof(uint32_t));
+        blankCells(r.data(), kScreenCols - k, kScreenCols);
+        std::fill_n(rc.data() + kScreenCols - k, k, 0u);
+      }
+      p.out += shift;
+      planeCells(p, r.data(), rc.data(), newRow, newChars, row);
+      if (p.out.size() < best.out.size()) {
+        best = std::move(p);
+        bestRow = r;
+        bestChars = rc;
+      }
+    };
+    // A shift can only pay where the first cell it moves lands where it is wanted.
+    auto lands = [&](int from, int to) {
+      return sameCell(shown + 2 * from, newRow + 2 * to) && shownChars[from] == newChars[to];
+    };
+    for (int k = 1; k <= kMaxShift && first + k < columns; ++k) {
+      // Inserting pushes cells off the edge: no wide character may straddle it.
+      if (canInsert && shownChars[kScreenCols - k] != kCellWideTail && lands(first, first + k)) {
+        tryPlan(insertChars_[static_cast<size_t>(k)], -k);
+      }
+      if (canDelete && shownChars[first + k] != kCellWideTail && lands(first + k, first)) {
+        tryPlan(deleteChars_[static_cast<size_t>(k)], k);
+      }
+    }
+  }
+  s.out += best.out;
+  s.row = best.row;
+  s.column = best.column;
+  s.styleKnown = best.styleKnown;
+  s.style = best.style;
+  s.attribute = best.attribute;
+  std::memcpy(shown, bestRow.data(), kRowBytes);
+  std::memcpy(shownChars, bestChars.data(), sizeof bestChars);
   shownPlane_[static_cast<size_t>(row)] = newPlane_[static_cast<size_t>(row)];
 }
 

@@ -101,6 +101,8 @@ class ScreenWriter {
                        const uint32_t* newChars = nullptr) const;
   void appendCell(std::string& out, const uint8_t* newRow, const uint32_t* newChars, int column) const;
   void appendCharacter(std::string& out, char32_t c) const;
+  void planeCells(State& s, uint8_t* shown, uint32_t* shownChars, const uint8_t* newRow, const uint32_t* newChars,
+                  int row) const;
   void planeRow(State& s, int row, const uint8_t* newRow, const uint32_t* newChars);
   bool rowShown(int row, const uint8_t* newRow, const uint32_t* newChars) const;
   void saveRow(int row, std::array<uint8_t, kScreenCols * 2>& bytes, std::array<uint32_t, kScreenCols>& chars, bool& plane) const;

@@ -142,12 +142,13 @@ class AnsiTerminal {
       case 'A': row = std::max(0, row - n); break;
       case 'B': row = std::min(rows - 1, row + n); break;
       case '@':
-        breakWide(row, col);
+        if (at(row, col).glyph == kTail) breakWide(row, col);
+        if (cols - n > col && at(row, cols - n).glyph == kTail) at(row, cols - n - 1) = Cell{};
         for (int c = cols - 1; c >= col; --c) at(row, c) = c - n >= col ? at(row, c - n) : Cell{};
         break;
       case 'P':
-        breakWide(row, col);
-        if (col + n < cols) breakWide(row, col + n);
+        if (at(row, col).glyph == kTail) at(row, col - 1) = Cell{};
+        if (col + n < cols && at(row, col + n).glyph == kTail) at(row, col + n) = Cell{};
         for (int c = col; c < cols; ++c) at(row, c) = c + n < cols ? at(row, c + n) : Cell{};
         break;
       case 'L': if (row >= top && row <= bottom) scrollDown(row, bottom, n); col = 0; break;
