@@ -19,13 +19,15 @@ namespace {
 using zu::test::EditorFixture;
 using Clock = std::chrono::steady_clock;
 
-// About 960,000 bytes of source-like lines: the default text area nearly full.
-// With `accented`, every line holds a non-ASCII character (UTF-8 text).
+// About 940,000 bytes of source-like lines: the default text area nearly full.
+// With `accented`, every line holds a non-ASCII character (UTF-8 text): the
+// same lines, each a byte longer, so both texts put the same line under the
+// cursor.
 std::string sourceText(int32_t bytes, bool accented) {
   const std::string e = accented ? "\xC3\xA9" : "e";
   std::string s;
   s.reserve(static_cast<size_t>(bytes) + 100);
-  for (int i = 0; static_cast<int32_t>(s.size()) < bytes; ++i) {
+  for (int i = 0; static_cast<int32_t>(s.size()) - (accented ? i : 0) < bytes; ++i) {
     switch (i % 4) {
       case 0: s += "static int valu" + e + std::to_string(i) + " = compute(buffer, " + std::to_string(i % 97) + ");\r\n"; break;
       case 1: s += "\tif (valu" + e + std::to_string(i) + " > limit) {\r\n"; break;
@@ -43,7 +45,7 @@ struct Bench {
   // utf8: UTF-8 text with an accented letter in every line; else ASCII.
   explicit Bench(bool utf8) {
     f.ed.utf8 = utf8;
-    std::string text = sourceText(960000, utf8);
+    std::string text = sourceText(940000, utf8);
     for (char c : text) lines += c == '\n';
     f.setText(text);
     toMiddle(5);

@@ -1,6 +1,7 @@
 // Characters: UTF-8 sequences and their display widths.
 #include "text/chars.h"
 
+#include <array>
 #include <cwchar>
 
 namespace zu {
@@ -35,6 +36,18 @@ uint32_t decode(const uint8_t* p, int length) {
   }
 }
 
+// wcwidth for the two-byte characters (U+0080..U+07FF: Latin, Greek,
+// Cyrillic, Hebrew, Arabic), asked once: they are most of the non-ASCII text
+// in source files. Only UTF-8 text asks, so the UTF-8 locale is in place.
+int twoByteWidth(uint32_t cp) {
+  static const auto widths = [] {
+    std::array<int8_t, 0x800> w{};
+    for (uint32_t c = 0; c < w.size(); ++c) w[c] = static_cast<int8_t>(::wcwidth(static_cast<wchar_t>(c)));
+    return w;
+  }();
+  return widths[cp];
+}
+
 }  // namespace
 
 CharShape charShapeAt(const uint8_t* p, const uint8_t* end, bool utf8) {
@@ -48,7 +61,7 @@ CharShape charShapeAt(const uint8_t* p, const uint8_t* end, bool utf8) {
   // their glyphs: the terminal must never be sent something it would not draw
   // as one ordinary cell.
   if (cp < 0xA0) return s;
-  const int width = ::wcwidth(static_cast<wchar_t>(cp));
+  const int width = cp < 0x800 ? twoByteWidth(cp) : ::wcwidth(static_cast<wchar_t>(cp));
   if (width < 0) return s;
   s.bytes = static_cast<uint8_t>(length);
   s.columns = width == 2 ? 2 : 1;  // a zero-width character takes a column of its own

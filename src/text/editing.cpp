@@ -253,6 +253,8 @@ void settleCharAtCursor(Editor& ed) {
   if (!ed.utf8) return;
   const GapBuffer& t = ed.text;
   const uint8_t* m = ed.memory.data();
+  // Only a byte of a sequence before the cursor and a continuation after it can join.
+  if (m[(t.gapStart - 1).at] < 0x80 || t.gapEnd >= t.textEnd || !isContinuationByte(m[t.gapEnd.at])) return;
   // Up to three bytes before the cursor and four after it, as one run.
   uint8_t run[7];
   int before = 0;
