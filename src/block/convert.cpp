@@ -103,6 +103,7 @@ CommandResult printBlock(Editor& ed) {
 
   const uint8_t* m = ed.memory.data();
   const uint32_t end = ed.text.gapStart.at;
+  const bool utf8 = ed.utf8;  // kept local: the byte stores below could alias it
   for (uint32_t p = (ed.text.textBase + ed.active.markerOffset).at; p < end; ++p) {
     const uint8_t b = m[p];
     if (b == kTab) {
@@ -111,7 +112,7 @@ CommandResult printBlock(Editor& ed) {
       column = stop;
       continue;
     }
-    if (b >= 0x80 && ed.utf8) {
+    if (b >= 0x80 && utf8) {
       // Every byte goes out as it is; the character takes its columns.
       const CharShape s = charShapeAt(m + p, m + end, true);
       for (int i = 0; i < s.bytes; ++i) out.put(m[p + static_cast<uint32_t>(i)]);
@@ -146,13 +147,14 @@ CommandResult tabsToSpacesBlock(Editor& ed) {
   const uint32_t w0 = t.gapStart.at;
   const uint32_t end = r0 + static_cast<uint32_t>(length);
   const int32_t free0 = guardedFree(ed);
+  const bool utf8 = ed.utf8;  // kept local: the byte stores below could alias it
   uint32_t r = r0;
   uint32_t w = w0;
   int32_t lineEnds = 0;
   bool outOfMemory = false;
   while (r < end) {
     const uint8_t b = m[r];
-    if (b >= 0x80 && ed.utf8) {
+    if (b >= 0x80 && utf8) {
       // A character moves across whole, no further than the block's end.
       const CharShape s = charShapeAt(m + r, m + end, true);
       for (int i = 0; i < s.bytes; ++i) m[w++] = m[r++];
@@ -225,6 +227,7 @@ void spacesToTabs(Editor& ed, int32_t count, bool markerFollows) {
   uint32_t w = w0;
   int32_t column = cursorDisplayColumn(ed);
   int32_t processed = 0;
+  const bool utf8 = ed.utf8;  // kept local: the byte stores below could alias it
   bool quote = false;
   while (processed < count) {
     const uint8_t b = m[r];
@@ -255,7 +258,7 @@ void spacesToTabs(Editor& ed, int32_t count, bool markerFollows) {
         continue;
       }
     }
-    if (b >= 0x80 && ed.utf8) {
+    if (b >= 0x80 && utf8) {
       // A character moves across whole, no further than the bytes to do.
       const CharShape s = charShapeAt(m + r, m + r + static_cast<uint32_t>(count - processed), true);
       for (int i = 0; i < s.bytes; ++i) m[w++] = m[r++];

@@ -6,28 +6,60 @@
 
 namespace zu {
 
-void foldCase(uint8_t* p, int32_t count, bool toUpper, bool utf8) {
-  if (!utf8) {
-    // One branch-free pass the compiler can vectorise.
-    for (int32_t i = 0; i < count; ++i) p[i] = toUpper ? upperCase(p[i]) : lowerCase(p[i]);
-    return;
-  }
-  for (int32_t i = 0; i < count; ++i) {
+namespace {
+
+template <bool kToUpper>
+uint8_t foldAscii(uint8_t b) {
+  return kToUpper ? upperCase(b) : lowerCase(b);
+}
+
+template <bool kToUpper>
+void foldUtf8(uint8_t* p, int32_t count) {
+  constexpr int32_t kRun = 32;
+  int32_t i = 0;
+  while (i < count) {
+    // A run of ASCII bytes folds in one branch-free pass the compiler can
+    // vectorise, as in byte mode.
+    if (count - i >= kRun) {
+      uint8_t high = 0;
+      for (int32_t k = 0; k < kRun; ++k) high |= p[i + k];
+      if (high < 0x80) {
+        for (int32_t k = 0; k < kRun; ++k) p[i + k] = foldAscii<kToUpper>(p[i + k]);
+        i += kRun;
+        continue;
+      }
+    }
     const uint8_t b = p[i];
     if (b < 0x80) {
-      p[i] = toUpper ? upperCase(b) : lowerCase(b);
+      p[i++] = foldAscii<kToUpper>(b);
       continue;
     }
+    ++i;
     // 0xC3 is always a lead byte: followed by a continuation byte it is a
     // whole character, and its second byte alone tells the case.
-    if (b != kLatin1LetterLead || i + 1 >= count || !isContinuationByte(p[i + 1])) continue;
-    uint8_t& tail = p[i + 1];
-    if (toUpper && isLowerLatin1Tail(tail)) {
+    if (b != kLatin1LetterLead || i >= count || !isContinuationByte(p[i])) continue;
+    uint8_t& tail = p[i++];
+    if (kToUpper && isLowerLatin1Tail(tail)) {
       tail = static_cast<uint8_t>(tail - 0x20);
-    } else if (!toUpper && isUpperLatin1Tail(tail)) {
+    } else if (!kToUpper && isUpperLatin1Tail(tail)) {
       tail = static_cast<uint8_t>(tail + 0x20);
     }
-    ++i;  // past the second byte of the character
+  }
+}
+
+template <bool kToUpper>
+void foldBytes(uint8_t* p, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) p[i] = foldAscii<kToUpper>(p[i]);
+}
+
+}  // namespace
+
+void foldCase(uint8_t* p, int32_t count, bool toUpper, bool utf8) {
+  if (utf8) {
+    toUpper ? foldUtf8<true>(p, count) : foldUtf8<false>(p, count);
+  } else {
+    // Bytes fold by their low seven bits, 0x80..0xFF included.
+    toUpper ? foldBytes<true>(p, count) : foldBytes<false>(p, count);
   }
 }
 
