@@ -190,13 +190,14 @@ int32_t charBytesBeforeCursor(Editor& ed) {
 
 int32_t columnAfter(Editor& ed, uint32_t from, uint32_t to, int32_t column) {
   const uint8_t* m = mem(ed);
+  const bool utf8 = ed.utf8;
   uint32_t p = from;
   while (p < to) {
     const uint8_t b = m[p];
     if (b == kTab) {
       column = nextTabStop(ed, column);
       ++p;
-    } else if (b < 0x80 || !ed.utf8) {
+    } else if (b < 0x80 || !utf8) {
       ++column;
       ++p;
     } else {
