@@ -73,6 +73,10 @@ CharShape charAfterCursor(Editor& ed);
 int32_t charBytesBeforeCursor(Editor& ed);
 int32_t computeColumn(Editor& ed);
 int32_t cursorDisplayColumn(Editor& ed);  // as computeColumn, without storing it
+// The column reached after the bytes [from, to) of memory, which hold no line
+// end, when the first of them stands at `column`: tabs go to their stops,
+// characters take their columns. `to` bounds every character.
+int32_t columnAfter(Editor& ed, uint32_t from, uint32_t to, int32_t column);
 int lineDown(Editor& ed);  // 0 moved, 1 on the last line
 void locateTopLine(Editor& ed);     // uses ed.render.drawLine / drawRow
 int locateBottomLine(Editor& ed);   // 1 when no line reaches the last row
