@@ -965,14 +965,14 @@ void ScreenWriter::scrollRegion(State& s, const uint8_t* video) {
                                   kScreenCols * sizeof(uint32_t)) == 0;
   };
   // What a row brought by the shift saves: its text cells, unless it is already shown.
-  std::array<int, kScreenRows> gainOf{};
+  // What a row already shown in place costs when the shift moves it away.
+  std::array<int, kScreenRows> gainOf{}, lossOf{};
   for (int r = kWindowTop; r <= kWindowBottom; ++r) {
-    if (same(r, r)) continue;
     const uint8_t* row = rowOf(video, r);
     const uint32_t* chars = charsOf(newChars_, r);
     int n = 0;
     for (int c = 0; c < kScreenCols; ++c) n += !isBlankNormal(row + 2 * c) || chars[c] != 0;
-    gainOf[static_cast<size_t>(r)] = n;
+    (same(r, r) ? lossOf : gainOf)[static_cast<size_t>(r)] = n;
   }
 
   // Only shifts that bring some shown row to a row that wants it can gain.
@@ -1003,11 +1003,19 @@ void ScreenWriter::scrollRegion(State& s, const uint8_t* video) {
         }
         gain += gainOf[static_cast<size_t>(r)];
       } else if (runStart >= 0) {
-        if (gain > bestGain) {
-          bestGain = gain;
+        const int top = k > 0 ? runStart : runStart + k;  // the rows the moved lines come from and go to
+        const int bottom = k > 0 ? r - 1 + k : r - 1;
+        // Rows of the region outside the run that were right before (another
+        // window's rows, say) must be drawn again after it.
+        int net = gain;
+        for (int q = top; q <= bottom; ++q) {
+          if (q < runStart || q >= r) net -= lossOf[static_cast<size_t>(q)];
+        }
+        if (net > bestGain) {
+          bestGain = net;
           bestK = k;
-          bestTop = k > 0 ? runStart : runStart + k;  // the rows the moved lines come from and go to
-          bestBottom = k > 0 ? r - 1 + k : r - 1;
+          bestTop = top;
+          bestBottom = bottom;
         }
         runStart = -1;
       }

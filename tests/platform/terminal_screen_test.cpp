@@ -499,3 +499,28 @@ TEST(ScreenWriter, RandomCharactersAlwaysShowVideoMemory) {
 
 }  // namespace
 }  // namespace zu
+
+namespace zu {
+namespace {
+
+// Two windows on the same text: the upper one scrolls a row while the lower
+// one shows the very lines the upper one brings in. Only the upper window's
+// rows may move; moving the lower one's away would mean drawing it again.
+TEST(ScreenWriter, UpperWindowScrollsPastLinesTheLowerOneShows) {
+  Screen s;
+  auto show = [&](int upperFirst) {
+    for (int r = 3; r < 13; ++r) s.line(r, "line " + std::to_string(upperFirst + r - 3) + " of the text");
+    s.line(13, std::string(80, '-'));
+    for (int r = 14; r < 25; ++r) s.line(r, "line " + std::to_string(r - 14) + " of the text");
+  };
+  editorScreen(s, 1);
+  show(0);
+  s.show(12, 0);
+  show(1);
+  std::string out = s.show(12, 0);
+  EXPECT_TRUE(s.terminalShowsVideo(12, 0));
+  EXPECT_LT(out.size(), 40u) << "one line deleted, one inserted and written";
+}
+
+}  // namespace
+}  // namespace zu
