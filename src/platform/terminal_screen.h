@@ -112,7 +112,6 @@ class ScreenWriter {
   void clearRest(State& s, uint8_t* shownRow, int row, int from) const;
   void plainRow(State& s, uint8_t* shownRow, const uint8_t* newRow, int row, bool useEl) const;
   void updateRow(State& s, int row, const uint8_t* newRow);
-  void anyRow(State& s, int row, const uint8_t* newRow);
   void cachedRow(State& s, int row, const uint8_t* newRow, bool record);
   void scrollRegion(State& s, const uint8_t* video);
   bool shiftRows(State& s, int top, int bottom, int k);
