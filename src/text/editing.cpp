@@ -139,8 +139,11 @@ void typeReplaceTab(Editor& ed) {
         typeInsertTab(ed);
         return;
       }
-      moveRightOneByte(ed);
-      ++ed.text.cursorColumn;
+      // A whole character at a time, by its columns; a stop inside a wide
+      // character leaves the cursor after it, so Tab always moves on.
+      const CharShape c = charAfterCursor(ed);
+      for (int i = 0; i < c.bytes; ++i) moveRightOneByte(ed);
+      ed.text.cursorColumn += c.columns;
     }
     return;
   }
@@ -167,10 +170,13 @@ void typeInsert(Editor& ed, uint8_t byte) {
   ed.active.modified = true;  // also when the byte is refused
   if (!insertWithMarker(ed, byte)) return;
   if (settleTypedByte(ed, byte)) return;
-  ++ed.text.cursorColumn;
-  if (ed.active.settings.wordWrap && ed.text.cursorColumn > ed.active.settings.rightMargin + 1)
-    wordWrapStep(ed);
+  // A byte typed in UTF-8 text may join the bytes beside it into one character.
+  settleCharAtCursor(ed);
   computeColumn(ed);
+  if (ed.active.settings.wordWrap && ed.text.cursorColumn > ed.active.settings.rightMargin + 1) {
+    wordWrapStep(ed);
+    computeColumn(ed);
+  }
 }
 
 void typeReplace(Editor& ed, uint8_t byte) {
@@ -190,8 +196,9 @@ void typeReplace(Editor& ed, uint8_t byte) {
   byteAt(ed, ed.text.gapStart) = byte;
   advanceGapStart(ed);
   for (int32_t i = 0; i < covered; ++i) advanceGapEnd(ed);
-  applyTextChange(ed, {.at = at, .removed = covered, .inserted = 1, .marker = MarkerRule::Keep});
+  applyTextChange(ed, {.at = at, .removed = covered, .inserted = 1, .marker = MarkerRule::Replace});
   if (settleTypedByte(ed, byte)) return;
+  settleCharAtCursor(ed);
   computeColumn(ed);
   if (ed.active.settings.wordWrap && ed.text.cursorColumn > ed.active.settings.rightMargin + 1)
     wordWrapStep(ed);
@@ -241,7 +248,7 @@ void typeReplaceChar(Editor& ed, const uint8_t* bytes, int32_t count) {
     byteAt(ed, ed.text.gapStart) = bytes[i];
     advanceGapStart(ed);
   }
-  applyTextChange(ed, {.at = at, .removed = covered, .inserted = count, .marker = MarkerRule::Keep});
+  applyTextChange(ed, {.at = at, .removed = covered, .inserted = count, .marker = MarkerRule::Replace});
   computeColumn(ed);
   if (ed.active.settings.wordWrap && ed.text.cursorColumn > ed.active.settings.rightMargin + 1) {
     wordWrapStep(ed);
