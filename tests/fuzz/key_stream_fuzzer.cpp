@@ -42,7 +42,18 @@ namespace key = zu::test::key;
 
 namespace {
 
+Editor* tracedEditor = nullptr;  // with ZU_FUZZ_TRACE: its text is shown on a failure
+
 [[noreturn]] void fail(const std::string& what) {
+  if (tracedEditor != nullptr) {
+    const std::string text = zu::textContent(*tracedEditor);
+    std::fprintf(stderr, "text (%zu bytes, cursor at %d, marker at %d):\n", text.size(),
+                 zu::cursorOffset(*tracedEditor) - 1, tracedEditor->active.markerOffset);
+    for (unsigned char c : text) {
+      if (c >= 0x20 && c < 0x7f) std::fputc(c, stderr); else std::fprintf(stderr, "\\x%02x", c);
+    }
+    std::fprintf(stderr, "\n");
+  }
   std::fprintf(stderr, "\n*** key stream check failed: %s\n", what.c_str());
   std::fflush(stderr);
   std::abort();
@@ -659,6 +670,7 @@ void runSession(const uint8_t* data, size_t size) {
   host.equipment = in.ConsumeBool() ? zu::kEquipColour80 : zu::kEquipMono80;
   auto ed = std::make_unique<Editor>(host);
   host.ed = ed.get();
+  tracedEditor = host.trace ? ed.get() : nullptr;
 
   // The command line: a file name or none, and options.
   std::vector<std::string> args{"zu"};
@@ -684,6 +696,11 @@ void runSession(const uint8_t* data, size_t size) {
   }
   std::vector<const char*> argv;
   for (const std::string& a : args) argv.push_back(a.c_str());
+  if (host.trace) {
+    std::fprintf(stderr, "%s text; command line:", utf8 ? "UTF-8" : "byte");
+    for (const std::string& a : args) std::fprintf(stderr, " [%s]", a.c_str());
+    std::fprintf(stderr, "\n");
+  }
   argv.push_back(nullptr);
   try {
     int status = zu::runEditor(*ed, static_cast<int>(args.size()), argv.data());
