@@ -102,12 +102,14 @@ uint8_t byteAtOffset(Editor& ed, int32_t offset) {
 
 // The fill keeps the marker's offset, but the text from the marker's line on
 // has been rewritten: an offset now past the end of the text goes to the end,
-// and one on the LF of a line end goes to its CR.
+// one on the LF of a line end goes to its CR, and one inside a character to
+// the character's start.
 void keepMarkerInText(Editor& ed) {
   int32_t& marker = ed.active.markerOffset;
   const int32_t end = textLength(ed) + 1;
   if (marker > end) marker = end;
   if (marker > 1 && marker < end && byteAtOffset(ed, marker - 1) == kCR && byteAtOffset(ed, marker) == kLF) --marker;
+  settleMarker(ed);
 }
 
 // One run of Fill or Justify from the start of the marker's line.

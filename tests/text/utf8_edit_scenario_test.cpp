@@ -77,6 +77,37 @@ TEST(Utf8Edit, OvertypeOfACharacterOfAnotherLengthMovesTheMarkerWithTheText) {
   }
 }
 
+TEST(Utf8Edit, TheMarkerNeverStandsInsideACharacter) {
+  // Bytes that come to make a character around the marker, by typing or by
+  // a fill that rewrites the line: the marker goes to the character's start,
+  // and Jump to marker lands between characters.
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* keys;   // after the marker is set
+    std::string after;
+    int markerIndex;
+  };
+  const Case cases[] = {
+      {"a lead byte typed before the continuations", "\xB8\xAD" "b\r\n", "\xE4",
+       "\xE4\xB8\xAD" "b\r\n", 0},
+      {"a fill that drops the blank before a wide character", " \xE4\xB8\xAD" "x\r\nnext\r\n", "\x1b" "BF",
+       "\xE4\xB8\xAD" "x next \r\n", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scenario s;
+    s.host.utf8 = true;
+    s.writeFile("u.txt", c.text);
+    s.press(key::Right).type("\x1b" "DM").press(key::Home);
+    if (c.keys[0] == '\x1b') s.press(key::Down);
+    s.type(c.keys).type("\x1b" "JM");
+    s.run({"u.txt"});
+    EXPECT_EQ(s.text(), c.after);
+    EXPECT_EQ(s.cursorIndex(), c.markerIndex);
+  }
+}
+
 TEST(Utf8Edit, CaseConversionOfABlockChangesOnlyAsciiLetters) {
   // Byte text converts bytes 0x80 and up by their low seven bits; in UTF-8
   // text those bytes make up characters, which must come through whole.
