@@ -108,17 +108,18 @@ TEST(Utf8Edit, TheMarkerNeverStandsInsideACharacter) {
   }
 }
 
-TEST(Utf8Edit, CaseConversionOfABlockChangesOnlyAsciiLetters) {
+TEST(Utf8Edit, CaseConversionOfABlockKeepsEveryCharacterWhole) {
   // Byte text converts bytes 0x80 and up by their low seven bits; in UTF-8
-  // text those bytes make up characters, which must come through whole.
+  // text those bytes make up characters, which must come through whole: the
+  // accented Latin letters change case, other characters not at all.
   struct Case {
     const char* path;
     std::string line;
     std::string after;
   };
   const Case cases[] = {
-      {"CL", "a\xC3\xA9\xE4\xB8\xAD" "z", "A\xC3\xA9\xE4\xB8\xAD" "Z"},
-      {"CU", "A\xC3\x89\xE4\xB8\xAD" "Z", "a\xC3\x89\xE4\xB8\xAD" "z"},
+      {"CL", "a\xC3\xA9\xE4\xB8\xAD" "z", "A\xC3\x89\xE4\xB8\xAD" "Z"},
+      {"CU", "A\xC3\x89\xE4\xB8\xAD" "Z", "a\xC3\xA9\xE4\xB8\xAD" "z"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
