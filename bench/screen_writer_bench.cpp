@@ -111,6 +111,16 @@ void WriterScrollOneRow(benchmark::State& state) {
   alternate(state, editorScreen(1, utf8), editorScreen(2, utf8));
 }
 
+// Start-up: the writer made from the terminal's capabilities.
+void WriterSetUp(benchmark::State& state) {
+  const TerminalCaps caps = TerminalCaps::ansi();
+  for (auto _ : state) {
+    ScreenWriter writer(caps, ColourDepth::Sixteen, true);
+    benchmark::DoNotOptimize(&writer);
+  }
+}
+
+BENCHMARK(WriterSetUp)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WriterWholeWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WriterOneCell)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WriterTypedCharacter)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

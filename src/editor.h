@@ -20,6 +20,7 @@
 #include "startup/keys.h"
 #include "text/editing.h"
 #include "text/gap_buffer.h"
+#include "text/zeroed_block.h"
 
 namespace zu {
 
@@ -35,7 +36,7 @@ struct Editor {
 
   // The one memory block; HugePtr values index it. Sized at start-up to the
   // host's available memory.
-  std::vector<uint8_t> memory;
+  std::vector<uint8_t, ZeroedBlockAllocator<uint8_t>> memory;
   int32_t request = 0;         // R: bytes of the block in use (fixed areas + text area)
   HugePtr textAreaStart;       // first byte of the text area
 

@@ -196,6 +196,7 @@ CommandResult loadFile(Editor& ed, LoadMode mode) {
   writeString(ed, 0, firstRow, '@', "READING");
   LoadedBytes seen;
   HugePtr lowest;  // the first byte of the placed text
+  int32_t loadedLineEnds = 0;
   int32_t lastCount = 0;
   for (int k = 0;; ++k) {
     progressDot(ed, k);
@@ -213,7 +214,8 @@ CommandResult loadFile(Editor& ed, LoadMode mode) {
     if (n == 0) {
       // The form is known now. Placed, the text must fit as it stands, with
       // the CR that a Unix file's every LF takes.
-      const std::optional<HugePtr> placed = moveLoadedText(ed, readStart, seen.kept, seen.form(), top);
+      const std::optional<HugePtr> placed =
+          moveLoadedText(ed, readStart, seen.kept, seen.form(), top, merge ? nullptr : &loadedLineEnds);
       if (!placed || room - ((top - *placed) - seen.kept) < kRoomReserve) {
         if (startup) clearRow(ed, kMessageRow);
         reportInsufficientMemory(ed);
@@ -265,6 +267,9 @@ CommandResult loadFile(Editor& ed, LoadMode mode) {
   ed.active.modified = false;
   ed.active.markerOffset = 1;
   t.freeCount = gapSize(ed);
+  // The jump to the end of the text needs the count, which the placing made.
+  t.lineEnds = loadedLineEnds;
+  t.lineEndsKnown = true;
   ed.render.windowRedraw = true;
   ed.files.loadDone = true;
   if (!seen.dataAfterMark) {
@@ -279,9 +284,11 @@ CommandResult loadFile(Editor& ed, LoadMode mode) {
   return kDone | kFailed;
 }
 
-std::optional<HugePtr> moveLoadedText(Editor& ed, HugePtr source, int32_t kept, TextForm form, HugePtr top) {
+std::optional<HugePtr> moveLoadedText(Editor& ed, HugePtr source, int32_t kept, TextForm form, HugePtr top,
+                                      int32_t* lineEnds) {
   uint8_t* const from = ed.memory.data() + source.at;
   uint8_t* to = ed.memory.data() + top.at;
+  int32_t lfs = 0;  // in Unix form: the line ends made, one for each LF
   if (form == TextForm::Dos) {
     to -= kept;
     std::memmove(to, from, static_cast<size_t>(kept));
@@ -295,14 +302,14 @@ std::optional<HugePtr> moveLoadedText(Editor& ed, HugePtr source, int32_t kept, 
     // bytes still to be read: a block without an LF is one store, and the
     // pieces of one with LFs are stored whole, their spare bytes falling
     // below the store position where the next pieces overwrite them.
-    const __m128i lfs = _mm_set1_epi8(static_cast<char>(kLF));
+    const __m128i lfBytes = _mm_set1_epi8(static_cast<char>(kLF));
     // A block moves the store position down by at most 32 bytes, so with 64
     // to spare its stores never reach a byte still to be read; the reads
     // below a block stay within the bytes of the file.
     while (end >= 32 && to - (from + end) >= 64) {
       const uint8_t* block = from + end - 16;
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
-      auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lfs)));
+      auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lfBytes)));
       if (mask == 0) {
         to -= 16;
         _mm_storeu_si128(reinterpret_cast<__m128i*>(to), v);
@@ -318,6 +325,7 @@ std::optional<HugePtr> moveLoadedText(Editor& ed, HugePtr source, int32_t kept, 
         to -= top - (lf + 1);
         *--to = kLF;
         *--to = kCR;
+        ++lfs;
         top = lf;
         mask &= ~(1u << lf);
       }
@@ -336,6 +344,7 @@ std::optional<HugePtr> moveLoadedText(Editor& ed, HugePtr source, int32_t kept, 
       if (to - 2 < lf) return std::nullopt;
       *--to = kLF;
       *--to = kCR;
+      ++lfs;
       end = start - 1;
     }
   }
@@ -345,6 +354,11 @@ std::optional<HugePtr> moveLoadedText(Editor& ed, HugePtr source, int32_t kept, 
       uint8_t stripped = to[i] & 0x7F;
       if (stripped != kEndMark) to[i] = stripped;  // 0x9A keeps its bit 7
     }
+  }
+  if (lineEnds != nullptr) {
+    // A Unix file holds no CR LF pair of its own: its line ends are the LFs,
+    // unless clearing bit 7 made new CRs and LFs.
+    *lineEnds = form == TextForm::Unix && !ed.files.stripHighBit ? lfs : countLineEndsIn(to, placed);
   }
   return top - placed;
 }

@@ -41,7 +41,9 @@ uint32_t countLineEnds(Editor& ed, HugePtr start, int32_t count);
 // the way. Under /D bit 7 of each is cleared, except that 0x9A stays 0x9A (it
 // would become the end mark). Returns the lowest byte stored (top when
 // nothing was), or nothing when the translated text does not fit between
-// source and top (the bytes there are then spoiled).
-std::optional<HugePtr> moveLoadedText(Editor& ed, HugePtr source, int32_t kept, TextForm form, HugePtr top);
+// source and top (the bytes there are then spoiled). lineEnds, when given,
+// receives the line ends of the text placed.
+std::optional<HugePtr> moveLoadedText(Editor& ed, HugePtr source, int32_t kept, TextForm form, HugePtr top,
+                                      int32_t* lineEnds = nullptr);
 
 }  // namespace zu

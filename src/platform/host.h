@@ -103,10 +103,15 @@ class Host {
   // The character plane (kVideoCells entries, row r at r * 80); the editor
   // keeps it in step with every cell it writes.
   virtual uint32_t* videoChars() = 0;
-  // Called by the video primitives after they wrote cells. A host may show
-  // the screen here while a long command runs (at most every 50 ms); it must
-  // stay cheap when nothing is due.
-  virtual void videoWritten() = 0;
+  // Called by the video primitives after they wrote cells (or characters),
+  // with the rows they wrote (firstRow and the rowCount rows from it): a host
+  // need look at no other row for changes. A host may show the screen here
+  // while a long command runs (at most every 50 ms); it must stay cheap when
+  // nothing is due.
+  virtual void videoWritten(int firstRow, int rowCount) = 0;
+  // Shows the screen as it stands, as the key wait does first: for a command
+  // that has its result on the screen before the last of its work.
+  virtual void showScreen() = 0;
   // Hardware cursor (BIOS video 02h) and its last position (03h).
   virtual void setCursor(int column, int row) = 0;
   virtual int cursorColumn() const = 0;

@@ -5,8 +5,8 @@
 #include "platform/key_decoder.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
-#include <vector>
 
 #include "platform/bios_keys.h"
 #include "platform/cp437.h"
@@ -117,7 +117,22 @@ bool letterKey(char final, uint8_t shift, DecodedKey& out) {
 }
 
 // Parameters of a sequence: numbers separated by ';' (empty ones are -1).
-bool parseParams(std::string_view text, std::vector<int>& params) {
+// The numbers of a sequence: at most one per two of its bytes, kept in
+// place (a key is read without asking the heap for anything).
+struct Params {
+  std::array<int, kMaxSequence / 2 + 1> value{};
+  size_t count = 0;
+  size_t size() const { return count; }
+  bool empty() const { return count == 0; }
+  int operator[](size_t i) const { return value[i]; }
+  int back() const { return value[count - 1]; }
+  void clear() { count = 0; }
+  void push_back(int v) {
+    if (count < value.size()) value[count++] = v;
+  }
+};
+
+bool parseParams(std::string_view text, Params& params) {
   params.clear();
   if (text.empty()) return true;
   int value = -1;
@@ -138,7 +153,7 @@ bool parseParams(std::string_view text, std::vector<int>& params) {
 
 // The modifier of a letter-final sequence: the second parameter (ESC [1;5A),
 // or an only parameter above 1 (the older ESC [5A and ESC O5A forms).
-int letterModifier(const std::vector<int>& p) {
+int letterModifier(const Params& p) {
   if (p.size() >= 2) return p[1];
   if (p.size() == 1 && p[0] > 1) return p[0];
   return 1;
@@ -373,7 +388,7 @@ bool KeyDecoder::decodeCsi(DecodedKey& out) const {
   }
   char final = body.back();
   body.remove_suffix(1);
-  std::vector<int> p;
+  Params p;
   if (!parseParams(body, p)) return false;
   switch (final) {
     case '~': case '$': case '^': case '@': {
@@ -400,7 +415,7 @@ bool KeyDecoder::decodeSs3(DecodedKey& out) const {
   body.remove_prefix(2);  // ESC O
   char final = body.back();
   body.remove_suffix(1);
-  std::vector<int> p;
+  Params p;
   if (!parseParams(body, p)) return false;
   int modifier = p.empty() ? 1 : p.back();
   uint8_t shift = modifierShift(modifier);

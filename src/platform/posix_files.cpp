@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace zu {
@@ -132,6 +134,7 @@ DosResult PosixFiles::open(const char* name, int /*access: always read only here
   int fd = openRegular(name, O_RDONLY, 0);
   if (fd < 0) return failFor(errno, name);
   open_[fd] = true;
+  readAhead_[fd];
   return ok(fd);
 }
 
@@ -252,6 +255,7 @@ DosResult PosixFiles::createNew(const char* name) {
 
 DosResult PosixFiles::close(int handle) {
   if (open_.erase(handle) == 0) return fail(EBADF);
+  readAhead_.erase(handle);
   // The descriptor is released whatever close reports; a failure still means
   // the data may not have reached the disc.
   if (::close(handle) != 0 && errno != EINTR) return fail(errno);
@@ -260,11 +264,38 @@ DosResult PosixFiles::close(int handle) {
 
 DosResult PosixFiles::read(int handle, uint8_t* buffer, uint32_t count) {
   if (open_.count(handle) == 0) return fail(EBADF);
-  for (;;) {
-    ssize_t n = ::read(handle, buffer, count);
-    if (n >= 0) return ok(static_cast<int32_t>(n));
-    if (errno != EINTR) return fail(errno);
+  auto ahead = readAhead_.find(handle);
+  if (ahead == readAhead_.end()) {
+    for (;;) {
+      ssize_t n = ::read(handle, buffer, count);
+      if (n >= 0) return ok(static_cast<int32_t>(n));
+      if (errno != EINTR) return fail(errno);
+    }
   }
+  // As many bytes as one read of a regular file gives: all asked for, unless
+  // the file ends first. An error after some bytes comes with the next read.
+  constexpr size_t kBlock = 65536;
+  ReadAhead& r = ahead->second;
+  uint32_t done = 0;
+  while (done < count) {
+    if (r.at == r.end) {
+      if (r.bytes.empty()) r.bytes.resize(kBlock);
+      ssize_t n = ::read(handle, r.bytes.data(), r.bytes.size());
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        if (done > 0) break;
+        return fail(errno);
+      }
+      if (n == 0) break;
+      r.at = 0;
+      r.end = static_cast<size_t>(n);
+    }
+    const size_t n = std::min(r.end - r.at, static_cast<size_t>(count - done));
+    std::memcpy(buffer + done, r.bytes.data() + r.at, n);
+    r.at += n;
+    done += static_cast<uint32_t>(n);
+  }
+  return ok(static_cast<int32_t>(done));
 }
 
 DosResult PosixFiles::write(int handle, const uint8_t* buffer, uint32_t count) {

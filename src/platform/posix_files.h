@@ -17,6 +17,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/host.h"
 
@@ -63,6 +64,14 @@ class PosixFiles {
   Moved moved_;
   bool hasMoved_ = false;
   std::map<int, bool> open_;  // descriptors handed out and not closed yet
+  // Files opened for reading are read ahead in large blocks: the editor asks
+  // for small pieces, and one system call per piece costs more than the copy.
+  struct ReadAhead {
+    std::vector<uint8_t> bytes;
+    size_t at = 0;   // first byte not handed out yet
+    size_t end = 0;  // end of the bytes read
+  };
+  std::map<int, ReadAhead> readAhead_;
   // Files createBeside made that did not take a name yet: they are ours, and
   // removing one is no DOS delete of a read-only file.
   std::set<std::string> made_;

@@ -4,6 +4,7 @@
 // and the memory block size is a parameter.
 #pragma once
 
+#include <cstring>
 #include <deque>
 #include <map>
 #include <string>
@@ -104,12 +105,20 @@ class ScriptedHost : public Host {
   bool printerMissing = false;
   // The spooler takes the bytes but refuses the job when it ends.
   bool printerRefusesJobs = false;
+  // The screens commands showed before the next key wait (showScreen).
+  int screensShown = 0;
+  uint8_t shownVideo[kVideoBytes] = {};
 
   // --- Host ---------------------------------------------------------------
   int32_t availableMemory() const override { return available_; }
   uint8_t* video() override { return video_; }
   uint32_t* videoChars() override { return chars_; }
-  void videoWritten() override {}
+  void videoWritten(int, int) override {}
+  // Keeps what the screen showed, for tests of what a command shows first.
+  void showScreen() override {
+    ++screensShown;
+    std::memcpy(shownVideo, video_, sizeof shownVideo);
+  }
   void setCursor(int column, int row) override { cursorColumn_ = column; cursorRow_ = row; }
   int cursorColumn() const override { return cursorColumn_; }
   int cursorRow() const override { return cursorRow_; }

@@ -211,7 +211,8 @@ class TerminalHost final : public Host {
   int32_t availableMemory() const override { return 1000000; }
   uint8_t* video() override { return video_.data(); }
   uint32_t* videoChars() override { return chars_.data(); }
-  void videoWritten() override;
+  void videoWritten(int firstRow, int rowCount) override;
+  void showScreen() override { show(); }
   void setCursor(int column, int row) override { cursorColumn_ = column; cursorRow_ = row; }
   int cursorColumn() const override { return cursorColumn_; }
   int cursorRow() const override { return cursorRow_; }
@@ -287,6 +288,8 @@ class TerminalHost final : public Host {
   std::string enter_;  // takes the screen over: alternate screen, cursor, paste
   std::string leave_;  // gives it back
   bool altScreen_ = false;
+  bool movesPrepared_ = false;  // the writer's moves formatted, at the first key wait
+  uint32_t rowsWritten_ = ScreenWriter::kAllRows;  // rows of video memory written since the last show
 
   int inFd_ = STDIN_FILENO;
   bool ownInFd_ = false;
@@ -321,8 +324,9 @@ TerminalHost::TerminalHost() {
   }
 
   // Glyphs need a UTF-8 locale; a process started without LANG still gets one
-  // when the system has C.UTF-8.
-  std::setlocale(LC_ALL, "");
+  // when the system has C.UTF-8. Only the character set is asked of the
+  // locale, so only that category is loaded.
+  std::setlocale(LC_CTYPE, "");
   if (!codesetIsUtf8()) std::setlocale(LC_CTYPE, "C.UTF-8");
   utf8_ = codesetIsUtf8();
   decoder_ = KeyDecoder(utf8_);
@@ -452,6 +456,9 @@ void TerminalHost::applyRawMode() {
   if (tcgetattr(inFd_, &t) != 0) return;
   t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK | INPCK);
   t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  // No translation on the way out either: the writer sends every byte the
+  // screen needs, and the terminal driver passes them on untouched.
+  t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   t.c_cflag |= CS8;
   t.c_cc[VMIN] = 1;
   t.c_cc[VTIME] = 0;
@@ -543,11 +550,13 @@ void TerminalHost::clearConsole() {
 
 void TerminalHost::show() {
   if (!active_) return;
-  send(writer_->update(video_.data(), chars_.data(), cursorRow_, cursorColumn_));
+  send(writer_->update(video_.data(), chars_.data(), cursorRow_, cursorColumn_, rowsWritten_));
+  rowsWritten_ = 0;
   lastShowMs_ = nowMs();
 }
 
-void TerminalHost::videoWritten() {
+void TerminalHost::videoWritten(int firstRow, int rowCount) {
+  rowsWritten_ |= ScreenWriter::rowsFrom(firstRow, rowCount);
   if (active_ && nowMs() - lastShowMs_ >= kShowIntervalMs) show();
 }
 
@@ -641,10 +650,16 @@ BiosKey TerminalHost::readKey() {
       shift_ = k.shift;
       // Keys already waiting (a paste, auto-repeat) are handed out without a
       // screen update each, but the screen still follows every 50 ms.
-      if (decoder_.hasKey()) videoWritten();
+      if (decoder_.hasKey() && active_ && nowMs() - lastShowMs_ >= kShowIntervalMs) show();
       return k.key;
     }
     show();
+    if (!movesPrepared_ && active_) {
+      // The first screen is out; what the writer would format at later
+      // keys is formatted now, while the user reads it.
+      writer_->prepareMoves();
+      movesPrepared_ = true;
+    }
     int wait = decoder_.waitMilliseconds();
     if (waitForBytes(wait)) {
       // Shows during the command this key starts come only after 50 ms.

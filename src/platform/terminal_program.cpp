@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 
 namespace zu {
 
@@ -80,6 +81,7 @@ void TerminalProgram::parse(std::string_view s) {
           char v = s[i++];
           int slot = (v >= 'a' && v <= 'z') ? v - 'a' : (v >= 'A' && v <= 'Z') ? 26 + v - 'A' : -1;
           if (slot >= 0) add(c == 'P' ? Op::SetVar : Op::GetVar, slot);
+          usesVariables_ = usesVariables_ || slot >= 0;
         }
         break;
       case '\'':
@@ -180,7 +182,8 @@ void TerminalProgram::parse(std::string_view s) {
 int TerminalProgram::format(char* out, int p1, int p2) const {
   Output o{out};
   int params[9] = {p1, p2, 0, 0, 0, 0, 0, 0, 0};
-  int vars[52] = {};
+  int vars[52];
+  if (usesVariables_) std::fill(std::begin(vars), std::end(vars), 0);
   int stack[16];
   int depth = 0;
   auto push = [&](int v) {
@@ -219,10 +222,17 @@ int TerminalProgram::format(char* out, int p1, int p2) const {
         }
         unsigned base = t.conversion == 'o' ? 8 : (t.conversion == 'x' || t.conversion == 'X') ? 16 : 10;
         const char* hex = t.conversion == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
-        do {
-          digits[d++] = hex[u % base];
-          u /= base;
-        } while (u != 0 && d < 32);
+        if (base == 10) {  // nearly every number: a division the compiler turns into a multiplication
+          do {
+            digits[d++] = static_cast<char>('0' + u % 10);
+            u /= 10;
+          } while (u != 0);
+        } else {
+          do {
+            digits[d++] = hex[u % base];
+            u /= base;
+          } while (u != 0 && d < 32);
+        }
         if (t.precision == 0 && v == 0) d = 0;
         while (d < t.precision) digits[d++] = '0';
         char prefix[3];
@@ -272,6 +282,25 @@ int TerminalProgram::format(char* out, int p1, int p2) const {
     }
   }
   return o.length;
+}
+
+int TerminalProgram::minimumLength() const {
+  // A step is conditional when a jump passes over it.
+  std::vector<bool> conditional(steps_.size(), false);
+  for (size_t k = 0; k < steps_.size(); ++k) {
+    const Step& t = steps_[k];
+    if (t.op != Op::Then && t.op != Op::Else) continue;
+    for (size_t j = k + 1; j < steps_.size() && j < static_cast<size_t>(t.value); ++j) conditional[j] = true;
+  }
+  int n = 0;
+  for (size_t k = 0; k < steps_.size(); ++k) {
+    if (conditional[k]) continue;
+    const Step& t = steps_[k];
+    if (t.op == Op::Text) n += static_cast<int>(t.length);
+    if (t.op == Op::Char) n += 1;
+    if (t.op == Op::Print) n += std::max<int>(t.width, t.precision < 0 ? 1 : t.precision);
+  }
+  return std::min(n, kMaxLength);
 }
 
 void TerminalProgram::append(std::string& out, int p1, int p2) const {

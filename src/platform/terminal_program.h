@@ -27,6 +27,9 @@ class TerminalProgram {
   // Writes the result for these parameters to out (kMaxLength bytes of room);
   // returns its length.
   int format(char* out, int p1, int p2 = 0) const;
+  // The fewest bytes format() can give for any parameters: the text and
+  // conversions outside every conditional.
+  int minimumLength() const;
   void append(std::string& out, int p1, int p2 = 0) const;
   std::string operator()(int p1, int p2 = 0) const;
 
@@ -50,6 +53,7 @@ class TerminalProgram {
   void parse(std::string_view s);
 
   bool present_ = false;
+  bool usesVariables_ = false;  // %P or %g: the variables must start at zero
   std::vector<Step> steps_;
   std::string text_;
 };

@@ -4,6 +4,7 @@
 #include <wchar.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/cp437.h"
@@ -30,6 +31,32 @@ inline unsigned cellValue(const uint8_t* cell) { return cell[0] | (static_cast<u
 inline bool isBlankNormal(const uint8_t* cell) { return cellValue(cell) == 0x0720; }
 
 inline bool sameCell(const uint8_t* a, const uint8_t* b) { return cellValue(a) == cellValue(b); }
+
+// The first cell from c on (before limit) that differs between two rows.
+int skipEqualCells(const uint8_t* a, const uint8_t* b, int c, int limit) {
+  for (; c + 4 <= limit; c += 4) {
+    uint64_t x, y;
+    std::memcpy(&x, a + 2 * c, 8);
+    std::memcpy(&y, b + 2 * c, 8);
+    if (x != y) break;
+  }
+  while (c < limit && sameCell(a + 2 * c, b + 2 * c)) ++c;
+  return c;
+}
+
+// Where the trailing blanks of a row's first `columns` cells begin.
+int trailingBlanksFrom(const uint8_t* row, int columns) {
+  constexpr uint64_t kFourBlanks = 0x0720072007200720ull;  // four blanks, as memory holds them
+  static_assert(std::endian::native == std::endian::little);
+  int t = columns;
+  for (; t >= 4; t -= 4) {
+    uint64_t x;
+    std::memcpy(&x, row + 2 * (t - 4), 8);
+    if (x != kFourBlanks) break;
+  }
+  while (t > 0 && isBlankNormal(row + 2 * (t - 1))) --t;
+  return t;
+}
 
 void blankCells(uint8_t* row, int from, int to) {
   for (int c = from; c < to; ++c) {
@@ -205,22 +232,8 @@ void ScreenWriter::prepareTables() {
     for (int i = 0; i < n; ++i) t[static_cast<size_t>(i)] = param(p, i);
     return t;
   };
-  cup_.clear();
-  if (caps_.cup) {
-    cup_.resize(static_cast<size_t>(kRows * kColumns));
-    char buffer[TerminalProgram::kMaxLength];
-    for (int r = 0; r < kRows; ++r) {
-      for (int c = 0; c < kColumns; ++c) {
-        int n = caps_.cup.format(buffer, r, c);
-        // The ANSI form needs no column 1: ESC [ r H.
-        if (c == 0 && n > 5 && buffer[0] == '\x1b' && buffer[1] == '[' && std::memcmp(buffer + n - 3, ";1H", 3) == 0) {
-          buffer[n - 3] = 'H';
-          n -= 2;
-        }
-        cup_[static_cast<size_t>(r * kColumns + c)].assign(buffer, static_cast<size_t>(n));
-      }
-    }
-  }
+  cup_.assign(caps_.cup ? static_cast<size_t>(kRows * kColumns) : 0, ShortSequence{});
+  cupLong_.clear();
   hpa_ = table(caps_.hpa, kColumns);
   vpa_ = table(caps_.vpa, kRows);
   cuf_ = table(caps_.cuf, kColumns);
@@ -229,70 +242,159 @@ void ScreenWriter::prepareTables() {
   cud_ = table(caps_.cud, kRows);
   setaf_ = table(caps_.setaf, 16);
   setab_ = table(caps_.setab, 16);
+  auto lengths = [](const std::vector<std::string>& t, auto& out) {
+    for (size_t i = 0; i < out.size(); ++i) out[i] = static_cast<uint8_t>(i < t.size() ? std::min<size_t>(t[i].size(), 255) : 255);
+  };
+  lengths(hpa_, hpaLength_);
+  lengths(cuf_, cufLength_);
+  lengths(cub_, cubLength_);
+  lengths(vpa_, vpaLength_);
+  lengths(cuu_, cuuLength_);
+  lengths(cud_, cudLength_);
   // The fewest bytes that move the cursor right within a row.
   minForward_ = 1 << 20;
   for (size_t d = 1; d < cuf_.size(); ++d) minForward_ = std::min(minForward_, static_cast<int>(cuf_[d].size()));
   for (const auto& m : hpa_) minForward_ = std::min(minForward_, static_cast<int>(m.size()));
-  for (const auto& m : cup_) minForward_ = std::min(minForward_, static_cast<int>(m.size()));
+  // No cup is shorter than its program's fixed part, less the two bytes
+  // that leaving out column 1 saves.
+  if (caps_.cup) minForward_ = std::min(minForward_, std::max(1, caps_.cup.minimumLength() - 2));
   if (minForward_ == 1 << 20) minForward_ = 1;
   minForward_ = std::max(minForward_, 1);
+  minShift_ = TerminalProgram::kMaxLength;
   for (int k = 1; k <= kMaxShift; ++k) {
     insertChars_[static_cast<size_t>(k)].clear();
     deleteChars_[static_cast<size_t>(k)].clear();
     counted(caps_.ich1, caps_.ich, k, insertChars_[static_cast<size_t>(k)]);
     counted(caps_.dch1, caps_.dch, k, deleteChars_[static_cast<size_t>(k)]);
+    for (const std::string* shift : {&insertChars_[static_cast<size_t>(k)], &deleteChars_[static_cast<size_t>(k)]}) {
+      if (!shift->empty()) minShift_ = std::min(minShift_, static_cast<int>(shift->size()));
+    }
   }
 }
 
-void ScreenWriter::Move::consider(const std::string* a, const std::string* b, const std::string* c) {
-  int n = static_cast<int>(a->size() + (b != nullptr ? b->size() : 0) + (c != nullptr ? c->size() : 0));
-  if (length < 0 || n < length) {
-    part[0] = a;
-    part[1] = b;
-    part[2] = c;
-    length = n;
+void ScreenWriter::prepareMoves() {
+  if (cup_.empty()) return;
+  for (int r = 0; r <= kScreenRows; ++r) {
+    for (int c = 0; c <= kScreenCols; ++c) cupAt(r, c);
   }
+}
+
+std::string_view ScreenWriter::cupAt(int row, int column) const {
+  constexpr int kColumns = kScreenCols + 1;
+  const size_t at = static_cast<size_t>(row * kColumns + column);
+  ShortSequence& e = cup_[at];
+  if (e.length == ShortSequence::kUnformatted) {
+    char buffer[TerminalProgram::kMaxLength];
+    int n = caps_.cup.format(buffer, row, column);
+    // The ANSI form needs no column 1: ESC [ r H.
+    if (column == 0 && n > 5 && buffer[0] == '\x1b' && buffer[1] == '[' && std::memcmp(buffer + n - 3, ";1H", 3) == 0) {
+      buffer[n - 3] = 'H';
+      n -= 2;
+    }
+    if (n > 0 && n < static_cast<int>(sizeof e.bytes)) {
+      std::memcpy(e.bytes, buffer, static_cast<size_t>(n));
+      e.length = static_cast<uint8_t>(n);
+    } else if (n > 0) {
+      if (cupLong_.empty()) cupLong_.resize(cup_.size());
+      cupLong_[at].assign(buffer, static_cast<size_t>(n));
+      e.length = ShortSequence::kLong;
+    } else {
+      return {};  // a cup that writes nothing: formatted again when asked again
+    }
+  }
+  if (e.length == ShortSequence::kLong) return cupLong_[at];
+  return {e.bytes, e.length};
 }
 
 // The shortest way on this row from column `from` (-1: unknown) to `column`;
-// false when there is none without absolute addressing.
-bool ScreenWriter::horizontalMove(int from, int column, Move& out) const {
+// kind None when there is none without absolute addressing. Of moves of the
+// same length the first considered is kept.
+ScreenWriter::AcrossMove ScreenWriter::horizontalMove(int from, int column) const {
+  AcrossMove m;
+  auto consider = [&](Across kind, int length) {
+    if (m.length < 0 || length < m.length) {
+      m.kind = kind;
+      m.length = length;
+    }
+  };
   size_t c = static_cast<size_t>(column);
-  if (column == 0) out.consider(&carriageReturn_);
-  else if (!cuf_.empty()) out.consider(&carriageReturn_, &cuf_[c]);
-  if (!hpa_.empty()) out.consider(&hpa_[c]);
+  if (column == 0) consider(Across::Return, 1);
+  else if (!cuf_.empty()) consider(Across::ReturnForward, 1 + cufLength_[c]);
+  if (!hpa_.empty()) consider(Across::Absolute, hpaLength_[c]);
   if (from >= 0) {
     int d = column - from;
-    if (d == 0) out.consider(&nothing_);
-    else if (d > 0 && !cuf_.empty()) out.consider(&cuf_[static_cast<size_t>(d)]);
-    else if (d < 0 && -d <= 3) out.consider(&backspaces_[static_cast<size_t>(-d)]);
-    else if (d < 0 && !cub_.empty()) out.consider(&cub_[static_cast<size_t>(-d)]);
+    if (d == 0) consider(Across::Stay, 0);
+    else if (d > 0 && !cuf_.empty()) consider(Across::Forward, cufLength_[static_cast<size_t>(d)]);
+    else if (d < 0 && -d <= 3) consider(Across::Back, -d);
+    else if (d < 0 && !cub_.empty()) consider(Across::Backward, cubLength_[static_cast<size_t>(-d)]);
   }
-  return out.length >= 0;
+  return m;
+}
+
+void ScreenWriter::appendAcross(std::string& out, AcrossMove m, int from, int column) const {
+  switch (m.kind) {
+    case Across::Return: out += carriageReturn_; break;
+    case Across::ReturnForward: out += carriageReturn_; out += cuf_[static_cast<size_t>(column)]; break;
+    case Across::Absolute: out += hpa_[static_cast<size_t>(column)]; break;
+    case Across::Forward: out += cuf_[static_cast<size_t>(column - from)]; break;
+    case Across::Back: out += backspaces_[static_cast<size_t>(from - column)]; break;
+    case Across::Backward: out += cub_[static_cast<size_t>(from - column)]; break;
+    case Across::Stay:
+    case Across::None: break;
+  }
 }
 
 void ScreenWriter::moveTo(State& s, int row, int column) const {
   if (s.row == row && s.column == column) return;
-  Move best;
-  size_t r = static_cast<size_t>(row);
-  if (!cup_.empty()) best.consider(&cup_[r * (kScreenCols + 1) + static_cast<size_t>(column)]);
-  if (s.row == row) {
-    Move h;
-    if (horizontalMove(s.column, column, h)) best.consider(h.part[0], h.part[1]);
-  } else if (s.row >= 0) {
-    const std::string* v = nullptr;
-    int d = row - s.row;
-    if (d > 0 && !cud_.empty()) v = &cud_[static_cast<size_t>(d)];
-    if (d < 0 && !cuu_.empty()) v = &cuu_[static_cast<size_t>(-d)];
-    if (!vpa_.empty() && (v == nullptr || vpa_[r].size() < v->size())) v = &vpa_[r];
-    Move h;
-    if (v != nullptr && (best.length < 0 || static_cast<int>(v->size()) < best.length) &&
-        horizontalMove(s.column, column, h)) {
-      best.consider(v, h.part[0], h.part[1]);
+  // Absolute, along the row, or down or up and then along: the fewest bytes,
+  // the first considered on a tie.
+  enum class Way { None, Absolute, Across, DownAndAcross } way = Way::None;
+  int best = -1;
+  std::string_view cup;
+  if (!cup_.empty()) {
+    cup = cupAt(row, column);
+    if (!cup.empty()) {
+      way = Way::Absolute;
+      best = static_cast<int>(cup.size());
     }
   }
-  for (const std::string* p : best.part) {
-    if (p != nullptr) s.out += *p;
+  AcrossMove h;
+  const std::string* v = nullptr;
+  size_t r = static_cast<size_t>(row);
+  if (s.row == row) {
+    h = horizontalMove(s.column, column);
+    if (h.kind != Across::None && (best < 0 || h.length < best)) {
+      way = Way::Across;
+      best = h.length;
+    }
+  } else if (s.row >= 0) {
+    int d = row - s.row;
+    int vLength = -1;
+    if (d > 0 && !cud_.empty()) {
+      v = &cud_[static_cast<size_t>(d)];
+      vLength = cudLength_[static_cast<size_t>(d)];
+    }
+    if (d < 0 && !cuu_.empty()) {
+      v = &cuu_[static_cast<size_t>(-d)];
+      vLength = cuuLength_[static_cast<size_t>(-d)];
+    }
+    if (!vpa_.empty() && (v == nullptr || vpaLength_[r] < vLength)) {
+      v = &vpa_[r];
+      vLength = vpaLength_[r];
+    }
+    if (v != nullptr && (best < 0 || vLength < best)) {
+      h = horizontalMove(s.column, column);
+      if (h.kind != Across::None && (best < 0 || vLength + h.length < best)) {
+        way = Way::DownAndAcross;
+        best = vLength + h.length;
+      }
+    }
+  }
+  switch (way) {
+    case Way::Absolute: s.out.append(cup); break;
+    case Way::Across: appendAcross(s.out, h, s.column, column); break;
+    case Way::DownAndAcross: s.out += *v; appendAcross(s.out, h, s.column, column); break;
+    case Way::None: break;
   }
   s.row = row;
   s.column = column;
@@ -617,26 +719,46 @@ void ScreenWriter::cells(State& s, uint8_t* shownRow, const uint8_t* newRow, int
           ++d;
         }
         if (d < end && d < c + 3 && !sameCell(shownRow + 2 * d, newRow + 2 * d)) {
-          for (int i = c; i < d; ++i) writeCell(s, shownRow, newRow, row, i);
+          // The cursor stands on c, in the cells' own style: only their glyphs go out.
+          for (int i = c; i < d; ++i) {
+            const uint8_t ch = newRow[2 * i];
+            shownRow[2 * i] = ch;
+            shownRow[2 * i + 1] = newRow[2 * i + 1];
+            s.attribute = newRow[2 * i + 1];
+            s.out.append(glyphs_[ch].data(), glyphLength_[ch]);
+          }
+          s.column = d;
           c = d;
           continue;
         }
       }
       ++c;
+      // The cursor stands on none of the equal cells that follow, unless
+      // on this row further right: up to there they are passed over at once.
+      c = skipEqualCells(shownRow, newRow, c, s.row == row && s.column >= c ? std::min(stop, s.column) : stop);
       continue;
     }
-    // Most changed cells follow the one just written, in its colours.
+    // Most changed cells follow the one just written, in its colours: the
+    // run of them goes out in one piece.
     uint8_t attribute = newRow[2 * c + 1];
     if (s.row == row && s.column == c && s.styleKnown && c + 1 < columns_ &&
         (attribute == s.attribute || styleOf(attribute) == s.style)) {
-      uint8_t ch = newRow[2 * c];
-      shownRow[2 * c] = ch;
-      shownRow[2 * c + 1] = attribute;
-      s.attribute = attribute;
-      if (glyphLength_[ch] == 1) s.out.push_back(glyphs_[ch][0]);
-      else s.out.append(glyphs_[ch].data(), glyphLength_[ch]);
-      ++s.column;
-      ++c;
+      char run[4 * kScreenCols + 4];  // a whole glyph slot is copied, its length counted
+      int n = 0;
+      for (;;) {
+        uint8_t ch = newRow[2 * c];
+        shownRow[2 * c] = ch;
+        shownRow[2 * c + 1] = attribute;
+        s.attribute = attribute;
+        std::memcpy(run + n, glyphs_[ch].data(), 4);
+        n += glyphLength_[ch];
+        ++s.column;
+        ++c;
+        if (c >= stop || c + 1 >= columns_ || sameCell(shownRow + 2 * c, newRow + 2 * c)) break;
+        attribute = newRow[2 * c + 1];
+        if (attribute != s.attribute && !(styleOf(attribute) == s.style)) break;
+      }
+      s.out.append(run, static_cast<size_t>(n));
       continue;
     }
     writeCell(s, shownRow, newRow, row, c);
@@ -648,10 +770,8 @@ void ScreenWriter::cells(State& s, uint8_t* shownRow, const uint8_t* newRow, int
 // text there (then clearing to the end of the line may pay).
 int ScreenWriter::clearFrom(const uint8_t* shownRow, const uint8_t* newRow, bool& worthClearing) const {
   int columns = std::min(columns_, kScreenCols);
-  int t = columns;
-  while (t > 0 && isBlankNormal(newRow + 2 * (t - 1))) --t;
-  worthClearing = false;
-  for (int c = t; c < columns && !worthClearing; ++c) worthClearing = !isBlankNormal(shownRow + 2 * c);
+  int t = trailingBlanksFrom(newRow, columns);
+  worthClearing = trailingBlanksFrom(shownRow, columns) > t;
   return t;
 }
 
@@ -684,8 +804,7 @@ void ScreenWriter::updateRow(State& s, int row, const uint8_t* newRow) {
   }
   if (std::memcmp(shown, newRow, kRowBytes) == 0) return;
   int columns = std::min(columns_, kScreenCols);
-  int first = 0;
-  while (first < columns && sameCell(shown + 2 * first, newRow + 2 * first)) ++first;
+  int first = skipEqualCells(shown, newRow, 0, columns);
   if (first >= columns) {
     std::memcpy(shown, newRow, kRowBytes);  // differences beyond the terminal's width
     return;
@@ -708,9 +827,18 @@ void ScreenWriter::updateRow(State& s, int row, const uint8_t* newRow) {
     std::memcpy(shown, bestRow, kRowBytes);
   };
 
+  auto restart = [&](State& plan) {
+    plan.out.clear();
+    plan.row = start.row;
+    plan.column = start.column;
+    plan.styleKnown = start.styleKnown;
+    plan.style = start.style;
+    plan.attribute = start.attribute;
+  };
   // The changed cells written as they are, and the same with the line's
   // tail cleared: both take the same steps up to shortly before the tail.
-  State best = start;
+  State& best = rowBest_;
+  restart(best);
   std::array<uint8_t, kRowBytes> bestRow;
   std::memcpy(bestRow.data(), shown, kRowBytes);
   bool worthClearing = false;
@@ -718,14 +846,15 @@ void ScreenWriter::updateRow(State& s, int row, const uint8_t* newRow) {
   int c = 0;
   if (worthClearing) {
     cells(best, bestRow.data(), newRow, row, c, std::max(0, t - 2), columns);
-    State cleared = best;
+    State& cleared = rowCleared_;
+    cleared = best;
     std::array<uint8_t, kRowBytes> clearedRow = bestRow;
     int c2 = c;
     cells(best, bestRow.data(), newRow, row, c, columns, columns);
     cells(cleared, clearedRow.data(), newRow, row, c2, t, t);
     clearRest(cleared, clearedRow.data(), row, t);
     if (cleared.out.size() < best.out.size()) {
-      best = std::move(cleared);
+      std::swap(best, cleared);
       bestRow = clearedRow;
     }
   } else {
@@ -741,8 +870,19 @@ void ScreenWriter::updateRow(State& s, int row, const uint8_t* newRow) {
     finish(best, bestRow.data());
     return;
   }
+  State& lead = rowLead_;  // every shift plan begins at the row's first change in the normal colours
+  restart(lead);
+  moveTo(lead, row, first);
+  setStyle(lead, CellStyle{});
+  // Most changed rows are settled here: no plan can beat the changed cells
+  // once its way to the first change and its shift cost as much.
+  if (lead.out.size() + static_cast<size_t>(minShift_) >= best.out.size()) {
+    finish(best, bestRow.data());
+    return;
+  }
   auto tryPlan = [&](const std::string& shift, auto&& prepare) {
-    State p = start;
+    State& p = rowPlan_;
+    restart(p);
     std::array<uint8_t, kRowBytes> r;
     std::memcpy(r.data(), shown, kRowBytes);
     if (!prepare(r.data())) return;
@@ -751,7 +891,7 @@ void ScreenWriter::updateRow(State& s, int row, const uint8_t* newRow) {
     p.out += shift;
     plainRow(p, r.data(), newRow, row, !caps_.el.empty());
     if (p.out.size() < best.out.size()) {
-      best = std::move(p);
+      std::swap(best, p);
       bestRow = r;
     }
   };
@@ -760,22 +900,38 @@ void ScreenWriter::updateRow(State& s, int row, const uint8_t* newRow) {
   // every run of equal cells between two different ones (rewritten or moved
   // over; a move for three or more), and the clear of text left after the
   // last cell to show. Plans that cannot win are not built.
-  int textEnd = columns;
-  while (textEnd > first && isBlankNormal(newRow + 2 * (textEnd - 1))) --textEnd;
+  int textEnd = std::max(first, caps_.el.empty() ? trailingBlanksFrom(newRow, columns) : t);
   std::array<uint16_t, kScreenCols + 2 * kMaxShift> was;
   std::array<uint16_t, kScreenCols> want;
-  for (int k = 0; k < kScreenCols; ++k) want[static_cast<size_t>(k)] = static_cast<uint16_t>(newRow[2 * k] | (newRow[2 * k + 1] << 8));
+  for (int k = 0; k < kScreenCols; ++k) want[static_cast<size_t>(k)] = static_cast<uint16_t>(cellValue(newRow + 2 * k));
   // The shown row with kMaxShift blanks either side: a shift is an offset into it.
   constexpr uint16_t kBlank = 0x0720;
   was.fill(kBlank);
   for (int k = first; k < kScreenCols; ++k) {
-    was[static_cast<size_t>(k + kMaxShift)] = static_cast<uint16_t>(shown[2 * k] | (shown[2 * k + 1] << 8));
+    was[static_cast<size_t>(k + kMaxShift)] = static_cast<uint16_t>(cellValue(shown + 2 * k));
   }
   std::array<uint8_t, kScreenCols> inText{};  // 1 in [first, textEnd)
   for (int k = first; k < textEnd; ++k) inText[static_cast<size_t>(k)] = 1;
-  // want with the cells outside [first, textEnd) as a value no cell has.
-  std::array<uint16_t, kScreenCols> wantInText;
-  for (int k = 0; k < kScreenCols; ++k) wantInText[static_cast<size_t>(k)] = inText[static_cast<size_t>(k)] ? want[static_cast<size_t>(k)] : 0xFFFF;
+  // The same as lanes of eight cells, to count a shift's matching cells.
+  using Lanes = uint16_t __attribute__((vector_size(16)));
+  constexpr int kLaneCount = kScreenCols / 8;
+  static_assert(kScreenCols % 8 == 0);
+  std::array<Lanes, kLaneCount> wantLanes, inTextLanes;
+  std::memcpy(wantLanes.data(), want.data(), sizeof wantLanes);
+  for (int i = 0; i < kLaneCount; ++i) {
+    for (int j = 0; j < 8; ++j) inTextLanes[static_cast<size_t>(i)][j] = inText[static_cast<size_t>(8 * i + j)];
+  }
+  auto matchesAt = [&](const uint16_t* w) {
+    Lanes sum{};
+    for (int i = 0; i < kLaneCount; ++i) {
+      Lanes x;
+      std::memcpy(&x, w + 8 * i, sizeof x);
+      sum += reinterpret_cast<Lanes>(x == wantLanes[static_cast<size_t>(i)]) & inTextLanes[static_cast<size_t>(i)];
+    }
+    int n = 0;
+    for (int j = 0; j < 8; ++j) n += sum[j];
+    return n;
+  };
   // Where nothing may be counted: the bottom-right cell that is never drawn.
   bool lastCellSkipped = caps_.autoMargin && !caps_.eatNewlineGlitch && row == rows_ - 1;
   auto bound = [&](int offset) {
@@ -806,15 +962,10 @@ void ScreenWriter::updateRow(State& s, int row, const uint8_t* newRow) {
     int cost = differ + gaps + longGaps * (minForward_ - 1) + leading;
     return lastCellSkipped ? cost - 1 - minForward_ : cost;
   };
-  State lead = start;  // every shift plan begins at the row's first change in the normal colours
-  moveTo(lead, row, first);
-  setStyle(lead, CellStyle{});
   auto cannotWin = [&](const std::string& shift, int offset) {
     // First the different cells alone, then their runs.
     const uint16_t* w = was.data() + kMaxShift + offset;
-    uint16_t matches = 0;
-    for (int k = 0; k < kScreenCols; ++k) matches = static_cast<uint16_t>(matches + (w[k] == wantInText[static_cast<size_t>(k)]));
-    size_t differ = static_cast<size_t>(textEnd - first - matches);
+    size_t differ = static_cast<size_t>(textEnd - first - matchesAt(w));
     if (lead.out.size() + shift.size() + differ >= best.out.size() + (lastCellSkipped ? 1 : 0)) return true;
     int cells = std::max(0, bound(offset));
     size_t cost = lead.out.size() + shift.size() + static_cast<size_t>(cells);
@@ -940,35 +1091,38 @@ bool ScreenWriter::shiftRows(State& s, int top, int bottom, int k) {
   return true;
 }
 
-void ScreenWriter::scrollRegion(State& s, const uint8_t* video) {
+void ScreenWriter::scrollRegion(State& s, Target& target) {
   if (rows_ < kScreenRows || columns_ < kScreenCols) return;
   const uint8_t* shown = shown_.data();
   auto rowOf = [](const uint8_t* base, int r) { return base + r * kRowBytes; };
   auto charsOf = [](const uint32_t* base, int r) { return base + r * kScreenCols; };
   int changed = 0;
-  for (int r = kWindowTop; r <= kWindowBottom; ++r) changed += !rowShown(r, rowOf(video, r), charsOf(newChars_, r));
+  for (int r = kWindowTop; r <= kWindowBottom; ++r) changed += target.changed[static_cast<size_t>(r)];
   if (changed < 3) return;
   std::array<uint64_t, kScreenRows> wanted, had;
   for (int r = kWindowTop; r <= kWindowBottom; ++r) {
-    wanted[static_cast<size_t>(r)] = rowSignature(rowOf(video, r));
     had[static_cast<size_t>(r)] = rowSignature(rowOf(shown, r));
-    if (newPlane_[static_cast<size_t>(r)]) wanted[static_cast<size_t>(r)] ^= planeSignature(charsOf(newChars_, r));
     if (shownPlane_[static_cast<size_t>(r)]) had[static_cast<size_t>(r)] ^= planeSignature(charsOf(shownChars_.data(), r));
+    wanted[static_cast<size_t>(r)] = had[static_cast<size_t>(r)];
+    if (target.changed[static_cast<size_t>(r)]) {
+      wanted[static_cast<size_t>(r)] = rowSignature(target.row[static_cast<size_t>(r)]);
+      if (newPlane_[static_cast<size_t>(r)]) wanted[static_cast<size_t>(r)] ^= planeSignature(charsOf(newChars_, r));
+    }
   }
   auto same = [&](int videoRow, int shownRow) {
     if (wanted[static_cast<size_t>(videoRow)] != had[static_cast<size_t>(shownRow)] ||
-        std::memcmp(rowOf(video, videoRow), rowOf(shown, shownRow), kRowBytes) != 0) {
+        std::memcmp(target.row[static_cast<size_t>(videoRow)], rowOf(shown, shownRow), kRowBytes) != 0) {
       return false;
     }
     bool planes = newPlane_[static_cast<size_t>(videoRow)] || shownPlane_[static_cast<size_t>(shownRow)];
     return !planes || std::memcmp(charsOf(newChars_, videoRow), charsOf(shownChars_.data(), shownRow),
                                   kScreenCols * sizeof(uint32_t)) == 0;
   };
-  // What a row brought by the shift saves: its text cells, unless it is already shown.
-  // What a row already shown in place costs when the shift moves it away.
+  // What a row brought by the shift saves: its text cells, unless it is
+  // already shown; and what a row shown in place costs when the shift moves it away.
   std::array<int, kScreenRows> gainOf{}, lossOf{};
   for (int r = kWindowTop; r <= kWindowBottom; ++r) {
-    const uint8_t* row = rowOf(video, r);
+    const uint8_t* row = target.row[static_cast<size_t>(r)];
     const uint32_t* chars = charsOf(newChars_, r);
     int n = 0;
     for (int c = 0; c < kScreenCols; ++c) n += !isBlankNormal(row + 2 * c) || chars[c] != 0;
@@ -1021,7 +1175,20 @@ void ScreenWriter::scrollRegion(State& s, const uint8_t* video) {
       }
     }
   }
-  if (bestGain > 12) shiftRows(s, bestTop, bestBottom, bestK);
+  if (bestGain <= 12) return;
+  // The shift moves what the terminal shows: rows read where they were
+  // shown are kept first, and afterwards every row is compared anew.
+  for (int r = 0; r < kScreenRows; ++r) {
+    uint8_t* own = target.own.data() + r * kRowBytes;
+    if (target.row[static_cast<size_t>(r)] != own) {
+      std::memcpy(own, target.row[static_cast<size_t>(r)], kRowBytes);
+      target.row[static_cast<size_t>(r)] = own;
+    }
+  }
+  shiftRows(s, bestTop, bestBottom, bestK);
+  for (int r = 0; r < kScreenRows; ++r) {
+    target.changed[static_cast<size_t>(r)] = !rowShown(r, target.row[static_cast<size_t>(r)], charsOf(newChars_, r));
+  }
 }
 
 void ScreenWriter::clearScreen(State& s) {
@@ -1034,7 +1201,8 @@ void ScreenWriter::clearScreen(State& s) {
   shownPlane_.fill(false);
 }
 
-std::string ScreenWriter::update(const uint8_t* video, const uint32_t* chars, int cursorRow, int cursorColumn) {
+const std::string& ScreenWriter::update(const uint8_t* video, const uint32_t* chars, int cursorRow, int cursorColumn,
+                                       uint32_t rowsWritten) {
   State& s = state_;
   s.out.clear();
   newChars_ = chars != nullptr ? chars : kNoChars.data();
@@ -1044,17 +1212,36 @@ std::string ScreenWriter::update(const uint8_t* video, const uint32_t* chars, in
     s.attribute = -1;
     clearScreen(s);
     fullRedraw_ = false;
+    rowsWritten = kAllRows;
   }
-  std::array<uint8_t, kVideoBytes> v;
-  normalise(video, v.data(), kScreenRows * kScreenCols);
-  scrollRegion(s, v.data());
+  Target target;
+  for (int r = 0; r < kScreenRows; ++r) {
+    const uint8_t* in = video + r * kRowBytes;
+    const uint8_t* shownRow = shown_.data() + r * kRowBytes;
+    // What is shown is normalised: a row equal to it needs no normalising,
+    // and a row nobody wrote is equal to it (its characters too).
+    const bool written = (rowsWritten & (1u << r)) != 0;
+    const bool sameChars = !written || (!newPlane_[static_cast<size_t>(r)] && !shownPlane_[static_cast<size_t>(r)]) ||
+                           std::memcmp(newChars_ + r * kScreenCols, shownChars_.data() + r * kScreenCols,
+                                       kScreenCols * sizeof(uint32_t)) == 0;
+    if (!written || (std::memcmp(in, shownRow, kRowBytes) == 0 && sameChars)) {
+      target.row[static_cast<size_t>(r)] = shownRow;
+      target.changed[static_cast<size_t>(r)] = false;
+      continue;
+    }
+    uint8_t* own = target.own.data() + r * kRowBytes;
+    normalise(in, own, kScreenCols);
+    target.row[static_cast<size_t>(r)] = own;
+    target.changed[static_cast<size_t>(r)] = !sameChars || std::memcmp(own, shownRow, kRowBytes) != 0;
+  }
+  scrollRegion(s, target);
   int rows = std::min(rows_, kScreenRows);
   int row = std::clamp(cursorRow, 0, rows - 1);
   int column = std::clamp(cursorColumn, 0, std::min(columns_, kScreenCols) - 1);
-
+  auto wanted = [&](int r) { return target.row[static_cast<size_t>(r)]; };
   auto changed = [&](int from, int to) {
     for (int r = from; r < to; ++r) {
-      if (!rowShown(r, v.data() + r * kRowBytes, newChars_ + r * kScreenCols)) return true;
+      if (target.changed[static_cast<size_t>(r)]) return true;
     }
     return false;
   };
@@ -1063,32 +1250,36 @@ std::string ScreenWriter::update(const uint8_t* video, const uint32_t* chars, in
   // changes on one side only, both orders are the same.
   bool bothOrders = rows > kWindowTop && changed(0, kWindowTop) && changed(kWindowTop, rows);
   if (!bothOrders) {
-    for (int r = 0; r < rows; ++r) updateRow(s, r, v.data() + r * kRowBytes);
+    for (int r = 0; r < rows; ++r) {
+      if (target.changed[static_cast<size_t>(r)]) updateRow(s, r, wanted(r));
+    }
     moveTo(s, row, column);
     return s.out;
   }
   // Only the rows that change are saved and put back between the orders.
-  State start = s;
+  State& start = orderStart_;
+  start = s;
   std::array<bool, kScreenRows> touched{};
   for (int r = 0; r < rows; ++r) {
     RowResult& memo = rowResults_[static_cast<size_t>(r)];
     memo.valid = false;
-    touched[static_cast<size_t>(r)] = !rowShown(r, v.data() + r * kRowBytes, newChars_ + r * kScreenCols);
+    touched[static_cast<size_t>(r)] = target.changed[static_cast<size_t>(r)];
     if (touched[static_cast<size_t>(r)]) saveRow(r, memo.original, memo.originalChars, memo.originalPlane);
-    cachedRow(s, r, v.data() + r * kRowBytes, true);
+    cachedRow(s, r, wanted(r), true);
   }
   moveTo(s, row, column);
-  State topDown = std::move(s);
-  s = std::move(start);
+  State& topDown = orderTopDown_;
+  std::swap(topDown, s);
+  s = start;
   for (int r = 0; r < rows; ++r) {
     const RowResult& memo = rowResults_[static_cast<size_t>(r)];
     if (touched[static_cast<size_t>(r)]) restoreRow(r, memo.original, memo.originalChars, memo.originalPlane);
   }
-  for (int r = kWindowTop; r < rows; ++r) cachedRow(s, r, v.data() + r * kRowBytes, false);
-  for (int r = 0; r < kWindowTop; ++r) cachedRow(s, r, v.data() + r * kRowBytes, false);
+  for (int r = kWindowTop; r < rows; ++r) cachedRow(s, r, wanted(r), false);
+  for (int r = 0; r < kWindowTop; ++r) cachedRow(s, r, wanted(r), false);
   moveTo(s, row, column);
   if (topDown.out.size() <= s.out.size()) {
-    s = std::move(topDown);
+    std::swap(s, topDown);
     for (int r = 0; r < rows; ++r) {
       const RowResult& memo = rowResults_[static_cast<size_t>(r)];
       if (touched[static_cast<size_t>(r)]) restoreRow(r, memo.shown, memo.shownChars, memo.shownPlane);

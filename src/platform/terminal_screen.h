@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/host.h"
@@ -43,13 +44,28 @@ class ScreenWriter {
   // Forget what the terminal shows: the next update clears and redraws.
   void invalidate() { fullRedraw_ = true; }
 
-  // The bytes that show video (kVideoBytes) with the cursor at row, column;
-  // `chars` is the character plane beside it (kVideoCells), or null when no
-  // cell holds a character of its own.
-  std::string update(const uint8_t* video, const uint32_t* chars, int cursorRow, int cursorColumn);
-  std::string update(const uint8_t* video, int cursorRow, int cursorColumn) {
-    return update(video, nullptr, cursorRow, cursorColumn);
+  // Rows as bits (bit r for row r), for the rows an update looks at.
+  static constexpr uint32_t kAllRows = (1u << kScreenRows) - 1;
+  static uint32_t rowsFrom(int firstRow, int rowCount) {
+    if (firstRow < 0 || rowCount <= 0 || firstRow >= kScreenRows) return 0;
+    const int last = firstRow + rowCount < kScreenRows ? firstRow + rowCount : kScreenRows;
+    return (kAllRows >> (kScreenRows - (last - firstRow))) << firstRow;
   }
+
+  // The bytes that show video (kVideoBytes) with the cursor at row, column;
+  // valid until the next update. `chars` is the character plane beside it
+  // (kVideoCells), or null when no cell holds a character of its own. Only
+  // the rows in `rowsWritten` can differ from the video memory and plane of
+  // the last update (a new size redraws them all).
+  const std::string& update(const uint8_t* video, const uint32_t* chars, int cursorRow, int cursorColumn,
+                            uint32_t rowsWritten = kAllRows);
+  const std::string& update(const uint8_t* video, int cursorRow, int cursorColumn, uint32_t rowsWritten = kAllRows) {
+    return update(video, nullptr, cursorRow, cursorColumn, rowsWritten);
+  }
+
+  // Formats every cursor move the updates may need, so that none waits for
+  // its formatting: for a moment with nothing to do (the first key wait).
+  void prepareMoves();
 
   // What one cell's character byte is sent as.
   std::string glyph(uint8_t ch) const;
@@ -81,19 +97,28 @@ class ScreenWriter {
     bool shownPlane = false, originalPlane = false;
   };
 
-  // A cursor move as up to three prepared pieces (vertical, carriage
-  // return, horizontal); length -1 while there is none.
-  struct Move {
-    const std::string* part[3] = {nullptr, nullptr, nullptr};
+  // The shortest way within a row, chosen by length alone; its bytes are
+  // appended once it has won.
+  enum class Across : uint8_t { None, Return, ReturnForward, Absolute, Stay, Forward, Back, Backward };
+  struct AcrossMove {
+    Across kind = Across::None;
     int length = -1;
-    void consider(const std::string* a, const std::string* b = nullptr, const std::string* c = nullptr);
+  };
+  // One cup result, formatted the first time a move needs it: the start-up
+  // screen needs few of the table's 26 x 81 entries.
+  struct ShortSequence {
+    static constexpr uint8_t kUnformatted = 0, kLong = 0xFF;
+    uint8_t length = kUnformatted;  // kLong: kept in cupLong_
+    char bytes[15];
   };
 
   void prepareTables();
+  std::string_view cupAt(int row, int column) const;
   void param(const TerminalProgram& p, int n, Seq& out) const;
   std::string param(const TerminalProgram& p, int n) const;
   void counted(const std::string& one, const TerminalProgram& many, int n, std::string& out) const;
-  bool horizontalMove(int from, int column, Move& out) const;
+  AcrossMove horizontalMove(int from, int column) const;
+  void appendAcross(std::string& out, AcrossMove m, int from, int column) const;
   void moveTo(State& s, int row, int column) const;
   void setStyle(State& s, const CellStyle& style) const;
   void writeCell(State& s, uint8_t* shownRow, const uint8_t* newRow, int row, int column) const;
@@ -113,7 +138,14 @@ class ScreenWriter {
   void plainRow(State& s, uint8_t* shownRow, const uint8_t* newRow, int row, bool useEl) const;
   void updateRow(State& s, int row, const uint8_t* newRow);
   void cachedRow(State& s, int row, const uint8_t* newRow, bool record);
-  void scrollRegion(State& s, const uint8_t* video);
+  // The rows an update is to show, normalised: a row the terminal shows as
+  // it stands already is read where it is shown, the others from `own`.
+  struct Target {
+    std::array<const uint8_t*, kScreenRows> row;
+    std::array<bool, kScreenRows> changed;
+    std::array<uint8_t, kVideoBytes> own;
+  };
+  void scrollRegion(State& s, Target& target);
   bool shiftRows(State& s, int top, int bottom, int k);
   void clearScreen(State& s);
   const CellStyle& styleOf(uint8_t attribute) const { return styles_[attribute & 0x7F]; }
@@ -136,12 +168,22 @@ class ScreenWriter {
   std::array<std::array<char, 4>, 256> glyphs_;  // by character byte
   std::array<uint8_t, 256> glyphLength_;
   std::array<RowResult, kScreenRows> rowResults_;
+  // The plans a row update builds, kept from row to row so that their
+  // outputs keep the room they grew.
+  State rowBest_, rowCleared_, rowLead_, rowPlan_;
+  State orderStart_, orderTopDown_;  // the same for the two row orders
   // Every move and colour the screen needs, formatted once: cup by row and
   // column, the others by count (empty where the terminal lacks it).
-  std::vector<std::string> cup_, hpa_, vpa_, cuf_, cub_, cuu_, cud_, setaf_, setab_;
+  mutable std::vector<ShortSequence> cup_;
+  mutable std::vector<std::string> cupLong_;  // by cup_ index; only for results of 15 bytes and more
+  std::vector<std::string> hpa_, vpa_, cuf_, cub_, cuu_, cud_, setaf_, setab_;
   std::string carriageReturn_ = "\r", nothing_;
+  // The lengths of those moves by count, for choosing among them.
+  std::array<uint8_t, kScreenCols + 1> cufLength_{}, cubLength_{}, hpaLength_{};
+  std::array<uint8_t, kScreenRows + 1> cuuLength_{}, cudLength_{}, vpaLength_{};
   static constexpr int kMaxShift = 8;  // longest insert or delete of characters tried
   int minForward_ = 1;
+  int minShift_ = 1;  // the fewest bytes of any insert or delete of characters
   std::array<std::string, kMaxShift + 1> insertChars_, deleteChars_;  // by count
   std::array<std::string, 4> backspaces_ = {"", "\b", "\b\b", "\b\b\b"};
 };

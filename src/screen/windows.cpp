@@ -119,6 +119,8 @@ void clearFileBuffer(Editor& ed) {
   t.gapEnd = t.textEnd;
   ed.memory[t.textEnd.at] = kEndMark;
   t.freeCount = gapSize(ed);
+  t.lineEndsKnown = true;
+  t.lineEnds = 0;
 
   FileBufferState& a = ed.active;
   a.lineNumber = 1;
@@ -141,6 +143,7 @@ void switchFileBuffer(Editor& ed, SwitchMode mode) {
   }
   const int32_t gap = gapSize(ed);
   const bool two = w.bufferCount == 2;
+  t.lineEndsKnown = false;  // the count was the other text's
   // The records are exchanged through one temporary.
   const FileBuffer parked = w.saveArea;
   w.saveArea.cursorOffset = t.gapStart - (t.textBase - 1);

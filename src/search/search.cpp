@@ -81,22 +81,48 @@ bool matchesAt(const Pattern& p, const uint8_t* text) {
 }
 
 // Positions are tested a block at a time on the first and the last character
-// of the string, without a branch, so the compiler can use vector lanes; the
-// hits are read back eight at a time, and only a hit is compared in full.
+// of the string, in vector lanes; a block without a hit costs one test, the
+// hits of the others are read back eight at a time, and only a hit is
+// compared in full. The text is fetched a page ahead of the scan, so that
+// reaching a page does not wait for its first bytes.
 constexpr int kBlock = 64;
 constexpr int kWords = kBlock / 8;
+constexpr int kFetchAhead = 4096;
+
+using Lanes = uint8_t __attribute__((vector_size(16)));
 
 // Byte k of the words is 1 where position k of the block may begin an
-// occurrence.
-void markCandidates(const Pattern& p, const uint8_t* text, std::array<uint64_t, kWords>& words) {
-  const uint8_t f0 = p.fold[0], w0 = p.want[0];
-  const uint8_t fl = p.fold[p.length - 1], wl = p.want[p.length - 1];
-  const uint8_t* last = text + p.length - 1;
-  uint8_t hits[kBlock];
-  for (int k = 0; k < kBlock; ++k) {
-    hits[k] = static_cast<uint8_t>(((text[k] | f0) == w0) & ((last[k] | fl) == wl));
+// occurrence; false when no position of the block may.
+// The first and the last character's tests in lanes, made once per search.
+struct EdgeLanes {
+  Lanes fold0, want0, foldLast, wantLast;
+  int lastAt;  // the last character's place in the string
+  explicit EdgeLanes(const Pattern& p) : lastAt(p.length - 1) {
+    for (int k = 0; k < 16; ++k) {
+      fold0[k] = p.fold[0];
+      want0[k] = p.want[0];
+      foldLast[k] = p.fold[p.length - 1];
+      wantLast[k] = p.want[p.length - 1];
+    }
   }
+};
+
+bool markCandidates(const EdgeLanes& e, const uint8_t* text, std::array<uint64_t, kWords>& words) {
+  const uint8_t* last = text + e.lastAt;
+  Lanes hits[kBlock / 16];
+  Lanes any{};
+  for (int j = 0; j < kBlock / 16; ++j) {
+    Lanes a, b;
+    std::memcpy(&a, text + 16 * j, sizeof a);
+    std::memcpy(&b, last + 16 * j, sizeof b);
+    hits[j] = reinterpret_cast<Lanes>((a | e.fold0) == e.want0) & reinterpret_cast<Lanes>((b | e.foldLast) == e.wantLast) & 1;
+    any |= hits[j];
+  }
+  uint64_t half[2];
+  std::memcpy(half, &any, sizeof half);
+  if ((half[0] | half[1]) == 0) return false;
   std::memcpy(words.data(), hits, sizeof hits);
+  return true;
 }
 
 // The first position in [from, to) at which the whole string lies before
@@ -105,9 +131,11 @@ template <typename Accept>
 int64_t findFirst(const Pattern& p, const uint8_t* m, int64_t from, int64_t to, Accept accept) {
   const int64_t end = to - p.length + 1;  // candidates lie before it
   int64_t i = from;
+  const EdgeLanes edges(p);
   std::array<uint64_t, kWords> words;
   for (; i + kBlock <= end; i += kBlock) {
-    markCandidates(p, m + i, words);
+    __builtin_prefetch(m + i + kFetchAhead);
+    if (!markCandidates(edges, m + i, words)) continue;
     for (int w = 0; w < kWords; ++w) {
       if (words[w] == 0) continue;
       for (int j = 0; j < 8; ++j) {
@@ -126,10 +154,12 @@ int64_t findFirst(const Pattern& p, const uint8_t* m, int64_t from, int64_t to, 
 template <typename Accept>
 int64_t findLast(const Pattern& p, const uint8_t* m, int64_t from, int64_t to, Accept accept) {
   int64_t end = to - p.length + 1;
+  const EdgeLanes edges(p);
   std::array<uint64_t, kWords> words;
   for (; end - kBlock >= from; end -= kBlock) {
     const int64_t base = end - kBlock;
-    markCandidates(p, m + base, words);
+    __builtin_prefetch(m + base - kFetchAhead);
+    if (!markCandidates(edges, m + base, words)) continue;
     for (int w = kWords - 1; w >= 0; --w) {
       if (words[w] == 0) continue;
       for (int j = 7; j >= 0; --j) {

@@ -64,7 +64,10 @@ void setInitialState(Editor& ed) {
 }  // namespace
 
 void carveMemory(Editor& ed, int32_t request) {
-  ed.memory.assign(static_cast<size_t>(ed.host.availableMemory()), 0);
+  // A new block, all zeros, whatever the old one held.
+  decltype(ed.memory) block;
+  block.resize(static_cast<size_t>(ed.host.availableMemory()));
+  ed.memory.swap(block);
   ed.request = request;
   ed.textAreaStart = HugePtr(static_cast<uint32_t>(kFixedAreas));
   ed.text.textBase = ed.textAreaStart + 1;

@@ -3,6 +3,7 @@
 // text; the renderer sees the move from those three values.
 #include "text/cursor.h"
 
+#include "screen/render.h"
 #include "screen/status.h"
 #include "screen/video.h"
 #include "editor.h"
@@ -209,12 +210,19 @@ CommandResult toTextEnd(Editor& ed) {
     showWait(ed);
     clearRow(ed, kMessageRow);
   }
-  // One pass counts the line ends after the cursor while it carries the
-  // whole rest across: the same result as moving line by line.
-  int32_t lineEnds = hugeMoveCountingLineEnds(ed, t.gapEnd, t.gapStart, rest);
+  // The same result as moving line by line: the line ends of the whole text
+  // where they are known, else one pass counts those after the cursor while
+  // it carries the whole rest across.
+  if (t.lineEndsKnown) {
+    hugeMove(ed, t.gapEnd, t.gapStart, rest);
+    ed.active.lineNumber = t.lineEnds + 1;
+  } else {
+    ed.active.lineNumber += hugeMoveCountingLineEnds(ed, t.gapEnd, t.gapStart, rest);
+    t.lineEnds = ed.active.lineNumber - 1;
+    t.lineEndsKnown = true;
+  }
   t.gapStart += rest;
   t.gapEnd += rest;
-  ed.active.lineNumber += lineEnds;
   computeColumn(ed);
   int32_t half = ed.windows.windowHeight / 2;
   ed.active.cursorRow = ed.active.lineNumber > half ? half : ed.active.lineNumber - 1;
@@ -223,6 +231,71 @@ CommandResult toTextEnd(Editor& ed) {
     drawFileLine(ed);
   }
   return kDone;
+}
+
+namespace {
+
+// Below this the move is quick enough to come first.
+constexpr int32_t kShowBeforeMoving = 65536;
+
+// True when the text after the gap holds `count` line ends: then the lines
+// a window at the end of the text shows, and the start of the first of
+// them, all lie after the gap.
+bool lineEndsAfterGap(Editor& ed, int32_t count) {
+  const uint8_t* m = ed.memory.data();
+  const uint32_t low = ed.text.gapEnd.at;
+  int32_t found = 0;
+  for (uint32_t p = ed.text.textEnd.at; found < count && p >= low + 2; --p) {
+    if (m[p - 1] == kLF && m[p - 2] == kCR) {
+      ++found;
+      --p;
+    }
+  }
+  return found >= count;
+}
+
+}  // namespace
+
+void endKey(Editor& ed) {
+  GapBuffer& t = ed.text;
+  FileBufferState& a = ed.active;
+  const int32_t rest = t.textEnd - t.gapEnd;
+  if (rest <= kShowBeforeMoving || !t.lineEndsKnown) {
+    toTextEnd(ed);
+    return;
+  }
+  const int32_t lineNumber = t.lineEnds + 1;
+  const int32_t half = ed.windows.windowHeight / 2;
+  const int32_t cursorRow = lineNumber > half ? half : lineNumber - 1;
+  if (!lineEndsAfterGap(ed, cursorRow + 1)) {
+    toTextEnd(ed);
+    return;
+  }
+  // What toTextEnd does, in an order that lets the screen go first: the
+  // window is drawn through a view of the text with an empty gap at its end
+  // (every byte that drawing reads lies after the real gap), shown, and then
+  // the text is carried across.
+  showWait(ed);
+  clearRow(ed, kMessageRow);
+  const HugePtr gapStart = t.gapStart;
+  const HugePtr gapEnd = t.gapEnd;
+  t.gapStart = t.textEnd;
+  t.gapEnd = t.textEnd;
+  a.lineNumber = lineNumber;
+  a.cursorRow = cursorRow;
+  computeColumn(ed);
+  ed.render.windowRedraw = true;
+  screenUpdate(ed);
+  ed.render.windowRedraw = false;
+  t.gapStart = gapStart;
+  t.gapEnd = gapEnd;
+  drawTitleLine(ed);
+  drawFileLine(ed);
+  drawPositionFields(ed);
+  ed.host.showScreen();
+  hugeMove(ed, t.gapEnd, t.gapStart, rest);
+  t.gapStart += rest;
+  t.gapEnd += rest;
 }
 
 void scrollTextUp(Editor& ed) {

@@ -32,7 +32,8 @@ void stepOntoNewLine(Editor& ed) {
 // A CR and an LF already in the text now meet before the cursor and form a
 // line end: count it as Enter would.
 void countFormedLineEnd(Editor& ed) {
-  applyTextChange(ed, {.at = cursorOffset(ed), .lineEnds = 1, .marker = MarkerRule::Keep, .redraw = Redraw::Window});
+  applyTextChange(ed, {.at = cursorOffset(ed), .lineEnds = 1, .marker = MarkerRule::Keep, .redraw = Redraw::Window,
+                       .lineEndsExact = true});
   stepOntoNewLine(ed);
 }
 
@@ -65,7 +66,9 @@ bool insertWithMarker(Editor& ed, uint8_t b) {
   }
   const int32_t at = cursorOffset(ed);
   insertBeforeCursor(ed, b);
-  applyTextChange(ed, {.at = at, .inserted = 1});
+  // The byte alone makes no line end: one it completes with a neighbour is
+  // counted as formed (settleTypedByte), and the cursor never parts a pair.
+  applyTextChange(ed, {.at = at, .inserted = 1, .lineEndsExact = true});
   return true;
 }
 
@@ -78,7 +81,7 @@ bool insertLineEnd(Editor& ed) {
   const int32_t at = cursorOffset(ed);
   insertBeforeCursor(ed, kCR);
   insertBeforeCursor(ed, kLF);
-  applyTextChange(ed, {.at = at, .inserted = 2, .lineEnds = 1, .redraw = Redraw::Window});
+  applyTextChange(ed, {.at = at, .inserted = 2, .lineEnds = 1, .redraw = Redraw::Window, .lineEndsExact = true});
   stepOntoNewLine(ed);
   if (ed.active.settings.wordWrap) indentToLeftMargin(ed);
   return true;

@@ -378,6 +378,11 @@ std::string checkInvariants(Editor& ed) {
            " line ends before the cursor";
   if (ed.active.markerOffset < 1 || ed.active.markerOffset > textLength(ed) + 1)
     return "markerOffset " + std::to_string(ed.active.markerOffset) + " outside the text";
+  if (t.lineEndsKnown) {
+    const int32_t after = countLineEndsIn(m + t.gapEnd.at, t.textEnd - t.gapEnd);
+    if (t.lineEnds != lineEnds + after)
+      return "known line ends " + std::to_string(t.lineEnds) + " but the text holds " + std::to_string(lineEnds + after);
+  }
   return checkTextArea(ed);
 }
 

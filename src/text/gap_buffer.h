@@ -29,6 +29,12 @@ struct GapBuffer {
   int32_t cursorColumn = 0;     // 0-based display column of the cursor, tabs expanded
   bool keepDesiredColumn = false;  // set by vertical moves; the renderer then leaves desiredColumn
   int32_t freeCount = 0;        // gap size as last measured, lowered by each guarded insertion
+  // The line ends of the whole text, while known: set by the load, the clear
+  // and the jump to the end of the text, kept by typing, forgotten at the
+  // other changes of the text and at a switch of file buffers. The jump to
+  // the end then needs no count.
+  bool lineEndsKnown = false;
+  int32_t lineEnds = 0;
 };
 
 // The byte at a position.

@@ -44,6 +44,11 @@ void settleMarker(Editor& ed) {
 void applyTextChange(Editor& ed, const TextChange& c) {
   FileBufferState& a = ed.active;
   a.modified = true;
+  if (c.lineEndsExact) {
+    ed.text.lineEnds += c.lineEnds;
+  } else {
+    ed.text.lineEndsKnown = false;
+  }
 
   int32_t& marker = a.markerOffset;
   if (c.marker == MarkerRule::Replace) {

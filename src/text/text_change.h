@@ -38,6 +38,9 @@ struct TextChange {
   MarkerRule marker = MarkerRule::ShiftAtOrAfter;
   OtherLineRule otherLine = OtherLineRule::WhenBelow;
   Redraw redraw = Redraw::None;
+  // lineEnds is all the change did to the line ends of the whole text (the
+  // typing routines know it); otherwise the count of the text is forgotten.
+  bool lineEndsExact = false;
 };
 
 // Applies the bookkeeping of a change that has been made in the gap buffer:

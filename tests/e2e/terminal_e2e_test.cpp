@@ -38,7 +38,7 @@ std::string fileText(const std::string& path) {
 }
 
 bool rawModeOn(const termios& t) {
-  return (t.c_lflag & (ICANON | ECHO | ISIG)) == 0 && (t.c_iflag & (IXON | ICRNL)) == 0;
+  return (t.c_lflag & (ICANON | ECHO | ISIG)) == 0 && (t.c_iflag & (IXON | ICRNL)) == 0 && (t.c_oflag & OPOST) == 0;
 }
 
 // The first screen, drawn through each terminal type's own terminfo entry.

@@ -86,6 +86,33 @@ TEST(PosixFiles, CreateTruncatesAnExistingFile) {
   EXPECT_EQ(dir.read("f"), "new");
 }
 
+// Reads are served from blocks read ahead, yet each gives what one read of
+// the file itself gives: every byte asked for until the end, in order, then 0.
+TEST(PosixFiles, ReadsGiveWholePiecesUpToTheEnd) {
+  TempDir dir;
+  PosixFiles files;
+  std::string text;
+  for (int i = 0; text.size() < 200001; ++i) text += std::to_string(i) + ' ';
+  text.resize(200001);  // not a multiple of any block or piece
+  dir.write("big", text);
+  DosResult h = files.open((dir / "big").c_str(), 0);
+  ASSERT_GE(h.value, 0);
+  std::string got;
+  std::vector<int32_t> counts;
+  uint8_t piece[2048];
+  for (DosResult r; (r = files.read(h.value, piece, sizeof piece)).value > 0;) {
+    counts.push_back(r.value);
+    got.append(reinterpret_cast<char*>(piece), static_cast<size_t>(r.value));
+  }
+  EXPECT_EQ(files.read(h.value, piece, sizeof piece).value, 0);
+  EXPECT_EQ(files.close(h.value).value, 0);
+  EXPECT_EQ(got, text);
+  ASSERT_EQ(counts.size(), 98u);  // 97 whole pieces and the last 1,345 bytes
+  EXPECT_EQ(counts.back(), 1345);
+  for (size_t i = 0; i + 1 < counts.size(); ++i) EXPECT_EQ(counts[i], 2048) << i;
+  EXPECT_EQ(files.read(h.value, piece, sizeof piece).error, kDosInvalidHandle);  // closed
+}
+
 // On a small file system filled for real (only regular files are written,
 // so /dev/full no longer stands in for a full disc).
 TEST(PosixFiles, AFullDiscIsAShortWriteWithoutError) {

@@ -61,5 +61,27 @@ TEST(TerminalProgram, AbsentAndBrokenStrings) {
   EXPECT_EQ(TerminalProgram(std::string_view(longest))(0).size(), static_cast<size_t>(TerminalProgram::kMaxLength));
 }
 
+// The fewest bytes a program can give, whatever its parameters: what lies
+// outside its conditionals.
+TEST(TerminalProgram, MinimumLength) {
+  struct Bound {
+    const char* source;
+    int fewest;
+  };
+  const Bound kBounds[] = {
+      {"\x1b[%i%p1%d;%p2%dH", 6},          // xterm cup: ESC [ 1 ; 1 H
+      {"\x1bY%p1%' '%+%c%p2%' '%+%c", 4},  // vt52 cup: two characters
+      {kXtermSetaf, 3},                     // ESC [ m around the choices
+      {"\x1b[%p1%03dX", 6},                // the width counts
+      {"%p1%.0d", 0},                       // precision 0 prints nothing for 0
+      {"\r", 1},
+  };
+  for (const Bound& b : kBounds) {
+    TerminalProgram p{std::string_view(b.source)};
+    EXPECT_EQ(p.minimumLength(), b.fewest) << b.source;
+    for (int n : {0, 1, 9, 10, 99, 100}) EXPECT_GE(static_cast<int>(p(n, n).size()), b.fewest) << b.source << " " << n;
+  }
+}
+
 }  // namespace
 }  // namespace zu

@@ -329,6 +329,30 @@ TEST(ScreenWriter, NothingChangedSendsNothing) {
   EXPECT_EQ(s.show(3, 0), "");
 }
 
+// Only the rows written since the last update are looked at, until a new
+// size has every row drawn again.
+TEST(ScreenWriter, RowsWrittenAndRowsNotYetShown) {
+  Screen s;
+  editorScreen(s, 1);
+  s.show(3, 0);
+  s.put(10, 0, "changed");
+  EXPECT_EQ(s.writer.update(s.video, 3, 0, ScreenWriter::rowsFrom(11, 2)), "");
+  std::string out = s.writer.update(s.video, 3, 0, ScreenWriter::rowsFrom(9, 2));
+  s.term.run(out);
+  EXPECT_TRUE(s.terminalShowsVideo(3, 0)) << out;
+
+  s.writer.setSize(20, 80);
+  s.term.run(s.writer.update(s.video, 3, 0));
+  s.put(22, 0, "below the terminal");
+  EXPECT_EQ(s.writer.update(s.video, 3, 0, ScreenWriter::rowsFrom(22, 1)), "");
+  s.writer.setSize(25, 80);
+  s.term.run(s.writer.update(s.video, 3, 0, 0));
+  EXPECT_TRUE(s.terminalShowsVideo(3, 0));
+  EXPECT_EQ(ScreenWriter::rowsFrom(0, 25), ScreenWriter::kAllRows);
+  EXPECT_EQ(ScreenWriter::rowsFrom(24, 3), 1u << 24);
+  EXPECT_EQ(ScreenWriter::rowsFrom(2, 0), 0u);
+}
+
 TEST(ScreenWriter, GlyphsAttributesAndTheLastCell) {
   Screen s;
   s.show(0, 0);

@@ -3,7 +3,9 @@
 // command beep; the window scrolls by one row, by pages and sideways.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "support/scenario.h"
 #include "support/screen_expect.h"
@@ -120,6 +122,50 @@ line 23|
   EXPECT_EQ(s.cells(2, 28, 37), "LINE=39   ");
   for (int row = 3; row < 25; ++row) EXPECT_EQ(trimmed(s, row), "line " + std::to_string(row + 16)) << row;
   EXPECT_EQ(s.host.cursorRow(), 23);
+}
+
+// End on a long text shows the end first and carries the text across the
+// gap afterwards, where the window's lines all lie after the gap and the
+// text's line ends are known (from the load, kept by typing); what it shows
+// then is the screen the key leaves. Elsewhere the text moves first.
+TEST(MainLoop, EndShowsTheEndOfALongTextBeforeMovingIt) {
+  const std::string longLines = numberedLines(10) + std::string(30000, 'x') + "\r\n" + std::string(30000, 'y') +
+                                "\r\n" + std::string(30000, 'z') + "\r\n";
+  struct Case {
+    const char* what;
+    std::string file;
+    std::vector<Key> before;
+    int shown;             // screens shown before the key wait
+    const char* lineField;
+    std::string row13;     // the last line with text, above the cursor's empty last line
+  };
+  const Case kCases[] = {
+      {"from the top", numberedLines(8000), {}, 1, "LINE=8001 ", "line 8000"},
+      {"after typing, which keeps the count", numberedLines(8000), {key::Enter, Key{scan::forAscii('x'), 'x'}}, 1,
+       "LINE=8002 ", "line 8000"},
+      {"after a line was deleted, which drops it", numberedLines(8000), {key::ShiftDel}, 0, "LINE=8000 ", "line 8000"},
+      {"short of lines after the gap", longLines, std::vector<Key>(10, key::Down), 0, "LINE=14   ", std::string(80, 'z')},
+      {"a short rest", numberedLines(5000), {}, 0, "LINE=5001 ", "line 5000"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Scenario s;
+    s.writeFile("big.txt", c.file);
+    for (Key k : c.before) s.press(k);
+    s.run({"big.txt"});
+    s.press(key::End);
+    s.resume();
+    EXPECT_EQ(s.host.screensShown, c.shown);
+    if (c.shown > 0) {
+      EXPECT_EQ(std::memcmp(s.host.shownVideo, s.host.video(), kVideoBytes), 0);
+    }
+    EXPECT_EQ(s.cells(2, 28, 37), c.lineField);
+    EXPECT_EQ(trimmed(s, 0).substr(0, 16), "            ZU -");
+    EXPECT_EQ(trimmed(s, 13), c.row13);
+    EXPECT_EQ(trimmed(s, 14), "");
+    EXPECT_EQ(s.host.cursorRow(), 14);
+    EXPECT_EQ(s.cursorIndex(), static_cast<int32_t>(s.text().size()));
+  }
 }
 
 TEST(MainLoop, ShiftUpScrollsUntilTheLastLineIsAtTheTop) {

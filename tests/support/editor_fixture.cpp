@@ -24,6 +24,10 @@ void EditorFixture::setText(std::string_view content) {
   ed.active.cursorRow = 0;
   ed.text.cursorColumn = 0;
   ed.text.freeCount = gapSize(ed);
+  // As a load leaves it: the line ends known, so that every edit in a test
+  // also shows that it forgets them.
+  ed.text.lineEnds = countLineEndsIn(&ed.memory[ed.text.gapEnd.at], n);
+  ed.text.lineEndsKnown = true;
 }
 
 std::string EditorFixture::text() { return textContent(ed); }
