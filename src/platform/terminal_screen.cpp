@@ -90,17 +90,10 @@ int encodeUtf8(char* out, char32_t c) {
     out[1] = static_cast<char>(0x80 | (c & 0x3F));
     return 2;
   }
-  if (c < 0x10000) {
-    out[0] = static_cast<char>(0xE0 | (c >> 12));
-    out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out[2] = static_cast<char>(0x80 | (c & 0x3F));
-    return 3;
-  }
-  out[0] = static_cast<char>(0xF0 | (c >> 18));
-  out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-  out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-  out[3] = static_cast<char>(0x80 | (c & 0x3F));
-  return 4;
+  out[0] = static_cast<char>(0xE0 | (c >> 12));
+  out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  out[2] = static_cast<char>(0x80 | (c & 0x3F));
+  return 3;
 }
 
 // The plane of an update without one: no cell holds a character of its own.
@@ -490,8 +483,7 @@ void ScreenWriter::appendCharacter(std::string& out, char32_t c) const {
   // A zero-width character would join the cell before it: it gets a visible
   // stand-in of its own, so every other cell stays in place.
   if (c >= 0x300 && ::wcwidth(static_cast<wchar_t>(c)) == 0) c = U'\u25CC';
-  char bytes[4];
-  out.append(bytes, static_cast<size_t>(encodeUtf8(bytes, c)));
+  appendUtf8Char(out, c);
 }
 
 // The changed cells of a row where a cell holds a character of its own
@@ -597,12 +589,7 @@ void ScreenWriter::planeRow(State& s, int row, const uint8_t* newRow, const uint
   uint8_t* shown = shown_.data() + row * kRowBytes;
   uint32_t* shownChars = shownChars_.data() + row * kScreenCols;
   const int columns = std::min(columns_, kScreenCols);
-  State start;
-  start.row = s.row;
-  start.column = s.column;
-  start.styleKnown = s.styleKnown;
-  start.style = s.style;
-  start.attribute = s.attribute;
+  const State start = startOf(s);
   using Row = std::array<uint8_t, kRowBytes>;
   using RowChars = std::array<uint32_t, kScreenCols>;
   State best = start;
@@ -811,12 +798,7 @@ void ScreenWriter::updateRow(State& s, int row, const uint8_t* newRow) {
   }
 
   // Each plan is built from the row's start in an output of its own.
-  State start;
-  start.row = s.row;
-  start.column = s.column;
-  start.styleKnown = s.styleKnown;
-  start.style = s.style;
-  start.attribute = s.attribute;
+  const State start = startOf(s);
   auto finish = [&](State& best, const uint8_t* bestRow) {
     s.out += best.out;
     s.row = best.row;

@@ -112,6 +112,16 @@ class ScreenWriter {
     char bytes[15];
   };
 
+  // A row's plans start where the output stands, each with an output of its own.
+  static State startOf(const State& s) {
+    State start;
+    start.row = s.row;
+    start.column = s.column;
+    start.styleKnown = s.styleKnown;
+    start.style = s.style;
+    start.attribute = s.attribute;
+    return start;
+  }
   void prepareTables();
   std::string_view cupAt(int row, int column) const;
   void param(const TerminalProgram& p, int n, Seq& out) const;
