@@ -1,6 +1,8 @@
 // CPU cost of the Convert commands over a block that is the whole of a
 // nearly full text area of source lines with tabs, and of one Adjust key on
 // an indented line. The state is put back untimed after every timed run.
+// The ...Utf8 runs take the same ASCII text as UTF-8 text (the usual case on
+// a UTF-8 host): their cost should be that of the byte runs.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -56,8 +58,9 @@ double timed(Run run) {
   return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
-void ConvertCaseWholeText(benchmark::State& state) {
+void convertCase(benchmark::State& state, bool utf8) {
   EditorFixture f;
+  f.ed.utf8 = utf8;
   markAll(f, sourceText(kTextBytes, true));
   bool upper = true;
   for (auto _ : state) {
@@ -69,8 +72,9 @@ void ConvertCaseWholeText(benchmark::State& state) {
 
 // Tabs to blanks grows the text by a fifth: the memory block is larger than
 // the default so that the whole block fits once converted.
-void TabsToSpacesWholeText(benchmark::State& state) {
+void tabsToSpaces(benchmark::State& state, bool utf8) {
   EditorFixture f(1300000);
+  f.ed.utf8 = utf8;
   const std::string text = sourceText(kTextBytes, true);
   for (auto _ : state) {
     markAll(f, text);
@@ -79,8 +83,9 @@ void TabsToSpacesWholeText(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * kTextBytes);
 }
 
-void SpacesToTabsWholeText(benchmark::State& state) {
+void spacesToTabs(benchmark::State& state, bool utf8) {
   EditorFixture f;
+  f.ed.utf8 = utf8;
   const std::string text = sourceText(kTextBytes, false);
   for (auto _ : state) {
     markAll(f, text);
@@ -88,6 +93,13 @@ void SpacesToTabsWholeText(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * kTextBytes);
 }
+
+void ConvertCaseWholeText(benchmark::State& state) { convertCase(state, false); }
+void ConvertCaseWholeTextUtf8(benchmark::State& state) { convertCase(state, true); }
+void TabsToSpacesWholeText(benchmark::State& state) { tabsToSpaces(state, false); }
+void TabsToSpacesWholeTextUtf8(benchmark::State& state) { tabsToSpaces(state, true); }
+void SpacesToTabsWholeText(benchmark::State& state) { spacesToTabs(state, false); }
+void SpacesToTabsWholeTextUtf8(benchmark::State& state) { spacesToTabs(state, true); }
 
 // The cursor on an indented line in the middle of the full text area.
 struct AdjustBench {
@@ -124,8 +136,11 @@ void AdjustKeyWithScreenUpdate(benchmark::State& state) {
 }
 
 BENCHMARK(ConvertCaseWholeText)->Unit(benchmark::kMillisecond);
+BENCHMARK(ConvertCaseWholeTextUtf8)->Unit(benchmark::kMillisecond);
 BENCHMARK(TabsToSpacesWholeText)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(TabsToSpacesWholeTextUtf8)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(SpacesToTabsWholeText)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SpacesToTabsWholeTextUtf8)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(AdjustShiftLine)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(AdjustKeyWithScreenUpdate)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -42,12 +42,18 @@ std::string sourceText(int32_t bytes) {
 }
 
 // Paragraphs of prose in lines of 60 to 120 characters, a blank line after
-// every eight lines: about `bytes` bytes.
-std::string proseText(int32_t bytes) {
-  static const char* const kWords[] = {"the", "editor", "moves", "words", "across", "gap,", "and", "every",
+// every eight lines: about `bytes` bytes. With `accented`, a quarter of the
+// words hold an accented letter (UTF-8 text).
+std::string proseText(int32_t bytes, bool accented = false) {
+  static const char* const kPlain[] = {"the", "editor", "moves", "words", "across", "gap,", "and", "every",
                                        "line", "ends", "at", "margin.", "Paragraphs", "keep", "their", "indent;",
                                        "blanks", "spread", "between", "them", "evenly!", "Why?", "because", "it"};
-  constexpr int kWordCount = sizeof kWords / sizeof kWords[0];
+  static const char* const kAccented[] = {"the", "\xC3\xA9" "diteur", "moves", "words", "across", "gap,", "and",
+                                          "\xC3\xA8very", "line", "ends", "\xC3\xA0", "margin.", "Paragraphs",
+                                          "keep", "th\xC3\xA9ir", "indent;", "blanks", "spr\xC3\xA9" "ad",
+                                          "between", "them", "evenly!", "Why?", "b\xC3\xA9" "cause", "it"};
+  const char* const* kWords = accented ? kAccented : kPlain;
+  const int kWordCount = 24;
   std::string s;
   s.reserve(static_cast<size_t>(bytes) + 200);
   unsigned seed = 12345;
@@ -139,10 +145,12 @@ void BlockInsert500k(benchmark::State& state) {
   }
 }
 
-// The whole text area of paragraphs, marker at the start, cursor at the end.
+// The whole text area of paragraphs, marker at the start, cursor at the end;
+// with the argument 1 as UTF-8 text with accented words.
 void fillWhole(benchmark::State& state, char letter) {
   Bench b(1000000);
-  const std::string prose = proseText(900000);
+  b.f.ed.utf8 = state.range(0) != 0;
+  const std::string prose = proseText(900000, b.f.ed.utf8);
   for (auto _ : state) {
     state.PauseTiming();
     b.f.setText(prose);
@@ -159,7 +167,7 @@ void JustifyTextArea(benchmark::State& state) { fillWhole(state, 'J'); }
 
 BENCHMARK(BlockCopy500k)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BlockInsert500k)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(FillTextArea)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(JustifyTextArea)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(FillTextArea)->ArgName("utf8")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(JustifyTextArea)->ArgName("utf8")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -19,16 +19,20 @@ namespace {
 using zu::test::EditorFixture;
 using Clock = std::chrono::steady_clock;
 
-// About 960,000 bytes of source-like lines: the default text area nearly full.
-std::string sourceText(int32_t bytes) {
+// About 940,000 bytes of source-like lines: the default text area nearly full.
+// With `accented`, every line holds a non-ASCII character (UTF-8 text): the
+// same lines, each a byte longer, so both texts put the same line under the
+// cursor.
+std::string sourceText(int32_t bytes, bool accented) {
+  const std::string e = accented ? "\xC3\xA9" : "e";
   std::string s;
   s.reserve(static_cast<size_t>(bytes) + 100);
-  for (int i = 0; static_cast<int32_t>(s.size()) < bytes; ++i) {
+  for (int i = 0; static_cast<int32_t>(s.size()) - (accented ? i : 0) < bytes; ++i) {
     switch (i % 4) {
-      case 0: s += "static int value" + std::to_string(i) + " = compute(buffer, " + std::to_string(i % 97) + ");\r\n"; break;
-      case 1: s += "\tif (value" + std::to_string(i) + " > limit) {\r\n"; break;
-      case 2: s += "\t\treport(\"value out of range\", value" + std::to_string(i) + ");\r\n"; break;
-      default: s += "\t}\r\n"; break;
+      case 0: s += "static int valu" + e + std::to_string(i) + " = compute(buffer, " + std::to_string(i % 97) + ");\r\n"; break;
+      case 1: s += "\tif (valu" + e + std::to_string(i) + " > limit) {\r\n"; break;
+      case 2: s += "\t\treport(\"valu" + e + " out of range\", value" + std::to_string(i) + ");\r\n"; break;
+      default: s += "\t} // " + e + "\r\n"; break;
     }
   }
   return s;
@@ -38,8 +42,10 @@ struct Bench {
   EditorFixture f;
   int32_t lines = 0;
 
-  Bench() {
-    std::string text = sourceText(960000);
+  // utf8: UTF-8 text with an accented letter in every line; else ASCII.
+  explicit Bench(bool utf8) {
+    f.ed.utf8 = utf8;
+    std::string text = sourceText(940000, utf8);
     for (char c : text) lines += c == '\n';
     f.setText(text);
     toMiddle(5);
@@ -75,7 +81,7 @@ struct Bench {
 };
 
 void TypeCharacterMidLine(benchmark::State& state) {
-  Bench b;
+  Bench b(state.range(0) != 0);
   for (int i = 0; i < 20; ++i) b.key(zu::scan::Right);
   for (auto _ : state) {
     state.SetIterationTime(b.timed(zu::scan::forAscii('x'), 'x'));
@@ -84,7 +90,7 @@ void TypeCharacterMidLine(benchmark::State& state) {
 }
 
 void DownInsideWindow(benchmark::State& state) {
-  Bench b;
+  Bench b(state.range(0) != 0);
   for (auto _ : state) {
     state.SetIterationTime(b.timed(zu::scan::Down));
     b.key(zu::scan::Up);
@@ -92,7 +98,7 @@ void DownInsideWindow(benchmark::State& state) {
 }
 
 void DownScrollingOneRow(benchmark::State& state) {
-  Bench b;
+  Bench b(state.range(0) != 0);
   b.toMiddle(20);  // the lowest row the cursor's line may take
   for (auto _ : state) {
     if (b.f.ed.active.lineNumber > b.lines - 50) {
@@ -105,7 +111,7 @@ void DownScrollingOneRow(benchmark::State& state) {
 }
 
 void PageDown(benchmark::State& state) {
-  Bench b;
+  Bench b(state.range(0) != 0);
   for (auto _ : state) {
     if (b.f.ed.active.lineNumber > b.lines - 50) b.toMiddle(5);
     state.SetIterationTime(b.timed(zu::scan::PgDn));
@@ -113,7 +119,7 @@ void PageDown(benchmark::State& state) {
 }
 
 void EndOfTextFromStart(benchmark::State& state) {
-  Bench b;
+  Bench b(state.range(0) != 0);
   b.key(zu::scan::Home);
   for (auto _ : state) {
     state.SetIterationTime(b.timed(zu::scan::End));
@@ -121,11 +127,11 @@ void EndOfTextFromStart(benchmark::State& state) {
   }
 }
 
-BENCHMARK(TypeCharacterMidLine)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(DownInsideWindow)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(DownScrollingOneRow)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(PageDown)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(EndOfTextFromStart)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(TypeCharacterMidLine)->ArgName("utf8")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(DownInsideWindow)->ArgName("utf8")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(DownScrollingOneRow)->ArgName("utf8")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(PageDown)->ArgName("utf8")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(EndOfTextFromStart)->ArgName("utf8")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

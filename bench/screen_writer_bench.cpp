@@ -1,7 +1,8 @@
 // CPU of the terminal's screen writer alone, with xterm's control strings:
 // the whole text window changed (a page down) and a single changed cell (a
 // status digit). Each iteration alternates between two screens, so every
-// update has the same amount of change to find and send.
+// update has the same amount of change to find and send. Argument 1: UTF-8
+// text, an accented letter in every window line held in the character plane.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -16,21 +17,28 @@ using zu::ColourDepth;
 using zu::ScreenWriter;
 using zu::TerminalCaps;
 using Video = std::array<uint8_t, zu::kVideoBytes>;
+using Chars = std::array<uint32_t, zu::kVideoCells>;
+struct Screen {
+  Video video;
+  Chars chars{};
+};
 
-void put(Video& v, int row, int column, const std::string& text, uint8_t attribute) {
+// Text from column on; a '@' is the accented letter U+00E9, a character of its own.
+void put(Screen& s, int row, int column, const std::string& text, uint8_t attribute) {
   for (size_t i = 0; i < text.size() && column + static_cast<int>(i) < zu::kScreenCols; ++i) {
-    size_t at = static_cast<size_t>(row * zu::kScreenCols + column + static_cast<int>(i)) * 2;
-    v[at] = static_cast<uint8_t>(text[i]);
-    v[at + 1] = attribute;
+    size_t cell = static_cast<size_t>(row * zu::kScreenCols + column + static_cast<int>(i));
+    s.video[cell * 2] = text[i] == '@' ? '~' : static_cast<uint8_t>(text[i]);
+    s.video[cell * 2 + 1] = attribute;
+    s.chars[cell] = text[i] == '@' ? zu::kCellCodePoint | 0xE9 : 0;
   }
 }
 
 // The editor's screen with the window's top row showing text line `first`.
-Video editorScreen(int first) {
-  Video v;
-  for (size_t i = 0; i < v.size(); i += 2) {
-    v[i] = ' ';
-    v[i + 1] = 0x07;
+Screen editorScreen(int first, bool utf8) {
+  Screen v;
+  for (size_t i = 0; i < v.video.size(); i += 2) {
+    v.video[i] = ' ';
+    v.video[i + 1] = 0x07;
   }
   put(v, 0, 0, "            ZU - Program Text Editor                                      V1.05 ", 0x70);
   put(v, 1, 0, "Editing file large.c", 0x07);
@@ -48,20 +56,22 @@ Video editorScreen(int first) {
       case 2: line = "                report(\"value out of range\", value" + std::to_string(i) + ");"; break;
       default: line = "        }"; break;
     }
+    if (utf8) line += " // caf@";
     put(v, r, 0, line, 0x07);
   }
   return v;
 }
 
-void alternate(benchmark::State& state, const Video& a, const Video& b) {
+void alternate(benchmark::State& state, const Screen& a, const Screen& b) {
   ScreenWriter writer(TerminalCaps::ansi(), ColourDepth::Sixteen, true);
   writer.setSize(zu::kScreenRows, zu::kScreenCols);
-  writer.update(a.data(), 3, 0);
+  writer.update(a.video.data(), a.chars.data(), 3, 0);
   size_t bytes = 0;
   bool flip = false;
   for (auto _ : state) {
     flip = !flip;
-    std::string out = writer.update((flip ? b : a).data(), 3, 0);
+    const Screen& next = flip ? b : a;
+    std::string out = writer.update(next.video.data(), next.chars.data(), 3, 0);
     bytes = out.size();
     benchmark::DoNotOptimize(out.data());
   }
@@ -69,21 +79,26 @@ void alternate(benchmark::State& state, const Video& a, const Video& b) {
 }
 
 // Page down: every row of the window and the LINE= field change. Target: under 50 us.
-void WriterWholeWindow(benchmark::State& state) { alternate(state, editorScreen(1), editorScreen(23)); }
+void WriterWholeWindow(benchmark::State& state) {
+  bool utf8 = state.range(0) != 0;
+  alternate(state, editorScreen(1, utf8), editorScreen(23, utf8));
+}
 
 // One cell: the column field's digit. Target: under 5 us.
 void WriterOneCell(benchmark::State& state) {
-  Video a = editorScreen(1);
-  Video b = a;
+  Screen a = editorScreen(1, state.range(0) != 0);
+  Screen b = a;
   put(b, 2, 21, "2", 0x70);
   alternate(state, a, b);
 }
 
 // One typed character: the line shifts right by a cell and three status fields change.
 void WriterTypedCharacter(benchmark::State& state) {
-  Video a = editorScreen(1);
-  Video b = a;
-  put(b, 3, 0, "sxtatic int value0 = compute(buffer, 0);", 0x07);
+  bool utf8 = state.range(0) != 0;
+  Screen a = editorScreen(1, utf8);
+  Screen b = a;
+  // An x typed after the first letter of the window's first line.
+  put(b, 3, 0, utf8 ? "        ixf (value1 > limit) { // caf@" : "        ixf (value1 > limit) {", 0x07);
   put(b, 2, 17, "COL=3", 0x70);
   put(b, 2, 42, "CHARS=960001", 0x70);
   put(b, 2, 57, "FREE=16255", 0x70);
@@ -91,7 +106,10 @@ void WriterTypedCharacter(benchmark::State& state) {
 }
 
 // Down at the lowest cursor row: the window scrolls by one row, LINE= changes.
-void WriterScrollOneRow(benchmark::State& state) { alternate(state, editorScreen(1), editorScreen(2)); }
+void WriterScrollOneRow(benchmark::State& state) {
+  bool utf8 = state.range(0) != 0;
+  alternate(state, editorScreen(1, utf8), editorScreen(2, utf8));
+}
 
 // Start-up: the writer made from the terminal's capabilities.
 void WriterSetUp(benchmark::State& state) {
@@ -103,9 +121,9 @@ void WriterSetUp(benchmark::State& state) {
 }
 
 BENCHMARK(WriterSetUp)->Unit(benchmark::kMicrosecond);
-BENCHMARK(WriterWholeWindow)->Unit(benchmark::kMicrosecond);
-BENCHMARK(WriterOneCell)->Unit(benchmark::kMicrosecond);
-BENCHMARK(WriterTypedCharacter)->Unit(benchmark::kMicrosecond);
-BENCHMARK(WriterScrollOneRow)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WriterWholeWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WriterOneCell)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WriterTypedCharacter)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WriterScrollOneRow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -24,11 +24,13 @@ using zu::e2e::PtySession;
 using zu::e2e::SessionOptions;
 using Clock = std::chrono::steady_clock;
 
-std::string sourceText(size_t bytes) {
+// Source lines; with utf8 each ends in a comment with an accented letter.
+std::string sourceText(size_t bytes, bool utf8 = false) {
   std::string s;
+  const char* end = utf8 ? " // caf\xC3\xA9\r\n" : "\r\n";
   for (int i = 0; s.size() < bytes; ++i) {
     switch (i % 4) {
-      case 0: s += "static int value" + std::to_string(i) + " = compute(buffer, " + std::to_string(i % 97) + ");\r\n"; break;
+      case 0: s += "static int value" + std::to_string(i) + " = compute(buffer, " + std::to_string(i % 97) + ");" + end; break;
       case 1: s += "\tif (value" + std::to_string(i) + " > limit) {\r\n"; break;
       case 2: s += "\t\treport(\"value out of range\", value" + std::to_string(i) + ");\r\n"; break;
       default: s += "\t}\r\n"; break;
@@ -38,13 +40,13 @@ std::string sourceText(size_t bytes) {
   return s;
 }
 
-const std::string& fileOf(size_t bytes) {
+const std::string& fileOf(size_t bytes, bool utf8 = false) {
   static std::string dir = zu::e2e::makeTempDir();
-  static std::string small, large;
-  std::string& name = bytes < 100000 ? small : large;
+  static std::string small, large, largeUtf8;
+  std::string& name = bytes < 100000 ? small : utf8 ? largeUtf8 : large;
   if (name.empty()) {
-    name = dir + (bytes < 100000 ? "/small.c" : "/large.c");
-    std::ofstream(name, std::ios::binary) << sourceText(bytes);
+    name = dir + (bytes < 100000 ? "/small.c" : utf8 ? "/large-utf8.c" : "/large.c");
+    std::ofstream(name, std::ios::binary) << sourceText(bytes, utf8);
   }
   return name;
 }
@@ -71,15 +73,18 @@ size_t bytesFor(PtySession& s, std::string_view key) {
   return s.output().size() - before;
 }
 
+// Argument 1: UTF-8 text, an accented letter in every line, and the typed
+// character an e acute (two bytes of its own).
 void TerminalBytesPerKey(benchmark::State& state) {
+  const bool utf8 = state.range(0) != 0;
   for (auto _ : state) {
-    PtySession s(optionsFor(fileOf(kFull)));
+    PtySession s(optionsFor(fileOf(kFull, utf8)));
     if (!firstScreenShown(s)) {
       state.SkipWithError("no first screen");
       return;
     }
     for (int i = 0; i < 12; ++i) s.send("\x1b[C");  // into the middle of line 1
-    state.counters["type_char_mid_line"] = static_cast<double>(bytesFor(s, "x"));
+    state.counters["type_char_mid_line"] = static_cast<double>(bytesFor(s, utf8 ? "\xC3\xA9" : "x"));
     state.counters["down_inside_window"] = static_cast<double>(bytesFor(s, "\x1b[B"));
     for (int i = 0; i < 19; ++i) bytesFor(s, "\x1b[B");  // down to the lowest cursor row
     state.counters["down_scrolling_one_row"] = static_cast<double>(bytesFor(s, "\x1b[B"));
@@ -172,7 +177,7 @@ void CatFloor(benchmark::State& state) {
   }
 }
 
-BENCHMARK(TerminalBytesPerKey)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(TerminalBytesPerKey)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(TwoWindowsBytesPerKey)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(StartToFirstScreen)->Arg(kSmall)->Arg(kFull)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(StartAndQuit)->Arg(kSmall)->Arg(kFull)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -57,6 +57,7 @@ struct Editor {
   std::array<char, kSearchSize> searchString{};      // Search's string
   SearchState search;                                // the last forward result
 
+  bool utf8 = false;           // the text is UTF-8 (the host's locale), else one byte a character
   int quitFlag = 0;            // set by the menu when the program is to end
   int exitStatus = 0;          // the status runEditor ends with (File Command may set it)
 };

@@ -11,6 +11,7 @@
 #include "screen/status.h"
 #include "screen/windows.h"
 #include "search/jump.h"
+#include "text/editing.h"
 #include "text/gap_buffer.h"
 #include "text/text_change.h"
 
@@ -71,7 +72,10 @@ void removeMarkedText(Editor& ed, int32_t length) {
                        .marker = MarkerRule::ShiftAtOrAfter,
                        .otherLine = OtherLineRule::WhenBelow,
                        .redraw = Redraw::Window});
-  if (settleLineEnd(ed)) a.markerOffset = cursorOffset(ed);
+  // So do the bytes of a character, and the marker goes with the cursor.
+  const int32_t cursor = cursorOffset(ed);
+  if (!settleLineEnd(ed)) settleCharAtCursor(ed);
+  if (cursorOffset(ed) != cursor) a.markerOffset = cursorOffset(ed);
   // The window must not start above line 1.
   if (a.cursorRow >= a.lineNumber) a.cursorRow = a.lineNumber - 1;
   computeColumn(ed);
@@ -125,7 +129,7 @@ CommandResult insertBlock(Editor& ed) {
                        .marker = MarkerRule::ShiftAtOrAfter,
                        .otherLine = OtherLineRule::WhenAtOrBelow,
                        .redraw = Redraw::Window});
-  settleLineEnd(ed);
+  if (!settleLineEnd(ed)) settleCharAtCursor(ed);
   return kDone;
 }
 

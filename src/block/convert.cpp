@@ -2,6 +2,8 @@
 // the gap in one pass: the block is brought after the cursor with one move,
 // then read from gapEnd and written at gapStart, byte by byte, with the
 // display column kept as it goes; the whole change is then reported once.
+// Columns count characters as the text's character rules take them; a byte
+// below 0x80 is one column without asking.
 #include "block/convert.h"
 
 #include <algorithm>
@@ -11,7 +13,8 @@
 #include "editor.h"
 #include "screen/status.h"
 #include "search/jump.h"
-#include "text/char_class.h"
+#include "text/chars.h"
+#include "text/fold.h"
 #include "text/gap_buffer.h"
 #include "text/text_change.h"
 
@@ -73,8 +76,7 @@ CommandResult convertCase(Editor& ed) {
   if (checkBlock(ed)) return kRefused;
   const int32_t at = ed.active.markerOffset;
   const int32_t length = blockLength(ed);
-  uint8_t* p = ed.memory.data() + (ed.text.textBase + at).at;
-  for (int32_t i = 0; i < length; ++i) p[i] = kToUpper ? upperCase(p[i]) : lowerCase(p[i]);
+  foldCase(ed.memory.data() + (ed.text.textBase + at).at, length, kToUpper, ed.utf8);
   // The bytes changed in place: a change of equal length, the marker kept.
   applyTextChange(ed, {.at = at, .removed = length, .inserted = length, .marker = MarkerRule::Keep,
                        .redraw = Redraw::Window});
@@ -101,12 +103,21 @@ CommandResult printBlock(Editor& ed) {
 
   const uint8_t* m = ed.memory.data();
   const uint32_t end = ed.text.gapStart.at;
+  const bool utf8 = ed.utf8;  // kept local: the byte stores below could alias it
   for (uint32_t p = (ed.text.textBase + ed.active.markerOffset).at; p < end; ++p) {
     const uint8_t b = m[p];
     if (b == kTab) {
       const int32_t stop = nextTabStop(ed, column);
       out.blanks(stop - column);
       column = stop;
+      continue;
+    }
+    if (b >= 0x80 && utf8) {
+      // Every byte goes out as it is; the character takes its columns.
+      const CharShape s = charShapeAt(m + p, m + end, true);
+      for (int i = 0; i < s.bytes; ++i) out.put(m[p + static_cast<uint32_t>(i)]);
+      p += s.bytes - 1u;
+      column += s.columns;
       continue;
     }
     out.put(b);
@@ -136,12 +147,20 @@ CommandResult tabsToSpacesBlock(Editor& ed) {
   const uint32_t w0 = t.gapStart.at;
   const uint32_t end = r0 + static_cast<uint32_t>(length);
   const int32_t free0 = guardedFree(ed);
+  const bool utf8 = ed.utf8;  // kept local: the byte stores below could alias it
   uint32_t r = r0;
   uint32_t w = w0;
   int32_t lineEnds = 0;
   bool outOfMemory = false;
   while (r < end) {
     const uint8_t b = m[r];
+    if (b >= 0x80 && utf8) {
+      // A character moves across whole, no further than the block's end.
+      const CharShape s = charShapeAt(m + r, m + end, true);
+      for (int i = 0; i < s.bytes; ++i) m[w++] = m[r++];
+      column += s.columns;
+      continue;
+    }
     if (b != kTab) {
       if (b == kLF && m[w - 1] == kCR) {
         ++lineEnds;
@@ -208,6 +227,7 @@ void spacesToTabs(Editor& ed, int32_t count, bool markerFollows) {
   uint32_t w = w0;
   int32_t column = cursorDisplayColumn(ed);
   int32_t processed = 0;
+  const bool utf8 = ed.utf8;  // kept local: the byte stores below could alias it
   bool quote = false;
   while (processed < count) {
     const uint8_t b = m[r];
@@ -237,6 +257,14 @@ void spacesToTabs(Editor& ed, int32_t count, bool markerFollows) {
         column = nextTabStop(ed, column);
         continue;
       }
+    }
+    if (b >= 0x80 && utf8) {
+      // A character moves across whole, no further than the bytes to do.
+      const CharShape s = charShapeAt(m + r, m + r + static_cast<uint32_t>(count - processed), true);
+      for (int i = 0; i < s.bytes; ++i) m[w++] = m[r++];
+      processed += s.bytes;
+      column += s.columns;
+      continue;
     }
     m[w++] = b;
     ++r;

@@ -3,9 +3,10 @@
 // blanks and line ends of the new layout are put in at the gap. No line is
 // copied out and back, and nothing is allocated.
 //
-// Columns count bytes, as everywhere in the editor. Bytes 0x80 and up are
-// characters of the text (UTF-8), so the fill takes them as letters: never as
-// controls, which take no room, nor as punctuation.
+// Columns count display cells, as everywhere in the editor: a character takes
+// its columns (one for a byte in byte mode). Characters of U+0080 and up, and
+// raw bytes 0x80 and up, are letters: never controls, which take no room, nor
+// punctuation.
 #include "block/fill.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "screen/status.h"
 #include "screen/windows.h"
 #include "search/jump.h"
+#include "text/chars.h"
 #include "text/gap_buffer.h"
 #include "text/text_change.h"
 
@@ -100,12 +102,14 @@ uint8_t byteAtOffset(Editor& ed, int32_t offset) {
 
 // The fill keeps the marker's offset, but the text from the marker's line on
 // has been rewritten: an offset now past the end of the text goes to the end,
-// and one on the LF of a line end goes to its CR.
+// one on the LF of a line end goes to its CR, and one inside a character to
+// the character's start.
 void keepMarkerInText(Editor& ed) {
   int32_t& marker = ed.active.markerOffset;
   const int32_t end = textLength(ed) + 1;
   if (marker > end) marker = end;
   if (marker > 1 && marker < end && byteAtOffset(ed, marker - 1) == kCR && byteAtOffset(ed, marker) == kLF) --marker;
+  settleMarker(ed);
 }
 
 // One run of Fill or Justify from the start of the marker's line.
@@ -133,7 +137,8 @@ class Filler {
       if (messagePending(ed_)) return false;
       dropBlanksAfterCursor();
       int32_t wordControls = 0;
-      const int32_t length = measureWord(wordControls);
+      int32_t width = 0;
+      const int32_t length = measureWord(width, wordControls);
       if (length == 0) {
         if (lineEndAfterCursor(ed_)) dropLineEndAfterCursor();
         break;
@@ -141,13 +146,13 @@ class Filler {
       ++wordsRead;
       for (;;) {
         if (!indent()) return false;
-        if (col_ > start_ && col_ + length > s_.rightMargin + 1 + controls_) {
+        if (col_ > start_ && col_ + width > s_.rightMargin + 1 + controls_) {
           if (!breakLine()) return false;
           continue;
         }
         break;
       }
-      placeWord(length, wordControls);
+      placeWord(length, width, wordControls);
     }
     if (wordsRead == 0) {
       // A blank line ends the paragraph: its last line is ended, and one
@@ -178,13 +183,24 @@ class Filler {
     applyTextChange(ed_, {.at = cursorOffset(ed_), .removed = 2, .lineEnds = -1, .marker = MarkerRule::Keep});
   }
 
-  // Bytes of the word after the cursor, and the controls among them.
-  int32_t measureWord(int32_t& controls) {
+  // Bytes of the word after the cursor, its columns (a control counted as
+  // one) and the controls among them.
+  int32_t measureWord(int32_t& width, int32_t& controls) {
     uint32_t p = ed_.text.gapEnd.at;
     const uint32_t from = p;
+    const bool utf8 = ed_.utf8;
     while (!endsWord(m_, p)) {
-      controls += isControl(m_[p]) ? 1 : 0;
-      ++p;
+      const uint8_t b = m_[p];
+      if (b < 0x80 || !utf8) {
+        controls += isControl(b) ? 1 : 0;
+        ++width;
+        ++p;
+      } else {
+        // A character holds no ASCII byte, so it never reaches past the word.
+        const CharShape c = charShapeAt(m_ + p, m_ + ed_.text.textEnd.at, true);
+        width += c.columns;
+        p += c.bytes;
+      }
     }
     return static_cast<int32_t>(p - from);
   }
@@ -200,12 +216,12 @@ class Filler {
 
   // The word moves across the gap, followed by one blank, two after a
   // sentence end.
-  void placeWord(int32_t length, int32_t wordControls) {
+  void placeWord(int32_t length, int32_t width, int32_t wordControls) {
     GapBuffer& t = ed_.text;
     moveOn(ed_, length);
     controls_ += wordControls;
     ++words_;
-    col_ += length + 1;
+    col_ += width + 1;
     if (!blankBefore(ed_)) return;
     if (isSentenceEnd(lastNonBlankBefore(ed_, t.gapStart))) {
       if (blankBefore(ed_)) ++col_;

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "files/dos_files.h"
 #include "files/profile.h"
 #include "menu/menu.h"
@@ -293,6 +297,44 @@ std::optional<HugePtr> moveLoadedText(Editor& ed, HugePtr source, int32_t kept, 
     // position stays at or above the bytes still to be moved, or the text
     // does not fit.
     int32_t end = kept;  // the bytes from + [0, end) are still to be moved
+#if defined(__SSE2__)
+    // Sixteen bytes at a time while the store position is well above the
+    // bytes still to be read: a block without an LF is one store, and the
+    // pieces of one with LFs are stored whole, their spare bytes falling
+    // below the store position where the next pieces overwrite them.
+    const __m128i lfBytes = _mm_set1_epi8(static_cast<char>(kLF));
+    // A block moves the store position down by at most 32 bytes, so with 64
+    // to spare its stores never reach a byte still to be read; the reads
+    // below a block stay within the bytes of the file.
+    while (end >= 32 && to - (from + end) >= 64) {
+      const uint8_t* block = from + end - 16;
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+      auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lfBytes)));
+      if (mask == 0) {
+        to -= 16;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), v);
+        end -= 16;
+        continue;
+      }
+      int top = 16;  // the block's bytes [0, top) still to be moved
+      while (mask != 0) {
+        const int lf = 31 - __builtin_clz(mask);
+        // The bytes after this LF, stored so that they end at `to`.
+        const __m128i piece = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + top - 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to - 16), piece);
+        to -= top - (lf + 1);
+        *--to = kLF;
+        *--to = kCR;
+        ++lfs;
+        top = lf;
+        mask &= ~(1u << lf);
+      }
+      const __m128i rest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + top - 16));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to - 16), rest);
+      to -= top;
+      end -= 16;
+    }
+#endif
     while (end > 0) {
       const auto* lf = static_cast<const uint8_t*>(memrchr(from, kLF, static_cast<size_t>(end)));
       const int32_t start = lf != nullptr ? static_cast<int32_t>(lf - from) + 1 : 0;

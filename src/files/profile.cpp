@@ -139,8 +139,15 @@ CommandResult writeProfile(Editor& ed) {
   // The directory the host supplied is made on first use; one the user
   // named is taken as it is.
   if (supplied) ed.host.dosMakeDirectory(directory);
-  const int32_t handle = dosCreate(ed, name.data(), 0);
+  // The profile is written completely beside the former one and then takes
+  // its name: a failed write leaves the former profile as it was.
+  std::string fresh;
+  const int32_t handle = dosCreateBeside(ed, name.data(), fresh);
   if (handle < 0 || ed.files.criticalErrorCount != 0) {
+    if (handle >= 0) {
+      dosClose(ed, handle);
+      dosDelete(ed, fresh.c_str());
+    }
     std::snprintf(line, sizeof line, "Unable to create file %s", name.data());
     showMessage(ed, line, MessageStay::UntilNextKey);
     return kDone | kFailed;
@@ -158,10 +165,11 @@ CommandResult writeProfile(Editor& ed) {
   // a failed write is reported, and the partial file removed.
   const bool written = dosWriteFrom(ed, handle, bytes, sizeof bytes) == static_cast<int32_t>(sizeof bytes) &&
                        dosWriteFrom(ed, handle, s.tabTable.data(), static_cast<uint32_t>(s.tabTable.size())) ==
-                           static_cast<int32_t>(s.tabTable.size());
+                           static_cast<int32_t>(s.tabTable.size()) &&
+                       dosCommit(ed, handle) >= 0;
   const bool closed = dosClose(ed, handle) >= 0;
-  if (!written || !closed) {
-    dosDelete(ed, name.data());
+  if (!written || !closed || ed.files.criticalErrorCount != 0 || dosRename(ed, fresh.c_str(), name.data()) < 0) {
+    dosDelete(ed, fresh.c_str());
     showMessage(ed, "Error writing to file.", MessageStay::UntilNextKey);
     return kDone | kFailed;
   }

@@ -11,12 +11,30 @@
 #include "screen/video.h"
 #include "editor.h"
 #include "startup/keys.h"
+#include "text/chars.h"
 
 namespace zu {
 
 namespace {
 constexpr int kLineSize = 80;  // the typed line and its terminating zero
 constexpr int kLastAnswerColumn = 78;
+// Draws the answer's characters from column on the row; returns the columns
+// they take.
+int drawAnswer(Editor& ed, int column, int row, const char* text, int length) {
+  const auto* p = reinterpret_cast<const uint8_t*>(text);
+  const uint8_t* end = p + length;
+  int columns = 0;
+  while (p < end && column + columns < kScreenCols) {
+    const CharShape s = charShapeAt(p, end, ed.utf8);
+    if (column + columns + s.columns > kScreenCols) break;
+    writeCharCell(ed, column + columns, row, '@', s.cell);
+    if (s.columns == 2) writeCharCell(ed, column + columns + 1, row, '@', kCellWideTail);
+    columns += s.columns;
+    p += s.bytes;
+  }
+  return columns;
+}
+
 }  // namespace
 
 int promptForText(Editor& ed, const char* question, std::span<char> answer, int row) {
@@ -26,13 +44,17 @@ int promptForText(Editor& ed, const char* question, std::span<char> answer, int 
   clearRow(ed, row);
   writeString(ed, 0, row, '@', question);
   const int questionLength = static_cast<int>(std::strlen(question));
-  if (answer[0] != 0) writeString(ed, questionLength + 1, row, '@', answer.data());
-  setCursor(ed, questionLength + 1, row);
+  const int start = questionLength + 1;
+  if (answer[0] != 0) drawAnswer(ed, start, row, answer.data(), static_cast<int>(std::strlen(answer.data())));
+  setCursor(ed, start, row);
 
   char line[kLineSize] = {};
-  int length = 0;
-  // The answer must fit the row and the caller's buffer with its zero.
-  const int maxLength = std::min(kLastAnswerColumn - questionLength, static_cast<int>(answer.size()) - 1);
+  int length = 0;   // bytes typed
+  int columns = 0;  // the columns they show in
+  // The answer must fit the row, and the caller's buffer with its zero;
+  // a character goes in whole or not at all.
+  const int maxColumns = kLastAnswerColumn - questionLength;
+  const int maxLength = std::min(static_cast<int>(answer.size()) - 1, kLineSize - 1);
   bool firstKey = true;
   bool enterFirst = false;
   bool accepted = false;
@@ -50,8 +72,16 @@ int promptForText(Editor& ed, const char* question, std::span<char> answer, int 
       const auto command = static_cast<CommandCode>(code);
       if (command == CommandCode::Backspace || command == CommandCode::CharLeft) {
         if (length > 0) {
-          line[--length] = 0;
-          setCursor(ed, questionLength + 1 + length, row);
+          const auto* bytes = reinterpret_cast<const uint8_t*>(line);
+          length = static_cast<int>(charStartBefore(bytes, bytes + length, ed.utf8) - bytes);
+          line[length] = 0;
+          columns = 0;
+          for (const uint8_t* p = bytes; p < bytes + length;) {
+            const CharShape s = charShapeAt(p, bytes + length, ed.utf8);
+            columns += s.columns;
+            p += s.bytes;
+          }
+          setCursor(ed, start + columns, row);
           clearToEndOfRow(ed);
         }
       } else if (command == CommandCode::Enter) {
@@ -63,13 +93,20 @@ int promptForText(Editor& ed, const char* question, std::span<char> answer, int 
       } else {
         beep(ed);
       }
-    } else if (length < maxLength && length < kLineSize - 1) {
-      line[length++] = static_cast<char>(code);
-      line[length] = 0;
-      writeCell(ed, questionLength + length, row, '@', static_cast<uint8_t>(code));
-      setCursor(ed, questionLength + 1 + length, row);
     } else {
-      beep(ed);
+      const int n = ed.keys.typedLength > 0 ? ed.keys.typedLength : 1;
+      const uint8_t* typed = ed.keys.typedLength > 0 ? ed.keys.typed : nullptr;
+      uint8_t one = static_cast<uint8_t>(code);
+      const CharShape s = charShapeAt(typed ? typed : &one, (typed ? typed : &one) + n, ed.utf8);
+      if (length + n <= maxLength && columns + s.columns <= maxColumns) {
+        std::memcpy(line + length, typed ? typed : &one, static_cast<size_t>(n));
+        length += n;
+        line[length] = 0;
+        columns += drawAnswer(ed, start + columns, row, line + length - n, n);
+        setCursor(ed, start + columns, row);
+      } else {
+        beep(ed);
+      }
     }
   }
 

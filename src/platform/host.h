@@ -14,11 +14,19 @@ namespace zu {
 constexpr int kScreenRows = 25;
 constexpr int kScreenCols = 80;
 constexpr int kVideoBytes = kScreenRows * kScreenCols * 2;  // char, attribute per cell
+constexpr int kVideoCells = kScreenRows * kScreenCols;
+
+// The character plane beside video memory, one entry a cell: 0 shows the
+// cell's byte by its glyph; kCellCodePoint | c shows the character c; the
+// cell after a wide character holds kCellWideTail (its byte a blank).
+constexpr uint32_t kCellCodePoint = 0x80000000u;
+constexpr uint32_t kCellWideTail = 0xFFFFFFFFu;
 
 // What BIOS keyboard function 00h reports for one key.
 struct BiosKey {
   uint8_t scan = 0;   // US-layout PC scan code
-  uint8_t ascii = 0;  // ASCII code, 0 for keys without one
+  uint8_t ascii = 0;  // ASCII code (or the code page 437 byte of a typed character), 0 for keys without one
+  char32_t character = 0;  // a typed character of U+00A0 and above, as typed; 0 for other keys
 
   friend bool operator==(const BiosKey&, const BiosKey&) = default;
 };
@@ -92,11 +100,14 @@ class Host {
   // Text-mode video memory: 25 rows x 80 cells, character byte then
   // attribute byte, row r at offset r * 160. The editor writes it directly.
   virtual uint8_t* video() = 0;
-  // Called by the video primitives after they wrote cells, with the rows
-  // they wrote (firstRow and the rowCount rows from it): a host need look
-  // at no other row for changes. A host may show the screen here while a
-  // long command runs (at most every 50 ms); it must stay cheap when nothing
-  // is due.
+  // The character plane (kVideoCells entries, row r at r * 80); the editor
+  // keeps it in step with every cell it writes.
+  virtual uint32_t* videoChars() = 0;
+  // Called by the video primitives after they wrote cells (or characters),
+  // with the rows they wrote (firstRow and the rowCount rows from it): a host
+  // need look at no other row for changes. A host may show the screen here
+  // while a long command runs (at most every 50 ms); it must stay cheap when
+  // nothing is due.
   virtual void videoWritten(int firstRow, int rowCount) = 0;
   // Shows the screen as it stands, as the key wait does first: for a command
   // that has its result on the screen before the last of its work.
@@ -107,6 +118,9 @@ class Host {
   virtual int cursorRow() const = 0;
   // One short tone.
   virtual void beep() = 0;
+  // True when text is UTF-8 here (the locale's character set), so that a
+  // valid sequence is one character; false: every byte is a character.
+  virtual bool utf8Text() const = 0;
   // Equipment list bits 4-5: kEquipColour80, kEquipMono80 or kEquipNone.
   virtual uint8_t equipmentList() = 0;
 

@@ -289,11 +289,14 @@ void KeyDecoder::finishUtf8() {
   int byte = valid ? unicodeToCp437(v) : -1;
   bool alt = altUtf8_;
   altUtf8_ = false;
-  if (byte < 0 || alt) {
+  // A character reaches the editor as typed (the editor takes it as its
+  // UTF-8 bytes in UTF-8 text, as its code page 437 byte otherwise); C1
+  // controls and invalid sequences are no keys.
+  if (!valid || v < 0xA0 || alt) {
     emitUnknown();
     return;
   }
-  emit(BiosKey{0, static_cast<uint8_t>(byte)}, 0);
+  emit(BiosKey{0, static_cast<uint8_t>(byte < 0 ? 0 : byte), v}, 0);
 }
 
 void KeyDecoder::escape(uint8_t byte) {

@@ -2,12 +2,19 @@
 
 #include <filesystem>
 
+#include <clocale>
+
 #include "platform/bios_keys.h"
+#include "platform/cp437.h"
 #include "platform/posix_process.h"
+#include "text/chars.h"
 
 namespace zu {
 
 ScriptedHost::ScriptedHost(int32_t availableMemory) : available_(availableMemory) {
+  // Character widths come from the C library, as on the terminal host; the
+  // text is bytes unless a test turns utf8 on.
+  std::setlocale(LC_CTYPE, "C.UTF-8");
   for (int i = 0; i < kVideoBytes; i += 2) {
     video_[i] = ' ';
     video_[i + 1] = 0x07;
@@ -19,8 +26,20 @@ void ScriptedHost::pushKey(uint8_t scan, uint8_t ascii, uint8_t shift) {
 }
 
 void ScriptedHost::type(std::string_view text) {
-  for (char ch : text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char ch = text[i];
     auto c = static_cast<uint8_t>(ch);
+    // A UTF-8 sequence is one typed character, as the terminal host decodes it.
+    const auto* p = reinterpret_cast<const uint8_t*>(text.data()) + i;
+    const int length = utf8SequenceLength(p, reinterpret_cast<const uint8_t*>(text.data()) + text.size());
+    if (length > 1) {
+      char32_t cp = length == 2 ? (p[0] & 0x1F) : length == 3 ? (p[0] & 0x0F) : (p[0] & 0x07);
+      for (int k = 1; k < length; ++k) cp = (cp << 6) | (p[k] & 0x3F);
+      const int byte = unicodeToCp437(cp);
+      keys_.push_back(Key{BiosKey{0x39, static_cast<uint8_t>(byte < 0 ? 0 : byte), cp}, 0});
+      i += static_cast<size_t>(length - 1);
+      continue;
+    }
     uint8_t shift = 0;
     if ((c >= 'A' && c <= 'Z') || (c != 0 && std::string_view("!@#$%^&*()_+{}:\"~|<>?").find(ch) != std::string_view::npos)) {
       shift = kShiftLeft;
@@ -48,6 +67,18 @@ std::string ScriptedHost::rowText(int row) const {
   for (int c = 0; c < kScreenCols; ++c) {
     uint8_t ch = video_[row * 160 + c * 2];
     s[c] = ch == 0 ? ' ' : static_cast<char>(ch);
+  }
+  return s;
+}
+
+std::string ScriptedHost::cellText(int row) const {
+  std::string s;
+  for (int c = 0; c < kScreenCols; ++c) {
+    const uint32_t ch = chars_[row * kScreenCols + c];
+    if (ch == kCellWideTail) continue;
+    const char32_t cp = ch != 0 ? static_cast<char32_t>(ch & ~kCellCodePoint)
+                                : cp437ToUnicode(video_[row * 160 + c * 2]);
+    appendUtf8Char(s, cp);
   }
   return s;
 }

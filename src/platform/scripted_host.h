@@ -34,6 +34,9 @@ class ScriptedHost : public Host {
   std::string rowText(int row) const;             // 80 characters, 0x00 shown as ' '
   uint8_t attributeAt(int column, int row) const;
   uint8_t charAt(int column, int row) const;
+  // A row as the terminal would show it, in UTF-8: characters of the plane as
+  // themselves (a wide one once), bytes by their code page 437 glyphs.
+  std::string cellText(int row) const;
   int beeps = 0;
   int flushes = 0;
   std::string printed;
@@ -42,6 +45,8 @@ class ScriptedHost : public Host {
 
   // --- configuration ------------------------------------------------------
   uint8_t equipment = kEquipColour80;
+  // UTF-8 text (the design's byte rules when false).
+  bool utf8 = false;
   std::vector<std::string> env{"COMSPEC=/bin/sh"};
   // Relative file names are taken from here (empty: the process directory);
   // the current directory as the editor sees it, changed by dosChangeDirectory.
@@ -107,6 +112,7 @@ class ScriptedHost : public Host {
   // --- Host ---------------------------------------------------------------
   int32_t availableMemory() const override { return available_; }
   uint8_t* video() override { return video_; }
+  uint32_t* videoChars() override { return chars_; }
   void videoWritten(int, int) override {}
   // Keeps what the screen showed, for tests of what a command shows first.
   void showScreen() override {
@@ -118,6 +124,7 @@ class ScriptedHost : public Host {
   int cursorRow() const override { return cursorRow_; }
   void beep() override { ++beeps; }
   uint8_t equipmentList() override { return equipment; }
+  bool utf8Text() const override { return utf8; }
   void consoleSetup() override { ++setupCount; }
   void consoleRestore() override { ++restoreCount; }
   BiosKey readKey() override;
@@ -177,6 +184,7 @@ class ScriptedHost : public Host {
   uint8_t shift_ = 0;
   int32_t available_;
   uint8_t video_[kVideoBytes];
+  uint32_t chars_[kVideoCells] = {};
   int cursorColumn_ = 0;
   int cursorRow_ = 0;
   std::function<std::string()> onTerminate_;

@@ -210,6 +210,7 @@ class TerminalHost final : public Host {
 
   int32_t availableMemory() const override { return 1000000; }
   uint8_t* video() override { return video_.data(); }
+  uint32_t* videoChars() override { return chars_.data(); }
   void videoWritten(int firstRow, int rowCount) override;
   void showScreen() override { show(); }
   void setCursor(int column, int row) override { cursorColumn_ = column; cursorRow_ = row; }
@@ -217,6 +218,7 @@ class TerminalHost final : public Host {
   int cursorRow() const override { return cursorRow_; }
   void beep() override;
   uint8_t equipmentList() override;
+  bool utf8Text() const override { return utf8_; }
   void consoleSetup() override;
   void consoleRestore() override;
   BiosKey readKey() override;
@@ -278,6 +280,7 @@ class TerminalHost final : public Host {
   [[noreturn]] void terminate(int sig);
 
   std::array<uint8_t, kVideoBytes> video_{};
+  std::array<uint32_t, kVideoCells> chars_{};
   int cursorColumn_ = 0;
   int cursorRow_ = 0;
   int64_t lastShowMs_ = 0;
@@ -547,7 +550,7 @@ void TerminalHost::clearConsole() {
 
 void TerminalHost::show() {
   if (!active_) return;
-  send(writer_->update(video_.data(), cursorRow_, cursorColumn_, rowsWritten_));
+  send(writer_->update(video_.data(), chars_.data(), cursorRow_, cursorColumn_, rowsWritten_));
   rowsWritten_ = 0;
   lastShowMs_ = nowMs();
 }

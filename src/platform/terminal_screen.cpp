@@ -1,6 +1,8 @@
 // The screen writer: video memory to terminal bytes, changed cells only.
 #include "platform/terminal_screen.h"
 
+#include <wchar.h>
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -92,6 +94,21 @@ int encodeUtf8(char* out, char32_t c) {
   out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
   out[2] = static_cast<char>(0x80 | (c & 0x3F));
   return 3;
+}
+
+// The plane of an update without one: no cell holds a character of its own.
+const std::array<uint32_t, kVideoCells> kNoChars{};
+
+uint64_t planeSignature(const uint32_t* chars) {
+  uint64_t h = 0x84222325CBF29CE4ull;
+  for (int c = 0; c < kScreenCols; ++c) h = (h ^ chars[c]) * 0x100000001B3ull;
+  return h;
+}
+
+bool rowHasChars(const uint32_t* chars) {
+  uint32_t any = 0;
+  for (int c = 0; c < kScreenCols; ++c) any |= chars[c];
+  return any != 0;
 }
 
 // Row signatures: rows with different signatures differ, so most row
@@ -428,14 +445,17 @@ void ScreenWriter::writeCell(State& s, uint8_t* shownRow, const uint8_t* newRow,
 // Without the newline glitch, writing the bottom-right cell would scroll the
 // screen. It is written one cell to its left, pushed into place by inserting
 // a cell before it, and the cell to its left is written again.
-void ScreenWriter::bottomRightCell(State& s, uint8_t* shownRow, const uint8_t* newRow, int row, int column) const {
+void ScreenWriter::bottomRightCell(State& s, uint8_t* shownRow, const uint8_t* newRow, int row, int column,
+                                   const uint32_t* newChars) const {
   if (column == 0 || insertChars_[1].empty()) return;  // no way to draw it
+  // Half of a wide character cannot be written again on its own.
+  if (newChars != nullptr && newChars[column - 1] == kCellWideTail) return;
   auto put = [&](int from) {
     uint8_t attribute = newRow[2 * from + 1];
     const CellStyle& style = styleOf(attribute);
     if (!s.styleKnown || !(s.style == style)) setStyle(s, style);
     s.attribute = attribute;
-    appendGlyph(s.out, newRow[2 * from]);
+    appendCell(s.out, newRow, newChars, from);
     s.column = column;
   };
   moveTo(s, row, column - 1);
@@ -445,6 +465,232 @@ void ScreenWriter::bottomRightCell(State& s, uint8_t* shownRow, const uint8_t* n
   put(column - 1);
   shownRow[2 * (column - 1)] = newRow[2 * (column - 1)];
   shownRow[2 * (column - 1) + 1] = newRow[2 * (column - 1) + 1];
+}
+
+// What one cell sends: its character, else its byte's glyph.
+void ScreenWriter::appendCell(std::string& out, const uint8_t* newRow, const uint32_t* newChars, int column) const {
+  uint32_t ch = newChars != nullptr ? newChars[column] : 0;
+  if (ch == 0) appendGlyph(out, newRow[2 * column]);
+  else if (ch == kCellWideTail) out.push_back(' ');
+  else appendCharacter(out, static_cast<char32_t>(ch & ~kCellCodePoint));
+}
+
+void ScreenWriter::appendCharacter(std::string& out, char32_t c) const {
+  if (!utf8_) {
+    out.push_back('?');
+    return;
+  }
+  // A zero-width character would join the cell before it: it gets a visible
+  // stand-in of its own, so every other cell stays in place.
+  if (c >= 0x300 && ::wcwidth(static_cast<wchar_t>(c)) == 0) c = U'\u25CC';
+  appendUtf8Char(out, c);
+}
+
+// The changed cells of a row where a cell holds a character of its own
+// (now or as shown), written as they are: wide characters whole, never by
+// halves; the tail cleared when that pays. Afterwards the row as shown is
+// the new one.
+void ScreenWriter::planeCells(State& s, uint8_t* shown, uint32_t* shownChars, const uint8_t* newRow,
+                              const uint32_t* newChars, int row) const {
+  const int columns = std::min(columns_, kScreenCols);
+  std::array<uint8_t, kScreenCols> dirty{};
+  for (int c = 0; c < columns; ++c) {
+    dirty[static_cast<size_t>(c)] = !sameCell(shown + 2 * c, newRow + 2 * c) || shownChars[c] != newChars[c];
+  }
+  // Both halves of every wide character that a changed cell touches, shown
+  // or to show, are written again.
+  for (bool more = true; more;) {
+    more = false;
+    for (int c = 0; c < columns; ++c) {
+      if (!dirty[static_cast<size_t>(c)]) continue;
+      auto mark = [&](int k) {
+        if (k >= 0 && k < columns && !dirty[static_cast<size_t>(k)]) {
+          dirty[static_cast<size_t>(k)] = 1;
+          more = true;
+        }
+      };
+      if (shownChars[c] == kCellWideTail || newChars[c] == kCellWideTail) mark(c - 1);
+      if (c + 1 < kScreenCols && (shownChars[c + 1] == kCellWideTail || newChars[c + 1] == kCellWideTail)) mark(c + 1);
+    }
+  }
+  auto blank = [](const uint8_t* r, const uint32_t* ch, int c) { return ch[c] == 0 && isBlankNormal(r + 2 * c); };
+  int t = columns;
+  while (t > 0 && blank(newRow, newChars, t - 1)) --t;
+  int stop = columns;
+  if (!caps_.el.empty()) {
+    int rewritten = 0;
+    for (int c = t; c < columns; ++c) rewritten += dirty[static_cast<size_t>(c)];
+    if (rewritten > static_cast<int>(caps_.el.size())) stop = t;
+  }
+  const bool glitchless = caps_.autoMargin && !caps_.eatNewlineGlitch && row == rows_ - 1;
+  for (int c = 0; c < stop; ++c) {
+    if (!dirty[static_cast<size_t>(c)]) {
+      // Rewriting a few equal plain cells is cheaper than moving over them.
+      if (s.row == row && s.column == c && s.styleKnown) {
+        int d = c;
+        while (d < stop && d < c + 3 && !dirty[static_cast<size_t>(d)] && newChars[d] == 0 && newRow[2 * d] < 0x80 &&
+               styleOf(newRow[2 * d + 1]) == s.style) {
+          ++d;
+        }
+        if (d < stop && d < c + 3 && dirty[static_cast<size_t>(d)]) {
+          for (int i = c; i < d; ++i) writeCell(s, shown, newRow, row, i);
+          c = d - 1;
+        }
+      }
+      continue;
+    }
+    uint32_t ch = newChars[c];
+    if (ch == 0) {
+      writeCell(s, shown, newRow, row, c);
+      continue;
+    }
+    if (glitchless && c == columns - 1) {
+      bottomRightCell(s, shown, newRow, row, c, newChars);
+      continue;
+    }
+    bool wide = ch != kCellWideTail && c + 1 < kScreenCols && newChars[c + 1] == kCellWideTail;
+    // A wide character the terminal's edge would cut, or that would end in
+    // the bottom-right cell of a terminal that wraps at once, shows blank;
+    // so does a tail whose character was not written.
+    bool asBlank = ch == kCellWideTail || (wide && (c + 1 >= columns || (glitchless && c + 1 == columns - 1)));
+    if (s.row != row || s.column != c) moveTo(s, row, c);
+    uint8_t attribute = newRow[2 * c + 1];
+    const CellStyle& style = styleOf(attribute);
+    if (!s.styleKnown || !(s.style == style)) setStyle(s, style);
+    s.attribute = attribute;
+    int width = 1;
+    if (asBlank) {
+      s.out.push_back(' ');
+    } else {
+      appendCharacter(s.out, static_cast<char32_t>(ch & ~kCellCodePoint));
+      if (wide) width = 2;
+    }
+    if (c + width >= columns_) {
+      s.column = -1;
+      if (caps_.autoMargin && !caps_.eatNewlineGlitch) s.row = -1;
+    } else {
+      s.column = c + width;
+    }
+    if (width == 2) ++c;
+  }
+  if (stop < columns) {
+    moveTo(s, row, stop);
+    setStyle(s, CellStyle{});
+    s.out += caps_.el;
+  }
+  std::memcpy(shown, newRow, kRowBytes);
+  std::memcpy(shownChars, newChars, kScreenCols * sizeof(uint32_t));
+}
+
+// A row with characters of their own: the changed cells written, or first
+// the row's cells shifted by a few where that is shorter and cuts no wide
+// character, on the terminal or at its edge.
+void ScreenWriter::planeRow(State& s, int row, const uint8_t* newRow, const uint32_t* newChars) {
+  uint8_t* shown = shown_.data() + row * kRowBytes;
+  uint32_t* shownChars = shownChars_.data() + row * kScreenCols;
+  const int columns = std::min(columns_, kScreenCols);
+  const State start = startOf(s);
+  using Row = std::array<uint8_t, kRowBytes>;
+  using RowChars = std::array<uint32_t, kScreenCols>;
+  State best = start;
+  Row bestRow;
+  RowChars bestChars;
+  std::memcpy(bestRow.data(), shown, kRowBytes);
+  std::memcpy(bestChars.data(), shownChars, sizeof bestChars);
+  planeCells(best, bestRow.data(), bestChars.data(), newRow, newChars, row);
+
+  int first = 0;
+  while (first < columns && sameCell(shown + 2 * first, newRow + 2 * first) && shownChars[first] == newChars[first]) ++first;
+  bool oldHasText = false;
+  for (int k = first; k < columns && !oldHasText; ++k) oldHasText = shownChars[k] != 0 || !isBlankNormal(shown + 2 * k);
+  bool canInsert = caps_.ich || !caps_.ich1.empty();
+  bool canDelete = caps_.dch || !caps_.dch1.empty();
+  if (columns_ == kScreenCols && first < columns && oldHasText && shownChars[first] != kCellWideTail) {
+    State lead = start;
+    moveTo(lead, row, first);
+    setStyle(lead, CellStyle{});
+    auto tryPlan = [&](const std::string& shift, int offset) {
+      // offset > 0: the shown cell `offset` places right of a cell lands on it.
+      auto wasAt = [&](int k) { return k + offset; };
+      int differ = 0;
+      for (int k = first; k < columns; ++k) {
+        int from = wasAt(k);
+        bool same = from >= first && from < kScreenCols && sameCell(shown + 2 * from, newRow + 2 * k) &&
+                    shownChars[from] == newChars[k];
+        differ += !same;
+      }
+      if (lead.out.size() + shift.size() + static_cast<size_t>(differ) >= best.out.size()) return;
+      State p = lead;
+      Row r;
+      RowChars rc;
+      std::memcpy(r.data(), shown, kRowBytes);
+      std::memcpy(rc.data(), shownChars, sizeof rc);
+      if (offset < 0) {
+        int k = -offset;
+        std::memmove(r.data() + 2 * (first + k), r.data() + 2 * first, static_cast<size_t>(2 * (kScreenCols - first - k)));
+        std::memmove(rc.data() + first + k, rc.data() + first, static_cast<size_t>(kScreenCols - first - k) * sizeof(uint32_t));
+        blankCells(r.data(), first, first + k);
+        std::fill_n(rc.data() + first, k, 0u);
+      } else {
+        int k = offset;
+        std::memmove(r.data() + 2 * first, r.data() + 2 * (first + k), static_cast<size_t>(2 * (kScreenCols - first - k)));
+        std::memmove(rc.data() + first, rc.data() + first + k, static_cast<size_t>(kScreenCols - first - k) * sizeof(uint32_t));
+        blankCells(r.data(), kScreenCols - k, kScreenCols);
+        std::fill_n(rc.data() + kScreenCols - k, k, 0u);
+      }
+      p.out += shift;
+      planeCells(p, r.data(), rc.data(), newRow, newChars, row);
+      if (p.out.size() < best.out.size()) {
+        best = std::move(p);
+        bestRow = r;
+        bestChars = rc;
+      }
+    };
+    // A shift can only pay where the first cell it moves lands where it is wanted.
+    auto lands = [&](int from, int to) {
+      return sameCell(shown + 2 * from, newRow + 2 * to) && shownChars[from] == newChars[to];
+    };
+    for (int k = 1; k <= kMaxShift && first + k < columns; ++k) {
+      // Inserting pushes cells off the edge: no wide character may straddle it.
+      if (canInsert && shownChars[kScreenCols - k] != kCellWideTail && lands(first, first + k)) {
+        tryPlan(insertChars_[static_cast<size_t>(k)], -k);
+      }
+      if (canDelete && shownChars[first + k] != kCellWideTail && lands(first + k, first)) {
+        tryPlan(deleteChars_[static_cast<size_t>(k)], k);
+      }
+    }
+  }
+  s.out += best.out;
+  s.row = best.row;
+  s.column = best.column;
+  s.styleKnown = best.styleKnown;
+  s.style = best.style;
+  s.attribute = best.attribute;
+  std::memcpy(shown, bestRow.data(), kRowBytes);
+  std::memcpy(shownChars, bestChars.data(), sizeof bestChars);
+  shownPlane_[static_cast<size_t>(row)] = newPlane_[static_cast<size_t>(row)];
+}
+
+bool ScreenWriter::rowShown(int row, const uint8_t* newRow, const uint32_t* newChars) const {
+  if (std::memcmp(shown_.data() + row * kRowBytes, newRow, kRowBytes) != 0) return false;
+  if (!newPlane_[static_cast<size_t>(row)] && !shownPlane_[static_cast<size_t>(row)]) return true;
+  return std::memcmp(shownChars_.data() + row * kScreenCols, newChars, kScreenCols * sizeof(uint32_t)) == 0;
+}
+
+void ScreenWriter::saveRow(int row, std::array<uint8_t, kScreenCols * 2>& bytes, std::array<uint32_t, kScreenCols>& chars,
+                           bool& plane) const {
+  std::memcpy(bytes.data(), shown_.data() + row * kRowBytes, kRowBytes);
+  plane = shownPlane_[static_cast<size_t>(row)];
+  if (plane) std::memcpy(chars.data(), shownChars_.data() + row * kScreenCols, kScreenCols * sizeof(uint32_t));
+}
+
+void ScreenWriter::restoreRow(int row, const std::array<uint8_t, kScreenCols * 2>& bytes,
+                              const std::array<uint32_t, kScreenCols>& chars, bool plane) {
+  std::memcpy(shown_.data() + row * kRowBytes, bytes.data(), kRowBytes);
+  uint32_t* shownChars = shownChars_.data() + row * kScreenCols;
+  if (plane) std::memcpy(shownChars, chars.data(), kScreenCols * sizeof(uint32_t));
+  else if (shownPlane_[static_cast<size_t>(row)]) std::memset(shownChars, 0, kScreenCols * sizeof(uint32_t));
+  shownPlane_[static_cast<size_t>(row)] = plane;
 }
 
 // Cells from c up to stop, changed ones written; `end` bounds the rewriting
@@ -538,6 +784,11 @@ void ScreenWriter::plainRow(State& s, uint8_t* shownRow, const uint8_t* newRow, 
 
 void ScreenWriter::updateRow(State& s, int row, const uint8_t* newRow) {
   uint8_t* shown = shown_.data() + row * kRowBytes;
+  if (newPlane_[static_cast<size_t>(row)] || shownPlane_[static_cast<size_t>(row)]) {
+    const uint32_t* newChars = newChars_ + row * kScreenCols;
+    if (!rowShown(row, newRow, newChars)) planeRow(s, row, newRow, newChars);
+    return;
+  }
   if (std::memcmp(shown, newRow, kRowBytes) == 0) return;
   int columns = std::min(columns_, kScreenCols);
   int first = skipEqualCells(shown, newRow, 0, columns);
@@ -547,12 +798,7 @@ void ScreenWriter::updateRow(State& s, int row, const uint8_t* newRow) {
   }
 
   // Each plan is built from the row's start in an output of its own.
-  State start;
-  start.row = s.row;
-  start.column = s.column;
-  start.styleKnown = s.styleKnown;
-  start.style = s.style;
-  start.attribute = s.attribute;
+  const State start = startOf(s);
   auto finish = [&](State& best, const uint8_t* bestRow) {
     s.out += best.out;
     s.row = best.row;
@@ -744,7 +990,6 @@ void ScreenWriter::cachedRow(State& s, int row, const uint8_t* newRow, bool reco
   auto sameStart = [&](const State& a) {
     return a.row == s.row && a.column == s.column && a.styleKnown == s.styleKnown && (!a.styleKnown || a.style == s.style);
   };
-  uint8_t* shown = shown_.data() + row * kRowBytes;
   if (!record && memo.valid && sameStart(memo.before)) {
     s.out += memo.out;
     s.row = memo.after.row;
@@ -752,7 +997,7 @@ void ScreenWriter::cachedRow(State& s, int row, const uint8_t* newRow, bool reco
     s.styleKnown = memo.after.styleKnown;
     s.style = memo.after.style;
     s.attribute = memo.after.attribute;
-    std::memcpy(shown, memo.shown.data(), kRowBytes);
+    restoreRow(row, memo.shown, memo.shownChars, memo.shownPlane);
     return;
   }
   if (!record) {
@@ -772,7 +1017,7 @@ void ScreenWriter::cachedRow(State& s, int row, const uint8_t* newRow, bool reco
   memo.after.styleKnown = s.styleKnown;
   memo.after.style = s.style;
   memo.after.attribute = s.attribute;
-  std::memcpy(memo.shown.data(), shown, kRowBytes);
+  saveRow(row, memo.shown, memo.shownChars, memo.shownPlane);
 }
 
 bool ScreenWriter::shiftRows(State& s, int top, int bottom, int k) {
@@ -816,13 +1061,15 @@ bool ScreenWriter::shiftRows(State& s, int top, int bottom, int k) {
     s.row = s.column = -1;
   }
   uint8_t* base = shown_.data();
-  if (k > 0) {
-    std::memmove(base + top * kRowBytes, base + (top + lines) * kRowBytes, static_cast<size_t>((bottom - top + 1 - lines) * kRowBytes));
-    blankCells(base + (bottom - lines + 1) * kRowBytes, 0, lines * kScreenCols);
-  } else {
-    std::memmove(base + (top + lines) * kRowBytes, base + top * kRowBytes, static_cast<size_t>((bottom - top + 1 - lines) * kRowBytes));
-    blankCells(base + top * kRowBytes, 0, lines * kScreenCols);
-  }
+  uint32_t* chars = shownChars_.data();
+  const size_t moved = static_cast<size_t>(bottom - top + 1 - lines);
+  const int from = k > 0 ? top + lines : top, to = k > 0 ? top : top + lines, cleared = k > 0 ? bottom - lines + 1 : top;
+  std::memmove(base + to * kRowBytes, base + from * kRowBytes, moved * kRowBytes);
+  blankCells(base + cleared * kRowBytes, 0, lines * kScreenCols);
+  std::memmove(chars + to * kScreenCols, chars + from * kScreenCols, moved * kScreenCols * sizeof(uint32_t));
+  std::memset(chars + cleared * kScreenCols, 0, static_cast<size_t>(lines * kScreenCols) * sizeof(uint32_t));
+  std::memmove(shownPlane_.data() + to, shownPlane_.data() + from, moved * sizeof(bool));
+  std::fill_n(shownPlane_.data() + cleared, lines, false);
   return true;
 }
 
@@ -830,27 +1077,38 @@ void ScreenWriter::scrollRegion(State& s, Target& target) {
   if (rows_ < kScreenRows || columns_ < kScreenCols) return;
   const uint8_t* shown = shown_.data();
   auto rowOf = [](const uint8_t* base, int r) { return base + r * kRowBytes; };
+  auto charsOf = [](const uint32_t* base, int r) { return base + r * kScreenCols; };
   int changed = 0;
   for (int r = kWindowTop; r <= kWindowBottom; ++r) changed += target.changed[static_cast<size_t>(r)];
   if (changed < 3) return;
   std::array<uint64_t, kScreenRows> wanted, had;
   for (int r = kWindowTop; r <= kWindowBottom; ++r) {
     had[static_cast<size_t>(r)] = rowSignature(rowOf(shown, r));
-    wanted[static_cast<size_t>(r)] =
-        target.changed[static_cast<size_t>(r)] ? rowSignature(target.row[static_cast<size_t>(r)]) : had[static_cast<size_t>(r)];
+    if (shownPlane_[static_cast<size_t>(r)]) had[static_cast<size_t>(r)] ^= planeSignature(charsOf(shownChars_.data(), r));
+    wanted[static_cast<size_t>(r)] = had[static_cast<size_t>(r)];
+    if (target.changed[static_cast<size_t>(r)]) {
+      wanted[static_cast<size_t>(r)] = rowSignature(target.row[static_cast<size_t>(r)]);
+      if (newPlane_[static_cast<size_t>(r)]) wanted[static_cast<size_t>(r)] ^= planeSignature(charsOf(newChars_, r));
+    }
   }
   auto same = [&](int videoRow, int shownRow) {
-    return wanted[static_cast<size_t>(videoRow)] == had[static_cast<size_t>(shownRow)] &&
-           std::memcmp(target.row[static_cast<size_t>(videoRow)], rowOf(shown, shownRow), kRowBytes) == 0;
+    if (wanted[static_cast<size_t>(videoRow)] != had[static_cast<size_t>(shownRow)] ||
+        std::memcmp(target.row[static_cast<size_t>(videoRow)], rowOf(shown, shownRow), kRowBytes) != 0) {
+      return false;
+    }
+    bool planes = newPlane_[static_cast<size_t>(videoRow)] || shownPlane_[static_cast<size_t>(shownRow)];
+    return !planes || std::memcmp(charsOf(newChars_, videoRow), charsOf(shownChars_.data(), shownRow),
+                                  kScreenCols * sizeof(uint32_t)) == 0;
   };
-  // What a row brought by the shift saves: its text cells, unless it is already shown.
-  std::array<int, kScreenRows> gainOf{};
+  // What a row brought by the shift saves: its text cells, unless it is
+  // already shown; and what a row shown in place costs when the shift moves it away.
+  std::array<int, kScreenRows> gainOf{}, lossOf{};
   for (int r = kWindowTop; r <= kWindowBottom; ++r) {
-    if (same(r, r)) continue;
     const uint8_t* row = target.row[static_cast<size_t>(r)];
+    const uint32_t* chars = charsOf(newChars_, r);
     int n = 0;
-    for (int c = 0; c < kScreenCols; ++c) n += !isBlankNormal(row + 2 * c);
-    gainOf[static_cast<size_t>(r)] = n;
+    for (int c = 0; c < kScreenCols; ++c) n += !isBlankNormal(row + 2 * c) || chars[c] != 0;
+    (same(r, r) ? lossOf : gainOf)[static_cast<size_t>(r)] = n;
   }
 
   // Only shifts that bring some shown row to a row that wants it can gain.
@@ -881,11 +1139,19 @@ void ScreenWriter::scrollRegion(State& s, Target& target) {
         }
         gain += gainOf[static_cast<size_t>(r)];
       } else if (runStart >= 0) {
-        if (gain > bestGain) {
-          bestGain = gain;
+        const int top = k > 0 ? runStart : runStart + k;  // the rows the moved lines come from and go to
+        const int bottom = k > 0 ? r - 1 + k : r - 1;
+        // Rows of the region outside the run that were right before (another
+        // window's rows, say) must be drawn again after it.
+        int net = gain;
+        for (int q = top; q <= bottom; ++q) {
+          if (q < runStart || q >= r) net -= lossOf[static_cast<size_t>(q)];
+        }
+        if (net > bestGain) {
+          bestGain = net;
           bestK = k;
-          bestTop = k > 0 ? runStart : runStart + k;  // the rows the moved lines come from and go to
-          bestBottom = k > 0 ? r - 1 + k : r - 1;
+          bestTop = top;
+          bestBottom = bottom;
         }
         runStart = -1;
       }
@@ -903,7 +1169,7 @@ void ScreenWriter::scrollRegion(State& s, Target& target) {
   }
   shiftRows(s, bestTop, bestBottom, bestK);
   for (int r = 0; r < kScreenRows; ++r) {
-    target.changed[static_cast<size_t>(r)] = std::memcmp(target.row[static_cast<size_t>(r)], rowOf(shown, r), kRowBytes) != 0;
+    target.changed[static_cast<size_t>(r)] = !rowShown(r, target.row[static_cast<size_t>(r)], charsOf(newChars_, r));
   }
 }
 
@@ -913,11 +1179,16 @@ void ScreenWriter::clearScreen(State& s) {
   s.row = 0;
   s.column = 0;
   blankCells(shown_.data(), 0, kScreenRows * kScreenCols);
+  shownChars_.fill(0);
+  shownPlane_.fill(false);
 }
 
-const std::string& ScreenWriter::update(const uint8_t* video, int cursorRow, int cursorColumn, uint32_t rowsWritten) {
+const std::string& ScreenWriter::update(const uint8_t* video, const uint32_t* chars, int cursorRow, int cursorColumn,
+                                       uint32_t rowsWritten) {
   State& s = state_;
   s.out.clear();
+  newChars_ = chars != nullptr ? chars : kNoChars.data();
+  for (int r = 0; r < kScreenRows; ++r) newPlane_[static_cast<size_t>(r)] = chars != nullptr && rowHasChars(chars + r * kScreenCols);
   if (fullRedraw_) {
     s.styleKnown = false;
     s.attribute = -1;
@@ -930,8 +1201,12 @@ const std::string& ScreenWriter::update(const uint8_t* video, int cursorRow, int
     const uint8_t* in = video + r * kRowBytes;
     const uint8_t* shownRow = shown_.data() + r * kRowBytes;
     // What is shown is normalised: a row equal to it needs no normalising,
-    // and a row nobody wrote is equal to it.
-    if ((rowsWritten & (1u << r)) == 0 || std::memcmp(in, shownRow, kRowBytes) == 0) {
+    // and a row nobody wrote is equal to it (its characters too).
+    const bool written = (rowsWritten & (1u << r)) != 0;
+    const bool sameChars = !written || (!newPlane_[static_cast<size_t>(r)] && !shownPlane_[static_cast<size_t>(r)]) ||
+                           std::memcmp(newChars_ + r * kScreenCols, shownChars_.data() + r * kScreenCols,
+                                       kScreenCols * sizeof(uint32_t)) == 0;
+    if (!written || (std::memcmp(in, shownRow, kRowBytes) == 0 && sameChars)) {
       target.row[static_cast<size_t>(r)] = shownRow;
       target.changed[static_cast<size_t>(r)] = false;
       continue;
@@ -939,7 +1214,7 @@ const std::string& ScreenWriter::update(const uint8_t* video, int cursorRow, int
     uint8_t* own = target.own.data() + r * kRowBytes;
     normalise(in, own, kScreenCols);
     target.row[static_cast<size_t>(r)] = own;
-    target.changed[static_cast<size_t>(r)] = std::memcmp(own, shownRow, kRowBytes) != 0;
+    target.changed[static_cast<size_t>(r)] = !sameChars || std::memcmp(own, shownRow, kRowBytes) != 0;
   }
   scrollRegion(s, target);
   int rows = std::min(rows_, kScreenRows);
@@ -967,12 +1242,11 @@ const std::string& ScreenWriter::update(const uint8_t* video, int cursorRow, int
   State& start = orderStart_;
   start = s;
   std::array<bool, kScreenRows> touched{};
-  auto shownRow = [&](int r) { return shown_.data() + r * kRowBytes; };
   for (int r = 0; r < rows; ++r) {
     RowResult& memo = rowResults_[static_cast<size_t>(r)];
     memo.valid = false;
     touched[static_cast<size_t>(r)] = target.changed[static_cast<size_t>(r)];
-    if (touched[static_cast<size_t>(r)]) std::memcpy(memo.original.data(), shownRow(r), kRowBytes);
+    if (touched[static_cast<size_t>(r)]) saveRow(r, memo.original, memo.originalChars, memo.originalPlane);
     cachedRow(s, r, wanted(r), true);
   }
   moveTo(s, row, column);
@@ -980,7 +1254,8 @@ const std::string& ScreenWriter::update(const uint8_t* video, int cursorRow, int
   std::swap(topDown, s);
   s = start;
   for (int r = 0; r < rows; ++r) {
-    if (touched[static_cast<size_t>(r)]) std::memcpy(shownRow(r), rowResults_[static_cast<size_t>(r)].original.data(), kRowBytes);
+    const RowResult& memo = rowResults_[static_cast<size_t>(r)];
+    if (touched[static_cast<size_t>(r)]) restoreRow(r, memo.original, memo.originalChars, memo.originalPlane);
   }
   for (int r = kWindowTop; r < rows; ++r) cachedRow(s, r, wanted(r), false);
   for (int r = 0; r < kWindowTop; ++r) cachedRow(s, r, wanted(r), false);
@@ -988,7 +1263,8 @@ const std::string& ScreenWriter::update(const uint8_t* video, int cursorRow, int
   if (topDown.out.size() <= s.out.size()) {
     std::swap(s, topDown);
     for (int r = 0; r < rows; ++r) {
-      if (touched[static_cast<size_t>(r)]) std::memcpy(shownRow(r), rowResults_[static_cast<size_t>(r)].shown.data(), kRowBytes);
+      const RowResult& memo = rowResults_[static_cast<size_t>(r)];
+      if (touched[static_cast<size_t>(r)]) restoreRow(r, memo.shown, memo.shownChars, memo.shownPlane);
     }
   }
   return s.out;

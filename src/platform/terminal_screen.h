@@ -53,9 +53,15 @@ class ScreenWriter {
   }
 
   // The bytes that show video (kVideoBytes) with the cursor at row, column;
-  // valid until the next update. Only the rows in `rowsWritten` can differ
-  // from the video memory of the last update (a new size redraws them all).
-  const std::string& update(const uint8_t* video, int cursorRow, int cursorColumn, uint32_t rowsWritten = kAllRows);
+  // valid until the next update. `chars` is the character plane beside it
+  // (kVideoCells), or null when no cell holds a character of its own. Only
+  // the rows in `rowsWritten` can differ from the video memory and plane of
+  // the last update (a new size redraws them all).
+  const std::string& update(const uint8_t* video, const uint32_t* chars, int cursorRow, int cursorColumn,
+                            uint32_t rowsWritten = kAllRows);
+  const std::string& update(const uint8_t* video, int cursorRow, int cursorColumn, uint32_t rowsWritten = kAllRows) {
+    return update(video, nullptr, cursorRow, cursorColumn, rowsWritten);
+  }
 
   // Formats every cursor move the updates may need, so that none waits for
   // its formatting: for a moment with nothing to do (the first key wait).
@@ -87,6 +93,8 @@ class ScreenWriter {
     std::string out;
     std::array<uint8_t, kScreenCols * 2> shown;     // the row after it
     std::array<uint8_t, kScreenCols * 2> original;  // the row before the first order
+    std::array<uint32_t, kScreenCols> shownChars, originalChars;  // their character planes
+    bool shownPlane = false, originalPlane = false;
   };
 
   // The shortest way within a row, chosen by length alone; its bytes are
@@ -104,6 +112,16 @@ class ScreenWriter {
     char bytes[15];
   };
 
+  // A row's plans start where the output stands, each with an output of its own.
+  static State startOf(const State& s) {
+    State start;
+    start.row = s.row;
+    start.column = s.column;
+    start.styleKnown = s.styleKnown;
+    start.style = s.style;
+    start.attribute = s.attribute;
+    return start;
+  }
   void prepareTables();
   std::string_view cupAt(int row, int column) const;
   void param(const TerminalProgram& p, int n, Seq& out) const;
@@ -114,7 +132,16 @@ class ScreenWriter {
   void moveTo(State& s, int row, int column) const;
   void setStyle(State& s, const CellStyle& style) const;
   void writeCell(State& s, uint8_t* shownRow, const uint8_t* newRow, int row, int column) const;
-  void bottomRightCell(State& s, uint8_t* shownRow, const uint8_t* newRow, int row, int column) const;
+  void bottomRightCell(State& s, uint8_t* shownRow, const uint8_t* newRow, int row, int column,
+                       const uint32_t* newChars = nullptr) const;
+  void appendCell(std::string& out, const uint8_t* newRow, const uint32_t* newChars, int column) const;
+  void appendCharacter(std::string& out, char32_t c) const;
+  void planeCells(State& s, uint8_t* shown, uint32_t* shownChars, const uint8_t* newRow, const uint32_t* newChars,
+                  int row) const;
+  void planeRow(State& s, int row, const uint8_t* newRow, const uint32_t* newChars);
+  bool rowShown(int row, const uint8_t* newRow, const uint32_t* newChars) const;
+  void saveRow(int row, std::array<uint8_t, kScreenCols * 2>& bytes, std::array<uint32_t, kScreenCols>& chars, bool& plane) const;
+  void restoreRow(int row, const std::array<uint8_t, kScreenCols * 2>& bytes, const std::array<uint32_t, kScreenCols>& chars, bool plane);
   void cells(State& s, uint8_t* shownRow, const uint8_t* newRow, int row, int& c, int stop, int end) const;
   int clearFrom(const uint8_t* shownRow, const uint8_t* newRow, bool& worthClearing) const;
   void clearRest(State& s, uint8_t* shownRow, int row, int from) const;
@@ -141,7 +168,13 @@ class ScreenWriter {
   bool fullRedraw_ = true;
   State state_;
   std::array<uint8_t, kVideoBytes> shown_{};
-  std::array<CellStyle, 128> styles_;             // by attribute
+  // The character plane as shown, and which rows of it hold any character
+  // (rows without one take the byte-only path, as fast as before).
+  std::array<uint32_t, kVideoCells> shownChars_{};
+  std::array<bool, kScreenRows> shownPlane_{};
+  // The plane of the update in progress, and its rows that hold a character.
+  const uint32_t* newChars_ = nullptr;
+  std::array<bool, kScreenRows> newPlane_{};  std::array<CellStyle, 128> styles_;             // by attribute
   std::array<std::array<char, 4>, 256> glyphs_;  // by character byte
   std::array<uint8_t, 256> glyphLength_;
   std::array<RowResult, kScreenRows> rowResults_;

@@ -7,6 +7,7 @@
 
 #include "screen/video.h"
 #include "editor.h"
+#include "text/chars.h"
 
 namespace zu {
 
@@ -15,6 +16,7 @@ namespace {
 constexpr int kRowBytes = kScreenCols * 2;
 
 uint8_t* shadowRow(Editor& ed, int row) { return ed.render.windowShadow.data() + row * kRowBytes; }
+uint32_t* shadowChars(Editor& ed, int row) { return ed.render.shadowChars.data() + row * kScreenCols; }
 
 void blankShadowRow(Editor& ed, int row) {
   uint8_t* cells = shadowRow(ed, row);
@@ -22,6 +24,30 @@ void blankShadowRow(Editor& ed, int row) {
     cells[c * 2] = ' ';
     cells[c * 2 + 1] = kAttrNormal;
   }
+  std::memset(shadowChars(ed, row), 0, kScreenCols * sizeof(uint32_t));
+}
+
+// A character of several bytes at column x of the line: its cells, or
+// blanks where a window edge cuts a wide one. Returns its columns.
+int32_t layoutChar(uint8_t* cells, uint32_t* chars, const CharShape& s, int32_t x, int32_t left, int32_t right) {
+  for (int32_t i = 0; i < s.columns; ++i) {
+    const int32_t col = x + i;
+    if (col < left || col > right) continue;
+    const bool whole = x >= left && x + s.columns - 1 <= right;
+    const int32_t c = col - left;
+    cells[c * 2 + 1] = kAttrNormal;
+    if (!whole) {
+      cells[c * 2] = ' ';
+      chars[c] = 0;
+    } else if (i == 0) {
+      cells[c * 2] = kCodePointByte;
+      chars[c] = s.cell;
+    } else {
+      cells[c * 2] = ' ';
+      chars[c] = kCellWideTail;
+    }
+  }
+  return s.columns;
 }
 
 // Lays out the line at drawLine into WindowShadow row drawRow. The
@@ -32,6 +58,7 @@ bool layoutLine(Editor& ed, bool cursorLine) {
   const uint8_t* mem = ed.memory.data();
   const GapBuffer& t = ed.text;
   uint8_t* cells = shadowRow(ed, ed.render.drawRow);
+  uint32_t* chars = shadowChars(ed, ed.render.drawRow);
   // Blank first: tab gaps and the rest of the row after the line end stay blank.
   blankShadowRow(ed, ed.render.drawRow);
   const int32_t left = ed.active.viewLeft;
@@ -56,6 +83,20 @@ bool layoutLine(Editor& ed, bool cursorLine) {
     if (b == kTab) {
       int32_t stop = nextTabStop(ed, x);
       x = stop > x ? stop : x + 1;
+    } else if (b >= 0x80 && ed.utf8) {
+      // A character never spans the gap: the cursor stands between characters.
+      const uint8_t* end = mem + (cursorLine && p < t.gapStart ? t.gapStart : t.textEnd).at;
+      const CharShape s = charShapeAt(mem + p.at, end, true);
+      if (s.bytes > 1) {
+        x += layoutChar(cells, chars, s, x, left, right);
+        p = step(p + s.bytes);
+        continue;
+      }
+      if (x >= left && x <= right) {
+        cells[(x - left) * 2] = b;
+        cells[(x - left) * 2 + 1] = kAttrNormal;
+      }
+      ++x;
     } else {
       if (x >= left && x <= right) {
         cells[(x - left) * 2] = b;
@@ -75,7 +116,8 @@ void findTopLine(Editor& ed) {
 }
 
 void copyWindow(Editor& ed) {
-  copyRows(ed, ed.render.windowShadow.data(), ed.windows.windowTop, ed.windows.windowHeight);
+  copyRows(ed, ed.render.windowShadow.data(), ed.render.shadowChars.data(), ed.windows.windowTop,
+           ed.windows.windowHeight);
 }
 
 void redrawWindow(Editor& ed) {
@@ -106,6 +148,8 @@ void scrollWindowUp(Editor& ed) {
   const int height = ed.windows.windowHeight;
   uint8_t* shadow = ed.render.windowShadow.data();
   std::memmove(shadow, shadow + kRowBytes, static_cast<size_t>(height - 1) * kRowBytes);
+  uint32_t* chars = ed.render.shadowChars.data();
+  std::memmove(chars, chars + kScreenCols, static_cast<size_t>(height - 1) * kScreenCols * sizeof(uint32_t));
   int bottom = height - 1;
   if (locateBottomLine(ed) != 0) {
     blankShadowRow(ed, bottom);
@@ -122,6 +166,8 @@ void scrollWindowDown(Editor& ed) {
   const int height = ed.windows.windowHeight;
   uint8_t* shadow = ed.render.windowShadow.data();
   std::memmove(shadow + kRowBytes, shadow, static_cast<size_t>(height - 1) * kRowBytes);
+  uint32_t* chars = ed.render.shadowChars.data();
+  std::memmove(chars + kScreenCols, chars, static_cast<size_t>(height - 1) * kScreenCols * sizeof(uint32_t));
   findTopLine(ed);
   layoutLine(ed, ed.active.cursorRow == 0);
   copyWindow(ed);
@@ -134,7 +180,7 @@ void redrawCursorLine(Editor& ed) {
   int row = ed.active.cursorRow;
   ed.render.drawRow = row;
   layoutLine(ed, true);
-  copyRows(ed, shadowRow(ed, row), ed.windows.windowTop + row, 1);
+  copyRows(ed, shadowRow(ed, row), shadowChars(ed, row), ed.windows.windowTop + row, 1);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ constexpr int kShadowBytes = kShadowRows * 80 * 2;
 
 struct RenderState {
   std::array<uint8_t, kShadowBytes> windowShadow{};  // off-screen image of the text window
+  std::array<uint32_t, kShadowRows * 80> shadowChars{};  // its character plane (see the host's video)
   bool windowRedraw = true;   // request: draw the whole window; cleared each main-loop turn
   bool lineRedraw = true;     // request: draw the cursor's line
   HugePtr drawLine;           // start of the next line to lay out

@@ -17,11 +17,19 @@ constexpr int kRowBytes = kScreenCols * 2;
 constexpr int rowStart(int row) { return row * kRowBytes; }
 static_assert(rowStart(kScreenRows) == kVideoBytes);
 
-void storeCell(uint8_t* video, int column, int row, uint8_t attribute, uint8_t ch) {
-  uint8_t* cell = video + rowStart(row) + column * 2;
-  cell[0] = ch;
-  cell[1] = attribute;
-}
+// The host's video memory and character plane, fetched once per primitive.
+struct Screen {
+  uint8_t* video;
+  uint32_t* chars;
+  explicit Screen(Editor& ed) : video(ed.host.video()), chars(ed.host.videoChars()) {}
+  // A byte's glyph: the cell holds no character of its own.
+  void store(int column, int row, uint8_t attribute, uint8_t ch) const {
+    uint8_t* cell = video + rowStart(row) + column * 2;
+    cell[0] = ch;
+    cell[1] = attribute;
+    chars[row * kScreenCols + column] = 0;
+  }
+};
 
 }  // namespace
 
@@ -32,44 +40,57 @@ uint8_t attributeFor(char attrCode) {
 }
 
 void writeCell(Editor& ed, int column, int row, char attrCode, uint8_t ch) {
-  storeCell(ed.host.video(), column, row, attributeFor(attrCode), ch);
+  Screen(ed).store(column, row, attributeFor(attrCode), ch);
+  ed.host.videoWritten(row, 1);
+}
+
+void writeCharCell(Editor& ed, int column, int row, char attrCode, uint32_t cell) {
+  if ((cell & kCellCodePoint) == 0) {
+    writeCell(ed, column, row, attrCode, static_cast<uint8_t>(cell));
+    return;
+  }
+  const Screen screen(ed);
+  screen.store(column, row, attributeFor(attrCode), cell == kCellWideTail ? ' ' : kCodePointByte);
+  screen.chars[row * kScreenCols + column] = cell;
   ed.host.videoWritten(row, 1);
 }
 
 void writeString(Editor& ed, int column, int row, char attrCode, const char* text) {
-  uint8_t attribute = attributeFor(attrCode);
-  uint8_t* video = ed.host.video();
+  const uint8_t attribute = attributeFor(attrCode);
+  const Screen screen(ed);
   for (; *text != '\0' && column < kScreenCols; ++text, ++column) {
-    storeCell(video, column, row, attribute, static_cast<uint8_t>(*text));
+    screen.store(column, row, attribute, static_cast<uint8_t>(*text));
   }
   ed.host.videoWritten(row, 1);
 }
 
 void clearRow(Editor& ed, int row) {
-  uint8_t* video = ed.host.video();
-  for (int column = 0; column < kScreenCols; ++column) storeCell(video, column, row, kAttrNormal, ' ');
+  const Screen screen(ed);
+  for (int column = 0; column < kScreenCols; ++column) screen.store(column, row, kAttrNormal, ' ');
   ed.host.videoWritten(row, 1);
 }
 
 void clearToEndOfRow(Editor& ed) {
-  int row = ed.host.cursorRow();
-  uint8_t* video = ed.host.video();
+  const int row = ed.host.cursorRow();
+  const Screen screen(ed);
   for (int column = ed.host.cursorColumn(); column < kScreenCols; ++column) {
-    storeCell(video, column, row, kAttrNormal, ' ');
+    screen.store(column, row, kAttrNormal, ' ');
   }
   ed.host.videoWritten(row, 1);
 }
 
 void clearScreen(Editor& ed) {
-  uint8_t* video = ed.host.video();
+  const Screen screen(ed);
   for (int row = 0; row < kScreenRows; ++row) {
-    for (int column = 0; column < kScreenCols; ++column) storeCell(video, column, row, kAttrNormal, ' ');
+    for (int column = 0; column < kScreenCols; ++column) screen.store(column, row, kAttrNormal, ' ');
   }
   ed.host.videoWritten(0, kScreenRows);
 }
 
-void copyRows(Editor& ed, const uint8_t* cells, int firstRow, int rows) {
+void copyRows(Editor& ed, const uint8_t* cells, const uint32_t* chars, int firstRow, int rows) {
   std::memcpy(ed.host.video() + rowStart(firstRow), cells, static_cast<size_t>(rows) * kRowBytes);
+  std::memcpy(ed.host.videoChars() + firstRow * kScreenCols, chars,
+              static_cast<size_t>(rows) * kScreenCols * sizeof(uint32_t));
   ed.host.videoWritten(firstRow, rows);
 }
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/host.h"
+
 namespace zu {
 
 struct Editor;
@@ -18,14 +20,22 @@ struct VideoState {
   bool colour = true;  // chosen once by the console set-up from the equipment list
 };
 
+// The byte video memory holds for a cell that shows a character of the
+// plane; it is never drawn.
+constexpr uint8_t kCodePointByte = '~';
+
 void writeCell(Editor& ed, int column, int row, char attrCode, uint8_t ch);
+// A cell as the character plane describes it: a byte (below kCellCodePoint),
+// a character, or the tail of a wide one.
+void writeCharCell(Editor& ed, int column, int row, char attrCode, uint32_t cell);
 // Writes until the terminating zero or until column 79 has been written.
 void writeString(Editor& ed, int column, int row, char attrCode, const char* text);
 void clearRow(Editor& ed, int row);
 void clearToEndOfRow(Editor& ed);   // from the hardware cursor to column 79
 void clearScreen(Editor& ed);
-// Copies n rows of prepared cells (80 x 2 bytes each) to the screen from firstRow.
-void copyRows(Editor& ed, const uint8_t* cells, int firstRow, int rows);
+// Copies n rows of prepared cells (80 x 2 bytes each) and their characters
+// (80 each) to the screen from firstRow.
+void copyRows(Editor& ed, const uint8_t* cells, const uint32_t* chars, int firstRow, int rows);
 void setCursor(Editor& ed, int column, int row);
 void homeCursor(Editor& ed);
 

@@ -4,6 +4,7 @@
 // cursor one character at a time and comparing at every step would.
 #include "search/search.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -13,6 +14,8 @@
 #include "screen/status.h"
 #include "search/jump.h"
 #include "text/char_class.h"
+#include "text/editing.h"
+#include "text/fold.h"
 #include "text/gap_buffer.h"
 #include "text/text_change.h"
 
@@ -24,30 +27,41 @@ constexpr const char* kNotFoundText = "Target string not found.";
 
 // The search string as a per-position test: a text byte b matches position k
 // when (b | fold[k]) == want[k]. Ignoring case, a letter's want is its lower
-// case form and fold is 0x20, which lets exactly its two forms through; the
-// first position folds A..Z only, the further ones also the upper-case
-// entries 0xC1..0xDA.
+// case form and fold is 0x20, which lets exactly its two forms through. The
+// first character folds A..Z only; the further ones also the upper-case
+// entries 0xC1..0xDA in byte mode, and in UTF-8 text the Latin-1 letters
+// U+00C0..U+00DE (not U+00D7) instead: the byte after their 0xC3 lead folds
+// like an ASCII letter. Raw bytes of UTF-8 text never fold.
 struct Pattern {
   int length = 0;
   std::array<uint8_t, kSearchSize> fold{};
   std::array<uint8_t, kSearchSize> want{};
   bool edgeByteOfLineEnd = false;  // begins with an LF or ends with a CR
+  bool edgeByteAbove7F = false;    // UTF-8 text only: may begin or end inside a character
 };
 
 Pattern makePattern(const Editor& ed) {
   Pattern p;
   const bool ignoreCase = ed.active.settings.caseSensitive == 0;
-  for (int k = 0; k < kSearchSize && ed.searchString[k] != 0; ++k) {
-    const auto b = static_cast<uint8_t>(ed.searchString[k]);
+  const auto* s = reinterpret_cast<const uint8_t*>(ed.searchString.data());
+  for (int k = 0; k < kSearchSize && s[k] != 0; ++k) {
+    const uint8_t b = s[k];
     uint8_t want = b;
     bool letter = false;
     if (ignoreCase) {
-      if (k == 0) {
+      if (b < 0x80) {
         want = (b >= 'A' && b <= 'Z') ? static_cast<uint8_t>(b + 0x20) : b;
         letter = want >= 'a' && want <= 'z';
-      } else {
-        want = lowerCase(b);
-        letter = isLowerCase(want);
+      } else if (!ed.utf8) {
+        if (k > 0) {
+          want = lowerCase(b);
+          letter = isLowerCase(want);
+        }
+      } else if (k >= 2 && s[k - 1] == kLatin1LetterLead) {
+        // 0xC3 is never inside another character, so at k - 1 >= 1 it
+        // leads a further character; with a continuation byte it is whole.
+        letter = isUpperLatin1Tail(b) || isLowerLatin1Tail(b);
+        want = letter ? static_cast<uint8_t>(b | 0x20) : b;
       }
     }
     p.fold[k] = letter ? 0x20 : 0;
@@ -55,6 +69,7 @@ Pattern makePattern(const Editor& ed) {
     p.length = k + 1;
   }
   p.edgeByteOfLineEnd = p.length > 0 && (p.want[0] == kLF || p.want[p.length - 1] == kCR);
+  p.edgeByteAbove7F = ed.utf8 && p.length > 0 && (s[0] >= 0x80 || s[p.length - 1] >= 0x80);
   return p;
 }
 
@@ -192,6 +207,27 @@ bool keepsLineEnds(const Pattern& p, const TextView& v, int32_t offset) {
   return !(v.at(end - 1) == kCR && v.at(end) == kLF);
 }
 
+// In UTF-8 text an occurrence begins and ends between characters, so that
+// the cursor before or behind it is never inside one: the bytes of é hold no
+// occurrence of a lone 0xA9. The gap lies between characters, so the text is
+// read as one run across it.
+bool betweenCharacters(const TextView& v, int32_t offset) {
+  uint8_t run[7];
+  const int32_t first = std::max(offset - 3, 0);
+  int n = 0;
+  for (int32_t o = first; o < offset + 4; ++o) {
+    const int b = v.at(o);
+    if (b < 0) break;
+    run[n++] = static_cast<uint8_t>(b);
+  }
+  return startsChar(run, run + (offset - first), run + n, true);
+}
+
+bool acceptable(const Pattern& p, const TextView& v, int32_t offset) {
+  if (!keepsLineEnds(p, v, offset)) return false;
+  return !p.edgeByteAbove7F || (betweenCharacters(v, offset) && betweenCharacters(v, offset + p.length));
+}
+
 // Moves the cursor behind the next occurrence; recentres the window when
 // asked (Replace All follows the window itself).
 int findForward(Editor& ed, bool recentre) {
@@ -202,7 +238,7 @@ int findForward(Editor& ed, bool recentre) {
     const TextView v(ed);
     // The text after the cursor is one run, up to the end mark.
     const int64_t at = findFirst(p, ed.memory.data(), t.gapEnd.at, t.textEnd.at, [&](int64_t i) {
-      return keepsLineEnds(p, v, v.cursor + static_cast<int32_t>(i - t.gapEnd.at));
+      return acceptable(p, v, v.cursor + static_cast<int32_t>(i - t.gapEnd.at));
     });
     if (at >= 0) {
       moveToOffset(ed, cursorOffset(ed) + static_cast<int32_t>(at + p.length - t.gapEnd.at));
@@ -236,18 +272,13 @@ Trail lineStartBefore(Editor& ed, uint32_t position) {
 }
 
 // The column at `to`, counted on from the trail as cursorDisplayColumn
-// counts from the start of the line.
+// counts from the start of the line; a line end between restarts it.
 int32_t columnFrom(Editor& ed, const Trail& trail, uint32_t to) {
   const uint8_t* m = ed.memory.data();
-  int32_t column = trail.column;
-  for (uint32_t p = trail.at; p < to; ++p) {
-    if (m[p] == kLF && m[p - 1] == kCR) {
-      column = 0;
-    } else {
-      column = m[p] == kTab ? nextTabStop(ed, column) : column + 1;
-    }
+  for (uint32_t p = to; p > trail.at; --p) {
+    if (m[p - 1] == kLF && m[p - 2] == kCR) return columnAfter(ed, p, to, 0);
   }
-  return column;
+  return columnAfter(ed, trail.at, to, trail.column);
 }
 
 // What recentreWindow leaves behind, without drawing: the cursor's row and
@@ -318,6 +349,8 @@ bool replaceOccurrence(Editor& ed) {
   if (t.gapStart.at > t.textBase.at + 1 && m[t.gapStart.at - 1] == kCR && m[t.gapEnd.at] == kLF) {
     moveToOffset(ed, cursorOffset(ed) + 1);
   }
+  // So is a character that the replacement's last bytes now begin.
+  settleCharAtCursor(ed);
   return true;
 }
 
@@ -357,7 +390,7 @@ int searchBackward(Editor& ed) {
       if (b < 0 || (static_cast<uint8_t>(b) | p.fold[k]) != p.want[k]) break;
       ++k;
     }
-    if (k == p.length && keepsLineEnds(p, v, j)) {
+    if (k == p.length && acceptable(p, v, j)) {
       found = j;
       break;
     }
@@ -365,7 +398,7 @@ int searchBackward(Editor& ed) {
   // Then the text before the cursor, the sentinel line end excluded.
   if (found < 0) {
     const int64_t at = findLast(p, m, t.textBase.at + 1, t.gapStart.at, [&](int64_t i) {
-      return keepsLineEnds(p, v, static_cast<int32_t>(i - t.textBase.at));
+      return acceptable(p, v, static_cast<int32_t>(i - t.textBase.at));
     });
     if (at >= 0) found = static_cast<int32_t>(at - t.textBase.at);
   }

@@ -16,6 +16,7 @@
 #include "text/cursor.h"
 #include "text/editing.h"
 #include "text/gap_buffer.h"
+#include "platform/cp437.h"
 
 namespace zu {
 
@@ -174,6 +175,21 @@ void readKey(Editor& ed, uint16_t& state, uint16_t& code) {
       }
       code = key.ascii;
       state = shift & ~kCommandBit;
+      KeyState& k = ed.keys;
+      k.typed[0] = key.ascii;
+      k.typedLength = 1;
+      if (ed.utf8 && key.character >= 0x80) {
+        // In UTF-8 text a typed character goes in as its UTF-8 bytes.
+        std::string bytes;
+        appendUtf8Char(bytes, key.character);
+        k.typedLength = static_cast<int>(bytes.size());
+        for (int i = 0; i < k.typedLength; ++i) k.typed[i] = static_cast<uint8_t>(bytes[static_cast<size_t>(i)]);
+        code = k.typed[0];
+      } else if (key.ascii == 0 && key.character != 0) {
+        // No code page 437 byte for it: nothing to type.
+        beep(ed);
+        continue;
+      }
       return;
     }
     countRepeat(ed, entry);
@@ -205,9 +221,9 @@ void mainLoopTurn(Editor& ed) {
     runCommand(ed, state, code);
   } else {
     if (ed.edit.insertMode) {
-      typeInsert(ed, static_cast<uint8_t>(code));
+      typeInsertChar(ed, ed.keys.typed, ed.keys.typedLength);
     } else {
-      typeReplace(ed, static_cast<uint8_t>(code));
+      typeReplaceChar(ed, ed.keys.typed, ed.keys.typedLength);
     }
     ed.render.lineRedraw = true;
   }

@@ -15,6 +15,8 @@ constexpr int kKeyTableSize = 120;      // translation table entries, scan codes
 constexpr uint8_t kNoCommand = codeByte(CommandCode::None);  // table entry of a key without a command
 
 struct KeyState {
+  uint8_t typed[4] = {};     // the bytes of the last character read (UTF-8 in UTF-8 text)
+  int typedLength = 0;       // how many of them; the code is typed[0]
   uint8_t lastCommand = 0;   // last command code read
   uint8_t repeatCount = 0;   // identical command keys in a row
   bool capsShown = false;    // "CAPS" is on the status line

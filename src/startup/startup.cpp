@@ -58,6 +58,7 @@ void setInitialState(Editor& ed) {
   ed.render.lineRedraw = true;
   ed.files.criticalErrorCount = 0;
   ed.quitFlag = 0;
+  ed.utf8 = ed.host.utf8Text();
 }
 
 }  // namespace

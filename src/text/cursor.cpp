@@ -25,6 +25,7 @@ void crossedLineEndDown(Editor& ed) {
 // Returns 1 at the start of the text.
 int stepLeft(Editor& ed) {
   if (ed.text.gapStart == ed.text.textBase + 1) return 1;
+  for (int32_t n = charBytesBeforeCursor(ed); n > 1; --n) moveLeftOneByte(ed);
   moveLeftOneByte(ed);
   if (byteAfterCursor(ed) == kLF && byteBeforeCursor(ed) == kCR) {
     moveLeftOneByte(ed);
@@ -39,6 +40,10 @@ int stepLeft(Editor& ed) {
 int stepRight(Editor& ed) {
   unsigned b = byteAfterCursor(ed);
   if (b == kEndMark) return 1;
+  if (b >= 0x80 && ed.utf8) {
+    for (int32_t n = charAfterCursor(ed).bytes; n > 0; --n) moveRightOneByte(ed);
+    return 0;
+  }
   moveRightOneByte(ed);
   if (b == kLF && byteTwoBeforeCursor(ed) == kCR) {
     crossedLineEndDown(ed);
@@ -118,10 +123,18 @@ void goToColumn(Editor& ed, int32_t column) {
       int32_t stop = nextTabStop(ed, current);
       if (stop > column) break;
       current = stop;
-    } else {
+      moveRightOneByte(ed);
+    } else if (b < 0x80 || !ed.utf8) {
       ++current;
+      moveRightOneByte(ed);
+    } else {
+      // A column inside a wide character leaves the cursor before it, as
+      // one inside a tab does.
+      const CharShape s = charAfterCursor(ed);
+      if (current + s.columns > column) break;
+      current += s.columns;
+      for (int n = 0; n < s.bytes; ++n) moveRightOneByte(ed);
     }
-    moveRightOneByte(ed);
   }
   ed.text.cursorColumn = current;
 }

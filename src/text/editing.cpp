@@ -142,8 +142,11 @@ void typeReplaceTab(Editor& ed) {
         typeInsertTab(ed);
         return;
       }
-      moveRightOneByte(ed);
-      ++ed.text.cursorColumn;
+      // A whole character at a time, by its columns; a stop inside a wide
+      // character leaves the cursor after it, so Tab always moves on.
+      const CharShape c = charAfterCursor(ed);
+      for (int i = 0; i < c.bytes; ++i) moveRightOneByte(ed);
+      ed.text.cursorColumn += c.columns;
     }
     return;
   }
@@ -170,10 +173,13 @@ void typeInsert(Editor& ed, uint8_t byte) {
   ed.active.modified = true;  // also when the byte is refused
   if (!insertWithMarker(ed, byte)) return;
   if (settleTypedByte(ed, byte)) return;
-  ++ed.text.cursorColumn;
-  if (ed.active.settings.wordWrap && ed.text.cursorColumn > ed.active.settings.rightMargin + 1)
-    wordWrapStep(ed);
+  // A byte typed in UTF-8 text may join the bytes beside it into one character.
+  settleCharAtCursor(ed);
   computeColumn(ed);
+  if (ed.active.settings.wordWrap && ed.text.cursorColumn > ed.active.settings.rightMargin + 1) {
+    wordWrapStep(ed);
+    computeColumn(ed);
+  }
 }
 
 void typeReplace(Editor& ed, uint8_t byte) {
@@ -187,15 +193,98 @@ void typeReplace(Editor& ed, uint8_t byte) {
     typeInsert(ed, byte);
     return;
   }
+  // The whole character under the cursor goes.
+  const int32_t covered = charAfterCursor(ed).bytes;
   const int32_t at = cursorOffset(ed);
   byteAt(ed, ed.text.gapStart) = byte;
   advanceGapStart(ed);
-  advanceGapEnd(ed);
-  applyTextChange(ed, {.at = at, .removed = 1, .inserted = 1, .marker = MarkerRule::Keep});
+  for (int32_t i = 0; i < covered; ++i) advanceGapEnd(ed);
+  applyTextChange(ed, {.at = at, .removed = covered, .inserted = 1, .marker = MarkerRule::Replace});
   if (settleTypedByte(ed, byte)) return;
+  settleCharAtCursor(ed);
   computeColumn(ed);
   if (ed.active.settings.wordWrap && ed.text.cursorColumn > ed.active.settings.rightMargin + 1)
     wordWrapStep(ed);
+}
+
+void typeInsertChar(Editor& ed, const uint8_t* bytes, int32_t count) {
+  if (count == 1) {
+    typeInsert(ed, bytes[0]);
+    return;
+  }
+  ed.active.modified = true;  // also when the character is refused
+  if (guardedFree(ed) <= count + 1) {
+    reportInsufficientMemory(ed);
+    return;
+  }
+  const int32_t at = cursorOffset(ed);
+  for (int32_t i = 0; i < count; ++i) {
+    byteAt(ed, ed.text.gapStart) = bytes[i];
+    advanceGapStart(ed);
+  }
+  applyTextChange(ed, {.at = at, .inserted = count});
+  computeColumn(ed);
+  if (ed.active.settings.wordWrap && ed.text.cursorColumn > ed.active.settings.rightMargin + 1) {
+    wordWrapStep(ed);
+    computeColumn(ed);
+  }
+}
+
+void typeReplaceChar(Editor& ed, const uint8_t* bytes, int32_t count) {
+  if (count == 1) {
+    typeReplace(ed, bytes[0]);
+    return;
+  }
+  if (byteAfterCursor(ed) == kEndMark || lineEndAfterCursor(ed)) {
+    typeInsertChar(ed, bytes, count);
+    return;
+  }
+  const int32_t covered = charAfterCursor(ed).bytes;
+  ed.active.modified = true;
+  if (count > covered && guardedFree(ed) <= count - covered + 1) {
+    reportInsufficientMemory(ed);
+    return;
+  }
+  const int32_t at = cursorOffset(ed);
+  for (int32_t i = 0; i < covered; ++i) advanceGapEnd(ed);
+  for (int32_t i = 0; i < count; ++i) {
+    byteAt(ed, ed.text.gapStart) = bytes[i];
+    advanceGapStart(ed);
+  }
+  applyTextChange(ed, {.at = at, .removed = covered, .inserted = count, .marker = MarkerRule::Replace});
+  computeColumn(ed);
+  if (ed.active.settings.wordWrap && ed.text.cursorColumn > ed.active.settings.rightMargin + 1) {
+    wordWrapStep(ed);
+    computeColumn(ed);
+  }
+}
+
+void settleCharAtCursor(Editor& ed) {
+  if (!ed.utf8) return;
+  const GapBuffer& t = ed.text;
+  const uint8_t* m = ed.memory.data();
+  // Only a byte of a sequence before the cursor and a continuation after it can join.
+  if (m[(t.gapStart - 1).at] < 0x80 || t.gapEnd >= t.textEnd || !isContinuationByte(m[t.gapEnd.at])) return;
+  // Up to three bytes before the cursor and four after it, as one run.
+  uint8_t run[7];
+  int before = 0;
+  while (before < 3 && t.gapStart - (before + 1) > t.textBase) ++before;  // text bytes only
+  for (int i = 0; i < before; ++i) run[i] = m[t.gapStart.at - static_cast<uint32_t>(before - i)];
+  int after = 0;
+  while (after < 4 && t.gapEnd + after < t.textEnd) {
+    run[before + after] = m[t.gapEnd.at + static_cast<uint32_t>(after)];
+    ++after;
+  }
+  for (int start = 0; start < before; ++start) {
+    if (isContinuationByte(run[start])) continue;
+    const CharShape s = charShapeAt(run + start, run + before + after, true);
+    if (start + s.bytes > before) {
+      // A character now reaches across the cursor: stand after it.
+      for (int i = before - start; i < s.bytes; ++i) moveRightOneByte(ed);
+      computeColumn(ed);
+      return;
+    }
+  }
 }
 
 void wordWrapStep(Editor& ed) {
@@ -271,10 +360,12 @@ void deleteChar(Editor& ed) {
     advanceGapEnd(ed);
     applyTextChange(ed, {.at = at, .removed = 2, .lineEnds = -1, .redraw = Redraw::Window});
   } else {
-    advanceGapEnd(ed);
-    applyTextChange(ed, {.at = at, .removed = 1});
+    const int32_t bytes = charAfterCursor(ed).bytes;
+    for (int32_t i = 0; i < bytes; ++i) advanceGapEnd(ed);
+    applyTextChange(ed, {.at = at, .removed = bytes});
   }
   settleLineEndAtCursor(ed);
+  settleCharAtCursor(ed);
 }
 
 void backspace(Editor& ed) {

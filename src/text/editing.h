@@ -23,6 +23,12 @@ struct EditState {
 
 void typeInsert(Editor& ed, uint8_t byte);
 void typeReplace(Editor& ed, uint8_t byte);
+// A typed character of count bytes (a UTF-8 sequence, or one byte).
+void typeInsertChar(Editor& ed, const uint8_t* bytes, int32_t count);
+void typeReplaceChar(Editor& ed, const uint8_t* bytes, int32_t count);
+// After a deletion: when the bytes on both sides of the cursor now form one
+// character, the cursor moves behind it, so it never stands inside one.
+void settleCharAtCursor(Editor& ed);
 void newLineInsert(Editor& ed);
 void newLineReplace(Editor& ed);
 void deleteChar(Editor& ed);

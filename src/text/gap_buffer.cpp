@@ -177,15 +177,41 @@ int isBlankLine(Editor& ed) {
   return (m[q] == kEndMark || lineEndAt(m, q)) ? 1 : 0;
 }
 
-int32_t cursorDisplayColumn(Editor& ed) {
+CharShape charAfterCursor(Editor& ed) {
   const uint8_t* m = mem(ed);
-  uint32_t end = ed.text.gapStart.at;
-  uint32_t p = findLineEndBackward(m, end) + 1;
-  int32_t column = 0;
-  for (; p < end; ++p) {
-    column = (m[p] == kTab) ? nextTabStop(ed, column) : column + 1;
+  return charShapeAt(m + ed.text.gapEnd.at, m + ed.text.textEnd.at, ed.utf8);
+}
+
+int32_t charBytesBeforeCursor(Editor& ed) {
+  const uint8_t* m = mem(ed);
+  const uint8_t* end = m + ed.text.gapStart.at;
+  return static_cast<int32_t>(end - charStartBefore(m + ed.text.textBase.at + 1, end, ed.utf8));
+}
+
+int32_t columnAfter(Editor& ed, uint32_t from, uint32_t to, int32_t column) {
+  const uint8_t* m = mem(ed);
+  const bool utf8 = ed.utf8;
+  uint32_t p = from;
+  while (p < to) {
+    const uint8_t b = m[p];
+    if (b == kTab) {
+      column = nextTabStop(ed, column);
+      ++p;
+    } else if (b < 0x80 || !utf8) {
+      ++column;
+      ++p;
+    } else {
+      const CharShape s = charShapeAt(m + p, m + to, true);
+      column += s.columns;
+      p += s.bytes;
+    }
   }
   return column;
+}
+
+int32_t cursorDisplayColumn(Editor& ed) {
+  const uint32_t end = ed.text.gapStart.at;
+  return columnAfter(ed, findLineEndBackward(mem(ed), end) + 1, end, 0);
 }
 
 int32_t computeColumn(Editor& ed) {

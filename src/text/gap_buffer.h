@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "text/chars.h"
 #include "text/huge_ptr.h"
 
 namespace zu {
@@ -72,8 +73,16 @@ void moveLineBackward(Editor& ed, int withLineEnd);
 // Returns the sentinel's CR (0x0D) when no byte above 0x20 precedes.
 uint8_t lastNonBlankBefore(Editor& ed, HugePtr position);
 int isBlankLine(Editor& ed);
+// The character after the cursor (at gapEnd) and the bytes of the one
+// before it, as the text's character rules take them.
+CharShape charAfterCursor(Editor& ed);
+int32_t charBytesBeforeCursor(Editor& ed);
 int32_t computeColumn(Editor& ed);
 int32_t cursorDisplayColumn(Editor& ed);  // as computeColumn, without storing it
+// The column reached after the bytes [from, to) of memory, which hold no line
+// end, when the first of them stands at `column`: tabs go to their stops,
+// characters take their columns. `to` bounds every character.
+int32_t columnAfter(Editor& ed, uint32_t from, uint32_t to, int32_t column);
 int lineDown(Editor& ed);  // 0 moved, 1 on the last line
 void locateTopLine(Editor& ed);     // uses ed.render.drawLine / drawRow
 int locateBottomLine(Editor& ed);   // 1 when no line reaches the last row

@@ -5,8 +5,41 @@
 
 #include "editor.h"
 #include "screen/windows.h"
+#include "text/chars.h"
+#include "text/gap_buffer.h"
 
 namespace zu {
+
+void settleMarker(Editor& ed) {
+  if (!ed.utf8) return;
+  int32_t& marker = ed.active.markerOffset;
+  const int32_t end = textLength(ed) + 1;  // the offset after the last byte
+  if (marker <= 1 || marker >= end) return;
+  // The byte after offset o is the text's byte o - 1, on either side of the gap.
+  const int32_t cursor = cursorOffset(ed);
+  auto byteAfter = [&](int32_t o) {
+    const HugePtr p = o < cursor ? ed.text.textBase + o : ed.text.gapEnd + (o - cursor);
+    return ed.memory[p.at];
+  };
+  // Up to three bytes before the marker and four after it, as one run.
+  uint8_t run[7];
+  int before = 0;
+  while (before < 3 && marker - (before + 1) >= 1) ++before;
+  for (int i = 0; i < before; ++i) run[i] = byteAfter(marker - before + i);
+  int after = 0;
+  while (after < 4 && marker + after < end) {
+    run[before + after] = byteAfter(marker + after);
+    ++after;
+  }
+  for (int start = 0; start < before; ++start) {
+    if (isContinuationByte(run[start])) continue;
+    const CharShape s = charShapeAt(run + start, run + before + after, true);
+    if (start + s.bytes > before) {
+      marker -= before - start;
+      return;
+    }
+  }
+}
 
 void applyTextChange(Editor& ed, const TextChange& c) {
   FileBufferState& a = ed.active;
@@ -34,6 +67,7 @@ void applyTextChange(Editor& ed, const TextChange& c) {
       if (moves) marker += c.inserted;
     }
   }
+  settleMarker(ed);
 
   // freeCount follows the gap from its last measurement, so checks made
   // later in the same command see what this change used or gave back.

@@ -50,4 +50,9 @@ struct TextChange {
 // where they were), and sets the redraw request.
 void applyTextChange(Editor& ed, const TextChange& change);
 
+// In UTF-8 text the marker stands between characters, as the cursor does: a
+// marker that bytes meeting around it made part of a character goes to that
+// character's start. applyTextChange does this after every change.
+void settleMarker(Editor& ed);
+
 }  // namespace zu

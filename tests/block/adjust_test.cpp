@@ -139,6 +139,35 @@ TEST(Adjust, TheMarkerStaysOnItsCharacter) {
   }
 }
 
+TEST(Adjust, Utf8TextShiftsByColumnsAndTheMarkerStaysOnItsCharacter) {
+  // UTF-8 text: the marker on the wide character after an accented letter.
+  // Right re-tabs the eight blanks, Left turns the tab back into blanks;
+  // Jump Marker then shows where the marker is, its column counted by
+  // characters (the tab's 8, the letter's 1).
+  struct Case {
+    int right;
+    int left;
+    const char* after;
+    int32_t column;
+  };
+  const Case cases[] = {
+      {1, 0, "ab\r\n\t\xC3\xA9|\xE4\xB8\xADy\r\n", 9},
+      {1, 1, "ab\r\n       \xC3\xA9|\xE4\xB8\xADy\r\n", 8},
+      {0, 2, "ab\r\n     \xC3\xA9|\xE4\xB8\xADy\r\n", 6},
+  };
+  for (const Case& c : cases) {
+    Scenario s;
+    s.host.utf8 = true;
+    s.writeFile("a.txt", "ab\r\n       \xC3\xA9\xE4\xB8\xADy\r\n");
+    s.press(key::Down).press(key::Right, 8).press(key::Esc).type("DM");
+    openAdjust(s).press(key::Right, c.right).press(key::Left, c.left).press(key::Esc);
+    s.press(key::Home).press(key::Esc).type("JM");
+    EXPECT_EQ(s.run({"a.txt"}), -1);
+    EXPECT_EQ(withCursor(s), c.after) << c.right << " " << c.left;
+    EXPECT_EQ(s.ed.text.cursorColumn, c.column) << c.right << " " << c.left;
+  }
+}
+
 TEST(Adjust, DownOnTheLowestRowScrollsTheShiftedLineIn) {
   std::string text;
   for (int i = 1; i <= 30; ++i) text += "x" + std::to_string(i) + "\r\n";

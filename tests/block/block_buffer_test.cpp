@@ -96,6 +96,34 @@ TEST(BlockBuffer, EachCommandOnMarkedTexts) {
   }
 }
 
+// UTF-8 text: every byte moves as it is; bytes that make a character where
+// they meet at the cursor leave the cursor (and after Delete the marker)
+// behind it, never inside.
+TEST(BlockBuffer, Utf8BytesThatMeetAtTheCursor) {
+  struct Case {
+    const char* heldBefore;
+    const char* before;
+    char command;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"", "a\xC3^xy|\xA9" "b", 'D', "a\xC3\xA9|^b"},
+      {"\xA9z", "^a\xC3|b", 'I', "^a\xC3\xA9|zb"},
+      {"\xE2\x80", "^a\xE2|\x94", 'I', "^a\xE2|\xE2\x80\x94"},  // a character after the cursor: it stays
+      {"", "\xC3\xA9^\xC3|\xA9", 'D', "\xC3\xA9|^\xA9"},       // nothing to join: a lone continuation byte
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, c.command) + " on " + c.before);
+    TextFixture f;
+    f.ed.utf8 = true;
+    fillBlockBuffer(f, c.heldBefore);
+    f.load(c.before);
+    EXPECT_EQ(run(f, c.command), kDone);
+    EXPECT_EQ(f.marked(), c.after);
+    EXPECT_EQ(f.soundness(), "");
+  }
+}
+
 TEST(BlockBuffer, RefusalMessageLeavesThePreviousContentAndTheText) {
   TextFixture f;
   fillBlockBuffer(f, "keep");

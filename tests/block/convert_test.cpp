@@ -43,10 +43,12 @@ struct ConversionCase {
   Stops stops = {};
 };
 
-void runConversions(std::initializer_list<ConversionCase> cases) {
+// With utf8 the text is UTF-8, else one byte a character.
+void runConversions(std::initializer_list<ConversionCase> cases, bool utf8 = false) {
   for (const ConversionCase& c : cases) {
     SCOPED_TRACE(c.name);
     TextFixture f;
+    f.ed.utf8 = utf8;
     f.load(c.before);  // clears the file buffer's settings
     setStops(f, c.stops);
     EXPECT_EQ(c.command(f.ed), kDone);
@@ -105,6 +107,79 @@ TEST(CaseConversion, LettersOfTheLowSevenBitClassesOnly) {
       {"high bytes to lower case", lowerCaseBlock, "^\xE1\xFA\xC1\xDA\xE0\xFB\xC0\xDB|",
        "^\xE1\xFA\xE1\xFA\xE0\xFB\xC0\xDB|"},
       {"only the block, line ends untouched", upperCaseBlock, "ab^cd\nef|gh", "ab^CD\nEF|gh"},
+  });
+}
+
+// UTF-8 text: columns count characters (a wide one two, a byte that is not
+// part of a character one), and the Latin-1 letters fold.
+TEST(TabsToSpaces, Utf8TextCountsColumnsByCharacters) {
+  runConversions(
+      {
+          {"two-byte letter", tabsToSpacesBlock, "^\xC3\xA9\tb|", "^\xC3\xA9       b|"},
+          {"three-byte dash", tabsToSpacesBlock, "^a\xE2\x80\x94\tb|", "^a\xE2\x80\x94      b|"},
+          {"wide character: two columns", tabsToSpacesBlock, "^\xE4\xB8\xAD\tb|", "^\xE4\xB8\xAD      b|"},
+          {"four-byte wide character", tabsToSpacesBlock, "^\xF0\x9F\x98\x80\tb|",
+           "^\xF0\x9F\x98\x80      b|"},
+          {"combining mark: a column of its own", tabsToSpacesBlock, "^e\xCC\x81\tb|", "^e\xCC\x81      b|"},
+          {"invalid bytes: one column each", tabsToSpacesBlock, "^\xE9\xFF\tb|", "^\xE9\xFF      b|"},
+          {"truncated sequence: two bytes of their own", tabsToSpacesBlock, "^\xE2\x82\tb|",
+           "^\xE2\x82      b|"},
+          {"C1 control: two bytes of their own", tabsToSpacesBlock, "^\xC2\x85\tb|", "^\xC2\x85      b|"},
+          {"block after accented letters on its line", tabsToSpacesBlock, "\xC3\xA9\xC3\xA9^c\td|",
+           "\xC3\xA9\xC3\xA9^c     d|"},
+          {"columns restart after a line end", tabsToSpacesBlock, "^\xC3\xA9\n\xE4\xB8\xAD\tc|",
+           "^\xC3\xA9\n\xE4\xB8\xAD      c|"},
+      },
+      true);
+}
+
+TEST(SpacesToTabs, Utf8TextCountsColumnsByCharacters) {
+  runConversions(
+      {
+          {"two-byte letter, seven blanks to the stop", spacesToTabsBlock, "^\xC3\xA9       b|",
+           "^\xC3\xA9\tb|"},
+          {"wide character, six blanks", spacesToTabsBlock, "^\xE4\xB8\xAD      b|", "^\xE4\xB8\xAD\tb|"},
+          {"a single blank before the stop stays", spacesToTabsBlock, "^\xE4\xB8\xAD\xC3\xA9" "abcd x|",
+           "^\xE4\xB8\xAD\xC3\xA9" "abcd x|"},
+          {"invalid bytes count a column each", spacesToTabsBlock, "^\xE9\xE9      b|", "^\xE9\xE9\tb|"},
+          {"after a quote the line keeps its blanks", spacesToTabsBlock,
+           "^\"\xC3\xA9      \"\n\xC3\xA9       y|", "^\"\xC3\xA9      \"\n\xC3\xA9\ty|"},
+      },
+      true);
+  // The same bytes one column each: the blanks end a column later.
+  runConversions({
+      {"byte mode: the letter takes two columns", spacesToTabsBlock, "^\xC3\xA9       b|", "^\xC3\xA9\t b|"},
+  });
+}
+
+TEST(CaseConversion, Utf8TextFoldsTheLatin1LettersAndNoRawByte) {
+  runConversions(
+      {
+          {"accented words up", upperCaseBlock, "^\xC3\xA9t\xC3\xA9 \xC3\xA0 \xC3\xBEorn|",
+           "^\xC3\x89T\xC3\x89 \xC3\x80 \xC3\x9EORN|"},
+          {"accented words down", lowerCaseBlock, "^\xC3\x89T\xC3\x89 \xC3\x80 \xC3\x9EORN|",
+           "^\xC3\xA9t\xC3\xA9 \xC3\xA0 \xC3\xBEorn|"},
+          {"the ends of the range up: U+00E0 and U+00FE", upperCaseBlock, "^\xC3\xA0\xC3\xBE|",
+           "^\xC3\x80\xC3\x9E|"},
+          {"the ends of the range down: U+00C0 and U+00DE", lowerCaseBlock, "^\xC3\x80\xC3\x9E|",
+           "^\xC3\xA0\xC3\xBE|"},
+          {"multiply, divide, sharp s and y diaeresis stay, up", upperCaseBlock,
+           "^\xC3\x97\xC3\xB7\xC3\x9F\xC3\xBF|", "^\xC3\x97\xC3\xB7\xC3\x9F\xC3\xBF|"},
+          {"the same, down", lowerCaseBlock, "^\xC3\x97\xC3\xB7\xC3\x9F\xC3\xBF|",
+           "^\xC3\x97\xC3\xB7\xC3\x9F\xC3\xBF|"},
+          {"other letters stay: a macron, sigma, a wide character", upperCaseBlock,
+           "^\xC4\x81\xCF\x83\xE4\xB8\xADx|", "^\xC4\x81\xCF\x83\xE4\xB8\xADX|"},
+          {"Latin-1 bytes are never folded", upperCaseBlock, "^caf\xE9 \xE1\xFA|", "^CAF\xE9 \xE1\xFA|"},
+          {"nor to lower case", lowerCaseBlock, "^CAF\xC9 \xC1\xDA|", "^caf\xC9 \xC1\xDA|"},
+          {"a lead byte before a letter stays, the letter folds", upperCaseBlock, "^\xC3" "a|", "^\xC3" "A|"},
+          {"a lone continuation byte stays", lowerCaseBlock, "^\x89" "A|", "^\x89" "a|"},
+          {"only the block", upperCaseBlock, "\xC3\xA9^\xC3\xA9|\xC3\xA9", "\xC3\xA9^\xC3\x89|\xC3\xA9"},
+      },
+      true);
+  // In byte mode the same bytes fold by their low seven bits.
+  runConversions({
+      {"byte mode: e acute's bytes down", lowerCaseBlock, "^\xC3\xA9|", "^\xE3\xA9|"},
+      {"byte mode: Latin-1 bytes up", upperCaseBlock, "^caf\xE9 \xE1\xFA|", "^CAF\xC9 \xC1\xDA|"},
   });
 }
 
@@ -178,6 +253,7 @@ TEST(PrintBlock, SendsTheBlockFramedByLfCrWithTabsExpanded) {
     const char* before;
     const char* printed;
     Stops stops = {};
+    bool utf8 = false;
   };
   const Case cases[] = {
       {"from column 12: blanks up to the marker's column", "abcdefghijkl^mn\tx\nyz|",
@@ -187,10 +263,17 @@ TEST(PrintBlock, SendsTheBlockFramedByLfCrWithTabsExpanded) {
       {"a marker after a tab", "\t^x|", "\n\r        x\n\r"},
       {"variable stops", "^\ta\tb|", "\n\r    a      b\n\r", {8, "5,12"}},
       {"other bytes as they are", "^a<CR>b<LF>\x01|", "\n\ra\rb\n\x01\n\r"},
+      // UTF-8 text: each character its columns, every byte sent as it is.
+      {"UTF-8: blanks up to the marker after accented letters", "\xC3\xA9\xC3\xA9^x\ty|",
+       "\n\r  x     y\n\r", {}, true},
+      {"UTF-8: a wide character before a tab", "^\xE4\xB8\xAD\tb|", "\n\r\xE4\xB8\xAD      b\n\r", {}, true},
+      {"UTF-8: invalid bytes a column each", "^\xE9\xC3\tb|", "\n\r\xE9\xC3      b\n\r", {}, true},
+      {"byte mode: the same letters two columns each", "\xC3\xA9\xC3\xA9^x\ty|", "\n\r    x   y\n\r"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TextFixture f;
+    f.ed.utf8 = c.utf8;
     f.load(c.before);  // clears the file buffer's settings
     setStops(f, c.stops);
     const std::string text = f.marked();

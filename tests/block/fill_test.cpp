@@ -26,10 +26,12 @@ struct FillCase {
   int line;            // lineNumber afterwards
 };
 
-void runCases(FillMode mode, const FillCase* begin, const FillCase* end) {
+// With utf8 the text is UTF-8, else one byte a character.
+void runCases(FillMode mode, const FillCase* begin, const FillCase* end, bool utf8 = false) {
   for (const FillCase* c = begin; c != end; ++c) {
     SCOPED_TRACE(c->before);
     TextFixture f;
+    f.ed.utf8 = utf8;
     f.load(c->before);
     Settings& s = f.ed.active.settings;
     s.leftMargin = static_cast<int16_t>(c->margins.left);
@@ -96,6 +98,43 @@ TEST(Justify, BrokenLinesEndAtTheRightMargin) {
       {"^aa bb cc dd ee ff|\n", {1, 9, 3}, "   aa   bb\n cc  dd ee\n ff |\n", 3},
   };
   runCases(FillMode::Justify, std::begin(cases), std::end(cases));
+}
+
+// UTF-8 text: a word takes the columns of its characters (a wide one two),
+// and characters of U+0080 and up are letters. Ten columns in each case.
+TEST(Fill, Utf8WordsTakeTheirColumns) {
+  const FillCase cases[] = {
+      // "café crème" fills the ten columns exactly.
+      {"^caf\xC3\xA9 cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e|\n", {0, 9, 0},
+       "caf\xC3\xA9 cr\xC3\xA8me\nbr\xC3\xBBl\xC3\xA9" "e |\n", 2},
+      // Two wide characters take four columns.
+      {"^\xE4\xB8\xAD\xE6\x96\x87 ab cd ef|\n", {0, 9, 0}, "\xE4\xB8\xAD\xE6\x96\x87 ab cd\nef |\n", 2},
+      // A sentence ends after an accented word; an em dash is a word of its own.
+      {"^Voil\xC3\xA0. O\xC3\xB9 \xE2\x80\x94 x|\n", {0, 9, 0}, "Voil\xC3\xA0.  O\xC3\xB9\n\xE2\x80\x94 x |\n", 2},
+      // Raw bytes take a column each, not none as a control does.
+      {"^\xE9\xE9\xE9\xE9\xE9 abcde|\n", {0, 9, 0}, "\xE9\xE9\xE9\xE9\xE9\nabcde |\n", 2},
+  };
+  runCases(FillMode::Fill, std::begin(cases), std::end(cases), true);
+  // In byte mode the same bytes are a column each: "café" takes five.
+  const FillCase bytes[] = {
+      {"^caf\xC3\xA9 cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e|\n", {0, 9, 0},
+       "caf\xC3\xA9\ncr\xC3\xA8me\nbr\xC3\xBBl\xC3\xA9" "e |\n", 3},
+  };
+  runCases(FillMode::Fill, std::begin(bytes), std::end(bytes));
+}
+
+TEST(Justify, Utf8LinesEndAtTheRightMarginByColumns) {
+  const FillCase cases[] = {
+      // Eleven columns: one blank more in the only gap.
+      {"^caf\xC3\xA9 cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e|\n", {0, 10, 0},
+       "caf\xC3\xA9  cr\xC3\xA8me\nbr\xC3\xBBl\xC3\xA9" "e |\n", 2},
+      // Ten columns with a wide character: two blanks over two gaps.
+      {"^\xE4\xB8\xAD ab cd ef|\n", {0, 9, 0}, "\xE4\xB8\xAD  ab  cd\nef |\n", 2},
+      // Seven columns, one blank to add: it goes to the punctuation gap after
+      // "é,", as "é" is a letter (its last byte is no punctuation).
+      {"^\xC3\xA9, \xC3\xA9 b zzzz|\n", {0, 6, 0}, "\xC3\xA9,  \xC3\xA9 b\nzzzz |\n", 2},
+  };
+  runCases(FillMode::Justify, std::begin(cases), std::end(cases), true);
 }
 
 TEST(Justify, DirectionAlternatesAcrossCommands) {

@@ -86,10 +86,10 @@ second line|
 )")) << s.screenText();
 }
 
-TEST(Terminal, CodePage437GlyphsAndPastedText) {
+TEST(Terminal, PastedCharactersAndLineEnds) {
   PtySession s(sampleSession());
   ASSERT_TRUE(s.waitForRow(3, "first line"));
-  // A pasted line end is Enter; UTF-8 characters become their code page 437 bytes.
+  // A pasted line end is Enter; pasted UTF-8 characters go in and show as themselves.
   s.send("\x1b[200~\xc3\xa9\xe2\x96\x91\r\xe2\x98\xba\x1b[201~");
   EXPECT_TRUE(screenBecomes(s, 3, R"(
 é░|

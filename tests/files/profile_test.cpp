@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
 #include "editor.h"
@@ -122,13 +123,45 @@ TEST(Profile, FileProfileRefusals) {
     mkdir(s.path("cfg").c_str(), 0755);
     s.host.env = c.env;
     if (c.file) s.writeFile(c.file, "x\r\n");
-    if (c.injectCreateFailure) s.host.failDosCall(Svc::Create, 5, false, 1, "ZUCONFIG");
+    if (c.injectCreateFailure) s.host.failDosCall(Svc::CreateBeside, 5, false, 1, "ZUCONFIG");
     if (!c.file) s.type("\r");  // "Edit what file?" answered with nothing
     s.type("\x1b" "FP");
     s.run(c.file ? std::initializer_list<std::string_view>{c.file} : std::initializer_list<std::string_view>{});
     EXPECT_EQ(s.row(1).substr(0, std::string(c.message).size()), c.message);
     EXPECT_EQ(s.host.beeps, 1);
     EXPECT_FALSE(s.fileExists("cfg/ZUCONFIG.txt"));
+  }
+}
+
+// The new profile is written beside the former one: a write, flush or
+// rename that fails leaves the former profile whole, and nothing beside it.
+TEST(Profile, AFailedFileProfileKeepsTheFormerProfile) {
+  std::string former;
+  {
+    Scenario s;  // the former profile: word wrap on
+    mkdir(s.path("cfg").c_str(), 0755);
+    s.host.env = {"ZUCONFIG=cfg"};
+    s.writeFile("a.txt", "x\r\n");
+    s.type("\x1b" "DWE" "\x1b" "FP");
+    s.run({"a.txt"});
+    former = s.readFile("cfg/ZUCONFIG.txt");
+    ASSERT_EQ(former.size(), 271u);
+  }
+  for (Svc failing : {Svc::Write, Svc::Commit, Svc::Rename}) {
+    SCOPED_TRACE(static_cast<int>(failing));
+    Scenario s;
+    mkdir(s.path("cfg").c_str(), 0755);
+    s.host.env = {"ZUCONFIG=cfg"};
+    s.writeFile("cfg/ZUCONFIG.txt", former);
+    s.writeFile("a.txt", "x\r\n");
+    s.host.failDosCall(failing, 5, false, 1, "");
+    s.type("\x1b" "DWD" "\x1b" "FP");  // word wrap off, then saved
+    s.run({"a.txt"});
+    EXPECT_EQ(s.row(1).substr(0, 22), "Error writing to file.");
+    EXPECT_EQ(s.readFile("cfg/ZUCONFIG.txt"), former);
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(s.path("cfg"))) ++entries;
+    EXPECT_EQ(entries, 1);
   }
 }
 

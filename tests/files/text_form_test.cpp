@@ -61,8 +61,20 @@ std::string withCrLf(std::string s) {
   return s;
 }
 
+// Unix lines of every length from none to several hundred bytes, runs of
+// empty lines among them: line ends at every place of the loader's blocks.
+std::string unixMixedLines() {
+  std::string s;
+  for (int i = 0; i < 400; ++i) {
+    s += std::string(static_cast<size_t>((i * 37) % 41 == 0 ? 300 : (i * 7) % 23), static_cast<char>('a' + i % 26));
+    s += std::string(i % 9 == 0 ? 40 : 1, '\n');
+  }
+  return s;
+}
+
 std::vector<RoundTrip> roundTrips() {
   const std::string unixLines = lines(40000, "\n");
+  const std::string mixed = unixMixedLines();
   std::string unixLinesEdited = unixLines;
   unixLinesEdited.insert(60 + 3, "X");
   return {
@@ -92,6 +104,7 @@ std::vector<RoundTrip> roundTrips() {
       {"lone CR at the end of a 2,048-byte piece", unixCrAtPieceEnd(), unixCrAtPieceEnd(), 2, 1,
        unixCrAtPieceEnd().insert(2050 + 1, "X"), withCrLf(unixCrAtPieceEnd())},
       {"Unix form over several 16,384-byte writes", unixLines, unixLines, 2, 3, unixLinesEdited, withCrLf(unixLines)},
+      {"Unix lines of every length and runs of empty lines", mixed, mixed, 0, 0, "X" + mixed, withCrLf(mixed)},
   };
 }
 

@@ -5,7 +5,9 @@
 // runs its real start-up and main loop on that script. At every key wait the
 // gap buffer's invariants are checked; at every wait of the main loop the
 // text window, the hardware cursor and the status fields are also checked
-// against a layout made here from the text alone.
+// against a layout made here from the text alone. The first byte's low bit
+// chooses UTF-8 text or byte text; the layout follows the same character
+// rules (text/chars.h) as the editor.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -24,10 +26,12 @@
 
 #include "platform/scripted_host.h"
 #include "screen/status.h"
+#include "screen/video.h"
 #include "editor.h"
 #include "startup/keys.h"
 #include "startup/startup.h"
 #include "support/keys.h"
+#include "text/chars.h"
 #include "text/gap_buffer.h"
 
 namespace fs = std::filesystem;
@@ -38,11 +42,23 @@ namespace key = zu::test::key;
 
 namespace {
 
+Editor* tracedEditor = nullptr;  // with ZU_FUZZ_TRACE: its text is shown on a failure
+
 [[noreturn]] void fail(const std::string& what) {
+  if (tracedEditor != nullptr) {
+    const std::string text = zu::textContent(*tracedEditor);
+    std::fprintf(stderr, "text (%zu bytes, cursor at %d, marker at %d):\n", text.size(),
+                 zu::cursorOffset(*tracedEditor) - 1, tracedEditor->active.markerOffset);
+    for (unsigned char c : text) {
+      if (c >= 0x20 && c < 0x7f) std::fputc(c, stderr); else std::fprintf(stderr, "\\x%02x", c);
+    }
+    std::fprintf(stderr, "\n");
+  }
   std::fprintf(stderr, "\n*** key stream check failed: %s\n", what.c_str());
   std::fflush(stderr);
   std::abort();
 }
+
 
 // ---------------------------------------------------------------------------
 // The expected window, laid out from the text alone.
@@ -66,36 +82,67 @@ std::vector<Line> splitLines(const std::string& text) {
   return lines;
 }
 
-// Display column after laying out `count` bytes of a line: a tab goes to the
-// next tab stop, every other byte takes one column.
-int32_t columnAfter(Editor& ed, const std::string& text, size_t from, size_t count) {
+// The character at byte i of the text, by the editor's rules.
+zu::CharShape shapeAt(Editor& ed, const std::string& text, size_t i) {
+  const auto* p = reinterpret_cast<const uint8_t*>(text.data());
+  return zu::charShapeAt(p + i, p + text.size(), ed.utf8);
+}
+
+// Display column after laying out `count` bytes of a line from `from`: a tab
+// goes to the next tab stop, a character takes its columns. Fails when the
+// count ends inside a character (the cursor must stand between characters).
+int32_t columnAfter(Editor& ed, const std::string& text, size_t from, size_t count, const std::string& where) {
   int32_t x = 0;
-  for (size_t i = from; i < from + count; ++i) {
+  size_t i = from;
+  while (i < from + count) {
     if (text[i] == '\t') {
       int32_t stop = zu::nextTabStop(ed, x);
       x = stop > x ? stop : x + 1;
+      ++i;
     } else {
-      ++x;
+      const zu::CharShape c = shapeAt(ed, text, i);
+      x += c.columns;
+      i += c.bytes;
     }
   }
+  if (i != from + count) fail("the cursor stands inside a character" + where);
   return x;
 }
 
-// The 80 characters a line shows from column `left`.
-std::string layoutRow(Editor& ed, const std::string& text, const Line& line, int32_t left) {
-  std::string row(zu::kScreenCols, ' ');
+// The 80 cells a line shows from column `left`: the byte of each cell and
+// its entry of the character plane (0 for a byte shown by its glyph, a
+// decoded character in its first cell, the wide tail in its second; a wide
+// character cut by a window edge is blanks).
+void layoutRow(Editor& ed, const std::string& text, const Line& line, int32_t left, std::string& row,
+               std::vector<uint32_t>& plane) {
+  row.assign(zu::kScreenCols, ' ');
+  plane.assign(zu::kScreenCols, 0);
+  const int32_t right = left + zu::kScreenCols - 1;
   int32_t x = 0;
-  for (size_t i = line.start; i < line.start + line.length; ++i) {
+  size_t i = line.start;
+  while (i < line.start + line.length) {
     char c = text[i];
     if (c == '\t') {
       int32_t stop = zu::nextTabStop(ed, x);
       x = stop > x ? stop : x + 1;
+      ++i;
       continue;
     }
-    if (x >= left && x < left + zu::kScreenCols) row[static_cast<size_t>(x - left)] = c;
-    ++x;
+    const zu::CharShape s = shapeAt(ed, text, i);
+    if (s.bytes == 1) {
+      if (x >= left && x <= right) row[static_cast<size_t>(x - left)] = c;
+    } else {
+      const bool whole = x >= left && x + s.columns - 1 <= right;
+      for (int32_t k = 0; k < s.columns; ++k) {
+        const int32_t col = x + k;
+        if (col < left || col > right || !whole) continue;
+        row[static_cast<size_t>(col - left)] = k == 0 ? static_cast<char>(zu::kCodePointByte) : ' ';
+        plane[static_cast<size_t>(col - left)] = k == 0 ? s.cell : zu::kCellWideTail;
+      }
+    }
+    x += s.columns;
+    i += s.bytes;
   }
-  return row;
 }
 
 std::string videoRow(ScriptedHost& host, int row) {
@@ -141,7 +188,7 @@ void checkWindow(Editor& ed, ScriptedHost& host) {
   const Line& cursorLine = lines[static_cast<size_t>(a.lineNumber - 1)];
   if (before < cursorLine.start || before > cursorLine.start + cursorLine.length)
     fail("cursor offset outside its line" + where.str());
-  const int32_t column = columnAfter(ed, text, cursorLine.start, before - cursorLine.start);
+  const int32_t column = columnAfter(ed, text, cursorLine.start, before - cursorLine.start, where.str());
   if (column != ed.text.cursorColumn)
     fail("cursorColumn " + std::to_string(ed.text.cursorColumn) + " but the text gives " + std::to_string(column) +
          where.str());
@@ -150,12 +197,18 @@ void checkWindow(Editor& ed, ScriptedHost& host) {
 
   // Whole rows of cells at once: the check runs at every key.
   const uint8_t* video = host.video();
+  const uint32_t* shownPlane = host.videoChars();
   std::string cells(static_cast<size_t>(zu::kScreenCols) * 2, '\0');
+  std::string expected;
+  std::vector<uint32_t> plane;
   for (int r = 0; r < height; ++r) {
     const int64_t lineIndex = firstLine - 1 + r;
-    std::string expected(zu::kScreenCols, ' ');
-    if (lineIndex < static_cast<int64_t>(lines.size()))
-      expected = layoutRow(ed, text, lines[static_cast<size_t>(lineIndex)], a.viewLeft);
+    if (lineIndex < static_cast<int64_t>(lines.size())) {
+      layoutRow(ed, text, lines[static_cast<size_t>(lineIndex)], a.viewLeft, expected, plane);
+    } else {
+      expected.assign(zu::kScreenCols, ' ');
+      plane.assign(zu::kScreenCols, 0);
+    }
     for (int c = 0; c < zu::kScreenCols; ++c) {
       cells[static_cast<size_t>(c) * 2] = expected[static_cast<size_t>(c)];
       cells[static_cast<size_t>(c) * 2 + 1] = 0x07;  // plain text, nothing highlighted
@@ -163,6 +216,16 @@ void checkWindow(Editor& ed, ScriptedHost& host) {
     if (std::memcmp(cells.data(), video + (top + r) * zu::kScreenCols * 2, cells.size()) != 0)
       fail("window row " + std::to_string(r) + where.str() + "\n  shown:    [" + videoRow(host, top + r) +
            "]\n  expected: [" + expected + "]");
+    const uint32_t* shown = shownPlane + (top + r) * zu::kScreenCols;
+    for (int c = 0; c < zu::kScreenCols; ++c) {
+      if (shown[c] != plane[static_cast<size_t>(c)]) {
+        char detail[96];
+        std::snprintf(detail, sizeof detail, " column %d: plane %08x, expected %08x", c, shown[c],
+                      plane[static_cast<size_t>(c)]);
+        fail("window row " + std::to_string(r) + " characters" + where.str() + detail + "\n  shown:    [" +
+             host.cellText(top + r) + "]");
+      }
+    }
   }
   if (ed.windows.windowMode != 0 && videoRow(host, 13) != std::string(zu::kScreenCols, '-'))
     fail("the separator row is not a row of dashes");
@@ -195,6 +258,23 @@ void checkWindow(Editor& ed, ScriptedHost& host) {
   if (a.lineNumber < 1000000 && statusNumber(host, "LINE=") != a.lineNumber) fail("LINE= field" + where.str());
   if (statusNumber(host, "CHARS=") != static_cast<long>(text.size())) fail("CHARS= field" + where.str());
   if (statusNumber(host, "FREE=") != zu::gapSize(ed)) fail("FREE= field" + where.str());
+}
+
+// The bytes a text goes to disc as: in Unix form each CR LF is an LF; the
+// end mark follows when its file had one.
+std::string discBytes(const std::string& text, zu::TextForm form, bool endMark) {
+  std::string out;
+  if (form == zu::TextForm::Dos) {
+    out = text;
+  } else {
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+      out += text[i];
+    }
+  }
+  if (endMark) out += '\x1a';
+  return out;
 }
 
 // ---------------------------------------------------------------------------
@@ -248,8 +328,8 @@ struct FuzzHost : ScriptedHost {
   }
 
   // An unmodified text with a name is what that file holds (up to its first
-  // 0x1A): it was just read or just saved. A name with no file is a new text,
-  // still empty.
+  // 0x1A), in its form on disc: it was just read or just saved. A name with
+  // no file is a new text, still empty.
   void checkAgainstFile() {
     if (ed->active.modified || ed->active.name[0] == 0) return;
     std::string name(ed->active.name.data(), strnlen(ed->active.name.data(), ed->active.name.size()));
@@ -263,7 +343,7 @@ struct FuzzHost : ScriptedHost {
       size_t mark = expected.find('\x1a');
       if (mark != std::string::npos) expected.resize(mark);
     }
-    const std::string text = zu::textContent(*ed);
+    const std::string text = discBytes(zu::textContent(*ed), ed->active.textForm, false);
     // With /D a text just read has bit 7 cleared; a text just saved is the file as it stands.
     std::string stripped = expected;
     for (char& c : stripped) c = static_cast<char>(c & 0x7f);
@@ -273,8 +353,8 @@ struct FuzzHost : ScriptedHost {
       std::fprintf(stderr, "first difference at byte %zu: text %02x, file %02x\n", at,
                    at < text.size() ? static_cast<uint8_t>(text[at]) : 0u,
                    at < expected.size() ? static_cast<uint8_t>(expected[at]) : 0u);
-      fail("unmodified text differs from its file " + name + " (" + std::to_string(zu::textLength(*ed)) +
-           " bytes, the file " + std::to_string(expected.size()) + ")");
+      fail("unmodified text differs from its file " + name + " (" + std::to_string(text.size()) +
+           " bytes on disc, the file " + std::to_string(expected.size()) + ")");
     }
   }
 
@@ -321,6 +401,20 @@ std::string bigText() {
   return s;
 }
 
+// UTF-8 characters of one and two columns, combining and zero-width ones,
+// a C1 control, and sequences that are no characters: cut, overlong, a
+// surrogate, stray continuation bytes. A line of wide characters runs past
+// the window's right edge.
+std::string utf8Text() {
+  std::string s = "\xe4\xb8\xad\xe6\x96\x87 caf\xc3\xa9 e\xcc\x81 \xe2\x82\xac\r\n";
+  s += "\t\xe4\xb8\xad\tx\xe2\x80\x8by \xc2\x85 \xf0\x9f\x98\x80\r\n";
+  s += "cut \xe4\xb8 \xc3 over \xc0\xaf \xe0\x80\xaf sur \xed\xa0\x80 stray \x80\xbf \xf5\xff\r\n";
+  for (int i = 0; i < 50; ++i) s += i % 9 == 8 ? "a" : "\xe4\xb8\xad";
+  s += "\r\n";
+  s += "\xc3\xa9\xc3\xa9 end";
+  return s;
+}
+
 struct Sandbox {
   std::string directory;
   Sandbox() {
@@ -346,6 +440,7 @@ struct Sandbox {
     write("c.txt", std::string("lone\rcr and lone\nlf\r\n\x80\xff high\r\nafter\x1a mark"));
     write("big.txt", bigText());
     write("t.txt", "\t\t\ta\r\n        b\r\n");
+    write("u.txt", utf8Text());
     fs::create_directory(directory + "/dir", ignored);
     fs::create_directory(directory + "/profiles", ignored);
   }
@@ -361,7 +456,8 @@ const Sandbox& sandbox() {
 
 const char* const kNames[] = {"a.txt", "b.c", "c.txt", "big.txt", "t.txt", "new.txt", "x", "dir", "a.txt.save",
                               "a.bak", "A.TXT", "sub/a.txt", "a b", "n.", ".txt",
-                              "a-very-long-name-of-many-characters-that-fills-the-whole-field-of-the.txt"};
+                              "a-very-long-name-of-many-characters-that-fills-the-whole-field-of-the.txt", "u.txt",
+                              "\xc3\xbc.txt"};
 
 const char* const kNumberAnswers[] = {"", "0", "1", "2", "8", "4", "100", "101", "-3", "65535", "99999999999",
                                       "1,9,17", "5 10 15 20 25 30 35 40 45 50 55 60 65 70 75", "10,5", "256",
@@ -388,6 +484,15 @@ const Key kCommandKeys[] = {
 // Text typed by a burst: mostly words, with line ends, tabs and the odd
 // control byte.
 const char kBurstAlphabet[] = "abc xyz  \t\r\r\n.,;ABC0123456789-\x01\x0a\x1a\x7f\x80\xe9";
+
+// Characters of several bytes, as a terminal sends them (each arrives as one
+// key): accented, wide, combining, zero-width, beyond the BMP, a C1 control,
+// and a character of one column with no code page 437 byte.
+const char* const kUtf8Chars[] = {"\xc3\xa9", "\xe4\xb8\xad", "\xcc\x81", "\xe2\x80\x8b", "\xf0\x9f\x98\x80",
+                                  "\xc2\x85", "\xe2\x82\xac", "\xc2\xa0", "\xea\xb0\x80", "\xef\xbc\xa1"};
+// Bytes that, typed one at a time, may join the bytes beside the cursor
+// into a character.
+const uint8_t kUtf8Bytes[] = {0xc3, 0xa9, 0xe4, 0xb8, 0xad, 0xcc, 0x81, 0xf0, 0x9f, 0x98, 0x80, 0xed, 0xa0, 0xc0, 0xff};
 
 struct Script {
   ScriptedHost& host;
@@ -456,8 +561,24 @@ struct Script {
   void burst() {
     size_t n = in.ConsumeIntegralInRange<size_t>(1, 300);
     std::string s;
-    for (size_t i = 0; i < n; ++i) s += kBurstAlphabet[in.ConsumeIntegralInRange<size_t>(0, sizeof kBurstAlphabet - 2)];
+    const size_t letters = sizeof kBurstAlphabet - 1;
+    for (size_t i = 0; i < n; ++i) {
+      size_t pick = in.ConsumeIntegralInRange<size_t>(0, letters + std::size(kUtf8Chars) - 1);
+      if (pick < letters) {
+        s += kBurstAlphabet[pick];
+      } else {
+        s += kUtf8Chars[pick - letters];
+      }
+    }
     typeText(s);
+  }
+
+  void utf8Char() {
+    if (in.ConsumeBool()) {
+      typeText(kUtf8Chars[in.ConsumeIntegralInRange<size_t>(0, std::size(kUtf8Chars) - 1)]);
+    } else {
+      typeText(std::string(1, static_cast<char>(kUtf8Bytes[in.ConsumeIntegralInRange<size_t>(0, std::size(kUtf8Bytes) - 1)])));
+    }
   }
 
   void rawKey() {
@@ -497,11 +618,12 @@ void runTurns(Editor& ed, FuzzHost& host) {
 }
 
 // After a hang-up every modified text is in a new ".save" file, and nothing
-// else is made; the active text's file holds it byte for byte.
+// else is made; the active text's file holds it byte for byte, as a save
+// would have written it.
 void checkEmergencySave(Editor& ed, FuzzHost& host, const std::set<std::string>& before, bool faults) {
   const bool activeModified = ed.active.modified;
   const bool parkedModified = ed.windows.bufferCount == 2 && ed.windows.saveArea.state.modified;
-  const std::string text = zu::textContent(ed) + "\x1a";
+  const std::string text = discBytes(zu::textContent(ed), ed.active.textForm, ed.active.endMarkOnDisc);
   host.hangUp();
   if (faults) return;
   std::vector<std::string> created;
@@ -518,6 +640,10 @@ void checkEmergencySave(Editor& ed, FuzzHost& host, const std::set<std::string>&
     std::ifstream saved(host.directory + "/" + name, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
     if (bytes == text) return;
+    size_t at = 0;
+    while (at < text.size() && at < bytes.size() && text[at] == bytes[at]) ++at;
+    std::fprintf(stderr, "%s: %zu bytes, the text %zu; first difference at byte %zu\n", name.c_str(), bytes.size(),
+                 text.size(), at);
   }
   fail("no emergency save file holds the active text");
 }
@@ -525,12 +651,16 @@ void checkEmergencySave(Editor& ed, FuzzHost& host, const std::set<std::string>&
 void runSession(const uint8_t* data, size_t size) {
   const Sandbox& box = sandbox();
   box.reset();
+  // The mode is the first byte's low bit, apart from the provider's choices
+  // (which take their integers from the end).
+  const bool utf8 = size > 0 && (data[0] & 1) != 0;
   FuzzedDataProvider in(data, size);
 
   static const int32_t kMemory[] = {1000000, 200000, 40000, 30000, 26000, 24800};
   FuzzHost host(kMemory[in.ConsumeIntegralInRange<size_t>(0, std::size(kMemory) - 1)]);
   host.directory = box.directory;
   host.root = box.directory;
+  host.utf8 = utf8;
   // Profiles: in a directory named by ZUCONFIG, or in the one the host supplies.
   host.configHome = box.directory + "/config";
   if (in.ConsumeBool()) host.env.push_back("ZUCONFIG=" + box.directory + "/profiles");
@@ -540,6 +670,7 @@ void runSession(const uint8_t* data, size_t size) {
   host.equipment = in.ConsumeBool() ? zu::kEquipColour80 : zu::kEquipMono80;
   auto ed = std::make_unique<Editor>(host);
   host.ed = ed.get();
+  tracedEditor = host.trace ? ed.get() : nullptr;
 
   // The command line: a file name or none, and options.
   std::vector<std::string> args{"zu"};
@@ -565,6 +696,11 @@ void runSession(const uint8_t* data, size_t size) {
   }
   std::vector<const char*> argv;
   for (const std::string& a : args) argv.push_back(a.c_str());
+  if (host.trace) {
+    std::fprintf(stderr, "%s text; command line:", utf8 ? "UTF-8" : "byte");
+    for (const std::string& a : args) std::fprintf(stderr, " [%s]", a.c_str());
+    std::fprintf(stderr, "\n");
+  }
   argv.push_back(nullptr);
   try {
     int status = zu::runEditor(*ed, static_cast<int>(args.size()), argv.data());
@@ -577,7 +713,7 @@ void runSession(const uint8_t* data, size_t size) {
   bool faults = false;
   bool hangUp = false;
   while (in.remaining_bytes() > 0 && !hangUp) {
-    switch (in.ConsumeIntegralInRange<int>(0, 15)) {
+    switch (in.ConsumeIntegralInRange<int>(0, 16)) {
       case 0:
       case 1:
       case 2:
@@ -617,6 +753,9 @@ void runSession(const uint8_t* data, size_t size) {
         zu::test::pushKey(host, k, in.ConsumeIntegralInRange<int>(2, 40));  // a held key
         break;
       }
+      case 15:
+        script.utf8Char();
+        break;
       default:
         hangUp = in.ConsumeIntegralInRange<int>(0, 7) == 0;
         break;

@@ -39,6 +39,43 @@ struct PromptFixture : MenuFixture {
   }
 };
 
+TEST(Prompt, Utf8AnswersGoInWholeCharacters) {
+  PromptFixture p;
+  p.ed.utf8 = true;
+  // e acute, a wide character, then Backspace takes the wide one back whole.
+  p.type("\xC3\xA9\xE4\xB8\xAD").press(key::Backspace).type("x").press(key::Enter).ask("Search for what?", "");
+  ASSERT_TRUE(p.finished);
+  EXPECT_STREQ(p.answer, "\xC3\xA9x");
+
+  PromptFixture q;
+  q.ed.utf8 = true;
+  q.type("\xE4\xB8\xAD" "a");
+  q.ask("Search for what?", "");
+  EXPECT_EQ(q.host.cellText(0).substr(0, 21), "Search for what? \xE4\xB8\xAD" "a");
+  EXPECT_EQ(q.host.cursorColumn(), 20) << "after two columns and one";
+}
+
+TEST(Prompt, Utf8LimitCountsBytesAndNeverCutsACharacter) {
+  PromptFixture p;
+  p.ed.utf8 = true;
+  // 78 - 16 = 62 columns; 30 e acutes take 60 bytes and 30 columns, the
+  // buffer of 64 takes 63 bytes: a 3-byte character after 61 bytes does not fit.
+  std::string typed;
+  for (int i = 0; i < 30; ++i) typed += "\xC3\xA9";
+  typed += "a\xE2\x82\xAC" "b";
+  p.type(typed).press(key::Enter);
+  char small[64] = {};
+  p.finished = false;
+  try {
+    p.result = promptForText(p.ed, "Search for what?", small, 0);
+    p.finished = true;
+  } catch (const ScriptedHost::ScriptExhausted&) {
+  }
+  ASSERT_TRUE(p.finished);
+  EXPECT_EQ(std::string(small), typed.substr(0, 61) + "b");
+  EXPECT_EQ(p.host.beeps, 1);
+}
+
 TEST(Prompt, ShowsQuestionAndOfferedValue) {
   PromptFixture p;
   p.ask("Search for what?", "abc");

@@ -26,6 +26,8 @@ std::vector<DecodedKey> decode(std::string_view bytes, bool pauseAfter = false) 
 
 DecodedKey k(uint8_t scan, uint8_t ascii, uint8_t shift = 0) { return DecodedKey{BiosKey{scan, ascii}, shift, false, false}; }
 const DecodedKey kUnknown{kUnknownKey, 0, false, true};
+// A typed character: its code page 437 byte (0 when it has none) and itself.
+DecodedKey typed(uint8_t ascii, char32_t c) { return DecodedKey{BiosKey{0, ascii, c}, 0, false, false}; }
 
 std::string show(const std::vector<DecodedKey>& keys) {
   std::string s;
@@ -33,6 +35,12 @@ std::string show(const std::vector<DecodedKey>& keys) {
   for (const auto& key : keys) {
     std::snprintf(buf, sizeof buf, "[%02X/%02X s%02X%s%s]", key.key.scan, key.key.ascii, key.shift,
                   key.pasted ? " pasted" : "", key.unknown ? " unknown" : "");
+    s += buf;
+    if (key.key.character != 0) {
+      std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(key.key.character));
+    } else {
+      buf[0] = 0;
+    }
     s += buf;
   }
   return s;
@@ -153,14 +161,16 @@ const Case kCases[] = {
     {"space", " ", k(0x39, ' ')},
     {"tilde", "~", k(0x29, '~', S)},
     {"digit", "7", k(0x08, '7')},
-    // UTF-8 characters that have a code page 437 glyph.
-    {"e acute", "\xc3\xa9", k(0, 0x82)},
-    {"light shade", "\xe2\x96\x91", k(0, 0xB0)},
-    {"smiley", "\xe2\x98\xba", k(0, 0x01)},
-    {"no-break space", "\xc2\xa0", k(0, 0xFF)},
+    // UTF-8 characters arrive as typed, with their code page 437 byte where
+    // they have one (the editor takes that byte in byte mode).
+    {"e acute", "\xc3\xa9", typed(0x82, 0xE9)},
+    {"light shade", "\xe2\x96\x91", typed(0xB0, 0x2591)},
+    {"smiley", "\xe2\x98\xba", typed(0x01, 0x263A)},
+    {"no-break space", "\xc2\xa0", typed(0xFF, 0xA0)},
+    {"euro sign", "\xe2\x82\xac", typed(0, 0x20AC)},
+    {"emoji", "\xf0\x9f\x98\x80", typed(0, 0x1F600)},
     // No key: beeps.
-    {"euro sign", "\xe2\x82\xac", kUnknown},
-    {"emoji", "\xf0\x9f\x98\x80", kUnknown},
+    {"C1 control", "\xc2\x85", kUnknown},
     {"invalid byte", "\xff", kUnknown},
     {"overlong", "\xe0\x81\x81", kUnknown},
     {"unknown tilde", "\x1b[99~", kUnknown},
@@ -270,7 +280,7 @@ TEST(KeyDecoder, PasteSplitAcrossReads) {
   decode(d, "\x1b[20");
   decode(d, "0~\xc3");
   auto keys = decode(d, "\xa9\x1b[2");
-  EXPECT_EQ(show(keys), show({pasted(k(0, 0x82))}));
+  EXPECT_EQ(show(keys), show({pasted(typed(0x82, 0xE9))}));
   EXPECT_TRUE(decode(d, "01~").empty());
   EXPECT_FALSE(d.inPaste());
 }

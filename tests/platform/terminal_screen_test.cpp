@@ -4,7 +4,9 @@
 #include "platform/terminal_screen.h"
 
 #include <gtest/gtest.h>
+#include <wchar.h>
 
+#include <clocale>
 #include <cstring>
 #include <random>
 #include <string>
@@ -18,6 +20,7 @@ namespace {
 // Enough of an xterm to run what ScreenWriter sends with TerminalCaps::ansi().
 class AnsiTerminal {
  public:
+  static constexpr char32_t kTail = 0xFFFF;  // the second cell of a wide character
   struct Cell {
     char32_t glyph = U' ';
     CellStyle style;
@@ -47,7 +50,8 @@ class AnsiTerminal {
       } else {
         char32_t c = b;
         size_t n = 1;
-        if (b >= 0xE0) { c = b & 0x0F; n = 3; }
+        if (b >= 0xF0) { c = b & 0x07; n = 4; }
+        else if (b >= 0xE0) { c = b & 0x0F; n = 3; }
         else if (b >= 0xC0) { c = b & 0x1F; n = 2; }
         for (size_t k = 1; k < n; ++k) c = (c << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
         print(c);
@@ -74,11 +78,31 @@ class AnsiTerminal {
       for (int c = 0; c < cols; ++c) at(t, c) = Cell{};
     }
   }
+  // Writing over half of a wide character blanks its other half.
+  void breakWide(int r, int c) {
+    if (at(r, c).glyph == kTail && c > 0) at(r, c - 1) = Cell{};
+    if (c + 1 < cols && at(r, c + 1).glyph == kTail) at(r, c + 1) = Cell{};
+  }
   void print(char32_t c) {
     if (pendingWrap) {
       col = 0;
       lineFeed();
     }
+    ASSERT_NE(::wcwidth(static_cast<wchar_t>(c)), 0) << "a zero-width character sent";
+    if (c >= 0x80 && ::wcwidth(static_cast<wchar_t>(c)) == 2) {
+      ASSERT_LT(col, cols - 1) << "a wide character at the last column";
+      breakWide(row, col);
+      breakWide(row, col + 1);
+      at(row, col) = Cell{c, pen};
+      at(row, col + 1) = Cell{kTail, pen};
+      col += 2;
+      if (col == cols) {
+        col = cols - 1;
+        pendingWrap = true;
+      }
+      return;
+    }
+    breakWide(row, col);
     at(row, col) = Cell{c, pen};
     if (col < cols - 1) {
       ++col;
@@ -118,9 +142,13 @@ class AnsiTerminal {
       case 'A': row = std::max(0, row - n); break;
       case 'B': row = std::min(rows - 1, row + n); break;
       case '@':
+        if (at(row, col).glyph == kTail) breakWide(row, col);
+        if (cols - n > col && at(row, cols - n).glyph == kTail) at(row, cols - n - 1) = Cell{};
         for (int c = cols - 1; c >= col; --c) at(row, c) = c - n >= col ? at(row, c - n) : Cell{};
         break;
       case 'P':
+        if (at(row, col).glyph == kTail) at(row, col - 1) = Cell{};
+        if (col + n < cols && at(row, col + n).glyph == kTail) at(row, col + n) = Cell{};
         for (int c = col; c < cols; ++c) at(row, c) = c + n < cols ? at(row, c + n) : Cell{};
         break;
       case 'L': if (row >= top && row <= bottom) scrollDown(row, bottom, n); col = 0; break;
@@ -150,16 +178,35 @@ class Screen {
  public:
   explicit Screen(TerminalCaps caps = TerminalCaps::ansi()) : writer(std::move(caps), ColourDepth::Sixteen, true) {
     for (int i = 0; i < kVideoBytes; i += 2) { video[i] = ' '; video[i + 1] = 0x07; }
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+  }
+  // Characters of their own from column on, as the editor's window lays
+  // them out: a wide one in two cells, its second the tail.
+  void putChars(int row, int column, const std::u32string& text) {
+    for (char32_t c : text) {
+      int cell = row * 80 + column;
+      video[cell * 2] = '~';
+      video[cell * 2 + 1] = 0x07;
+      chars[cell] = kCellCodePoint | c;
+      ++column;
+      if (::wcwidth(static_cast<wchar_t>(c)) == 2) {
+        video[cell * 2 + 2] = ' ';
+        video[cell * 2 + 3] = 0x07;
+        chars[cell + 1] = kCellWideTail;
+        ++column;
+      }
+    }
   }
   void put(int row, int column, const std::string& text, uint8_t attribute = 0x07) {
     for (size_t i = 0; i < text.size(); ++i) {
       video[row * 160 + (column + static_cast<int>(i)) * 2] = static_cast<uint8_t>(text[i]);
       video[row * 160 + (column + static_cast<int>(i)) * 2 + 1] = attribute;
+      chars[row * 80 + column + static_cast<int>(i)] = 0;
     }
   }
   void line(int row, const std::string& text) { put(row, 0, text + std::string(80 - text.size(), ' ')); }
   std::string show(int cursorRow, int cursorColumn) {
-    std::string out = writer.update(video, cursorRow, cursorColumn);
+    std::string out = writer.update(video, chars, cursorRow, cursorColumn);
     term.run(out);
     return out;
   }
@@ -169,7 +216,12 @@ class Screen {
         const auto& cell = term.at(r, c);
         uint8_t ch = video[r * 160 + c * 2];
         CellStyle want = styleFor(video[r * 160 + c * 2 + 1], ColourDepth::Sixteen);
-        if (cell.glyph != cp437ToUnicode(ch) || !(cell.style == want)) {
+        uint32_t plane = chars[r * 80 + c];
+        char32_t glyph = cp437ToUnicode(ch);
+        if (plane == kCellWideTail) glyph = AnsiTerminal::kTail;
+        else if (plane != 0) glyph = static_cast<char32_t>(plane & ~kCellCodePoint);
+        if (plane != 0 && plane != kCellWideTail && ::wcwidth(static_cast<wchar_t>(glyph)) == 0) glyph = U'\u25CC';
+        if (cell.glyph != glyph || !(cell.style == want)) {
           return ::testing::AssertionFailure() << "cell " << r << "," << c << " shows U+" << std::hex
                                                << static_cast<uint32_t>(cell.glyph) << " for byte " << int{ch};
         }
@@ -182,6 +234,7 @@ class Screen {
   }
 
   uint8_t video[kVideoBytes];
+  uint32_t chars[kVideoCells] = {};
   ScreenWriter writer;
   AnsiTerminal term;
 };
@@ -364,6 +417,133 @@ TEST(ScreenWriter, RandomEditsAlwaysShowVideoMemory) {
     s.show(row, column);
     ASSERT_TRUE(s.terminalShowsVideo(row, column)) << "step " << step;
   }
+}
+
+}  // namespace
+}  // namespace zu
+
+namespace zu {
+namespace {
+
+// Characters of their own: each sent once as UTF-8, wide ones over two
+// cells, a zero-width one as a stand-in of one cell, and nothing left
+// behind when a line with them scrolls or changes under them.
+TEST(ScreenWriter, CharactersOfTheirOwn) {
+  Screen s;
+  editorScreen(s, 1);
+  s.show(3, 0);
+  s.line(3, "caf  x");
+  s.putChars(3, 3, U"\u00E9");
+  s.putChars(3, 6, U"\u4E2D\u6587\U0001F600 \u0301z");
+  std::string out = s.show(3, 4);
+  EXPECT_TRUE(s.terminalShowsVideo(3, 4));
+  EXPECT_NE(out.find("\xE4\xB8\xAD\xE6\x96\x87\xF0\x9F\x98\x80"), std::string::npos) << "the wide ones in a row";
+
+  // Typing before them: the row is written again from the change on.
+  s.line(3, "cafe  x");
+  s.putChars(3, 4, U"\u00E9");
+  s.putChars(3, 7, U"\u4E2D\u6587\U0001F600 \u0301z");
+  s.show(3, 5);
+  EXPECT_TRUE(s.terminalShowsVideo(3, 5));
+
+  // A narrow character over the first half of a wide one, a wide one over
+  // two narrow ones, a wide one cut at the right edge shown as a blank.
+  s.line(3, "cafe  x");
+  s.putChars(3, 7, U"a\u6587\U0001F600");
+  s.putChars(3, 0, U"\u4E2D");
+  s.putChars(3, 78, U"\u4E2D");
+  s.show(3, 0);
+  EXPECT_TRUE(s.terminalShowsVideo(3, 0));
+
+  // The window scrolls with characters in it, and they leave.
+  for (int r = 4; r < 25; ++r) s.putChars(r, 10, U"\u00FCber \u4E2D");
+  s.show(3, 0);
+  for (int r = 3; r < 24; ++r) {
+    std::memcpy(s.video + r * 160, s.video + (r + 1) * 160, 160);
+    std::memcpy(s.chars + r * 80, s.chars + (r + 1) * 80, 80 * sizeof(uint32_t));
+  }
+  s.line(24, "the new last line");
+  s.show(24, 0);
+  EXPECT_TRUE(s.terminalShowsVideo(24, 0));
+  for (int r = 3; r < 25; ++r) s.line(r, "plain again");
+  s.show(3, 0);
+  EXPECT_TRUE(s.terminalShowsVideo(3, 0));
+}
+
+TEST(ScreenWriter, RandomCharactersAlwaysShowVideoMemory) {
+  // Lines of ASCII, accented, wide and zero-width characters edited and
+  // scrolled as in the editor; after each update the terminal shows exactly
+  // video memory and its characters.
+  for (bool glitchless : {false, true}) {
+    TerminalCaps caps = TerminalCaps::ansi();
+    caps.eatNewlineGlitch = !glitchless;
+    Screen s(caps);
+    s.term.delayedWrap = !glitchless;
+    editorScreen(s, 1);
+    std::mt19937 rng(777);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const char32_t alphabet[] = {U'a', U'b', U' ', U'\u00E9', U'\u00C4', U'\u2014', U'\u4E2D', U'\U0001F600', U'\u0301', U'x'};
+    std::vector<std::u32string> lines(60);
+    for (auto& l : lines) {
+      for (int n = pick(50); n > 0; --n) l += alphabet[pick(10)];
+    }
+    int top = 0;
+    for (int step = 0; step < 300; ++step) {
+      switch (pick(4)) {
+        case 0: {
+          auto& l = lines[static_cast<size_t>(top + pick(22))];
+          l.insert(static_cast<size_t>(pick(static_cast<int>(l.size()) + 1)), 1, alphabet[pick(10)]);
+          break;
+        }
+        case 1: {
+          auto& l = lines[static_cast<size_t>(top + pick(22))];
+          if (!l.empty()) l.erase(static_cast<size_t>(pick(static_cast<int>(l.size()))), 1);
+          break;
+        }
+        case 2: top = std::clamp(top + (pick(2) ? 1 : -1) * (1 + pick(3)), 0, 38); break;
+        case 3: s.put(2, 28, "LINE=" + std::to_string(pick(200)) + "  ", 0x70); break;
+      }
+      for (int r = 3; r < 25; ++r) {
+        s.line(r, "");
+        int column = 0;
+        for (char32_t c : lines[static_cast<size_t>(top + r - 3)]) {
+          int w = ::wcwidth(static_cast<wchar_t>(c)) == 2 ? 2 : 1;
+          if (column + w > 80) break;
+          if (c < 0x80) s.put(r, column, std::string(1, static_cast<char>(c)));
+          else s.putChars(r, column, std::u32string(1, c));
+          column += w;
+        }
+      }
+      int row = 3 + pick(21), column = pick(79);
+      s.show(row, column);
+      ASSERT_TRUE(s.terminalShowsVideo(row, column)) << "step " << step << (glitchless ? " (wraps at once)" : "");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zu
+
+namespace zu {
+namespace {
+
+// Two windows on the same text: the upper one scrolls a row while the lower
+// one shows the very lines the upper one brings in. Only the upper window's
+// rows may move; moving the lower one's away would mean drawing it again.
+TEST(ScreenWriter, UpperWindowScrollsPastLinesTheLowerOneShows) {
+  Screen s;
+  auto show = [&](int upperFirst) {
+    for (int r = 3; r < 13; ++r) s.line(r, "line " + std::to_string(upperFirst + r - 3) + " of the text");
+    s.line(13, std::string(80, '-'));
+    for (int r = 14; r < 25; ++r) s.line(r, "line " + std::to_string(r - 14) + " of the text");
+  };
+  editorScreen(s, 1);
+  show(0);
+  s.show(12, 0);
+  show(1);
+  std::string out = s.show(12, 0);
+  EXPECT_TRUE(s.terminalShowsVideo(12, 0));
+  EXPECT_LT(out.size(), 40u) << "one line deleted, one inserted and written";
 }
 
 }  // namespace

@@ -240,6 +240,21 @@ TEST(FileOther, CancelledOrFailedLoadKeepsTheFirst) {
   }
 }
 
+// While File Other asks for the second file, the new buffer holds nothing
+// changed: a hang-up then saves the first text alone, and no empty file for
+// the second.
+TEST(FileOther, AHangUpAtItsQuestionSavesOnlyTheChangedText) {
+  Scenario s;
+  s.writeFile("a.txt", "one\r\ntwo\r\n");
+  s.type("x\x1b" "FO");
+  ASSERT_EQ(s.run({"a.txt"}), -1);
+  EXPECT_EQ(s.row(0).substr(0, 15), "Edit what file?");
+  s.host.hangUp();
+  EXPECT_EQ(s.readFile("a.txt.save"), "xone\r\ntwo\r\n");
+  EXPECT_FALSE(s.fileExists("zu.4242.save"));
+  EXPECT_EQ(s.readFile("a.txt"), "one\r\ntwo\r\n");
+}
+
 // A text area of 1,000 bytes: a second file that leaves 7 free bytes loads;
 // typing fills the gap down to 2 bytes and the switches still carry both
 // texts; Other with one file buffer and fewer than 5 free bytes is refused.

@@ -57,7 +57,8 @@ TEST(Video, CopyRowsAndClearScreen) {
     cells[2 * i] = static_cast<uint8_t>('a' + i % 26);
     cells[2 * i + 1] = 0x70;
   }
-  copyRows(f.ed, cells, 23, 2);
+  const uint32_t chars[2 * kScreenCols] = {};
+  copyRows(f.ed, cells, chars, 23, 2);
   EXPECT_EQ(f.host.rowText(23).substr(0, 3), "abc");
   EXPECT_EQ(f.host.rowText(24).substr(0, 3), "cde");  // cell 80 is 'a' + 80 % 26
   EXPECT_EQ(f.host.attributeAt(79, 24), 0x70);

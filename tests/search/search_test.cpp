@@ -9,18 +9,21 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "search/jump.h"
 #include "search/search.h"
 #include "support/editor_fixture.h"
 #include "support/scenario.h"
 #include "support/screen_expect.h"
+#include "text/chars.h"
 #include "text/gap_buffer.h"
 
 namespace zu::test {
 namespace {
 
-// Pushes `keys`: characters as typed (Esc and Enter included), and {Right},
+// Pushes `keys`: characters as typed (Esc and Enter included; a valid UTF-8
+// sequence one character, any other byte a key of its own), and {Right},
 // {Down}, {Home}, {End} as those keys.
 void pushKeys(Scenario& s, std::string_view keys) {
   const std::pair<std::string_view, Key> named[] = {
@@ -35,8 +38,10 @@ void pushKeys(Scenario& s, std::string_view keys) {
       }
     }
     if (!found) {
-      s.type(keys.substr(0, 1));
-      keys.remove_prefix(1);
+      const auto* p = reinterpret_cast<const uint8_t*>(keys.data());
+      const auto n = static_cast<size_t>(utf8SequenceLength(p, p + keys.size()));
+      s.type(keys.substr(0, n));
+      keys.remove_prefix(n);
     }
   }
 }
@@ -64,11 +69,12 @@ struct Case {
   const char* row1;   // the message line when the keys ran out; nullptr: not checked
 };
 
-void runCases(const Case* cases, size_t count) {
+void runCases(const Case* cases, size_t count, bool utf8 = false) {
   for (size_t i = 0; i < count; ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.what);
     Scenario s;
+    s.host.utf8 = utf8;
     s.writeFile("t.txt", c.text);
     pushKeys(s, c.keys);
     EXPECT_EQ(s.run({"t.txt"}), -1);
@@ -113,6 +119,47 @@ TEST(Search, WhereTheCursorStops) {
        1, 0, nullptr},
   };
   runCases(cases, std::size(cases));
+}
+
+// UTF-8 text: the further characters of the string fold the Latin-1 letters
+// U+00C0..U+00DE with U+00E0..U+00FE, the first never does, raw bytes never
+// fold, and an occurrence never begins or ends inside a character.
+TEST(Search, Utf8TextFoldsTheLatin1LettersOfFurtherCharacters) {
+  const Case cases[] = {
+      {"a further É finds é", "caf\xC3\xA9\r\n", "\x1bScaf\xC3\x89\rF", "caf\xC3\xA9|\r\n", 1, 0, nullptr},
+      {"a further é finds É", "CAF\xC3\x89\r\n", "\x1bScaf\xC3\xA9\rF", "CAF\xC3\x89|\r\n", 1, 0, nullptr},
+      {"the ends of the range: À and Þ", "x\xC3\x80\xC3\x9E", "\x1bSx\xC3\xA0\xC3\xBE\rF",
+       "x\xC3\x80\xC3\x9E|", 1, 0, nullptr},
+      {"a first É does not find é", "\xC3\xA9t\xC3\xA9", "\x1bS\xC3\x89t\xC3\xA9\rF",
+       "|\xC3\xA9t\xC3\xA9", 1, 1, kNotFoundText},
+      {"a first E finds e", "\xC3\xA9t\xC3\xA9 et\xC3\xA9", "\x1bSEt\xC3\x89\rF",
+       "\xC3\xA9t\xC3\xA9 et\xC3\xA9|", 1, 0, nullptr},
+      {"× is no letter", "a\xC3\x97", "\x1bSa\xC3\xB7\rF", "|a\xC3\x97", 1, 1, kNotFoundText},
+      {"ß is past the range", "a\xC3\x9F", "\x1bSa\xC3\xBF\rF", "|a\xC3\x9F", 1, 1, kNotFoundText},
+      {"a raw byte does not fold", "x\xE1", "\x1bSx\xC1\rF", "|x\xE1", 1, 1, kNotFoundText},
+      {"nor a lead byte", "a\xE3\xA9", "\x1bSa\xC3\xA9\rF", "|a\xE3\xA9", 1, 1, kNotFoundText},
+      {"a lone continuation byte: not inside é", "\xC3\xA9\xA9", "\x1bS\xA9\rF", "\xC3\xA9\xA9|", 1, 0,
+       nullptr},
+      {"nor backward", "\xA9\xC3\xA9", "{End}\x1bS\xA9\rB", "|\xA9\xC3\xA9", 1, 0, nullptr},
+      {"a lead byte: no occurrence ending inside é", "x\xC3\xA9 x\xC3!", "\x1bSx\xC3\rF", "x\xC3\xA9 x\xC3|!",
+       1, 0, nullptr},
+      {"backward over the cursor: none ending inside é", "a\xC3\xA9", "{Right}\x1bSa\xC3\rB", "a|\xC3\xA9", 1, 1,
+       kNotFoundText},
+  };
+  runCases(cases, std::size(cases), true);
+}
+
+// Replace keeps every byte of the replacement; a character its last bytes
+// make with the text after it leaves the cursor behind that character.
+TEST(Replace, Utf8TextFoldedLettersAndEveryByteKept) {
+  const Case cases[] = {
+      {"All: every case of café", "Caf\xC3\xA9 caf\xC3\x89 CAF\xC3\x89\r\n", "\x1bRcaf\xC3\x89\rth\xC3\xA9\rA",
+       "th\xC3\xA9 th\xC3\xA9 th\xC3\xA9|\r\n", 1, 0, nullptr},
+      {"a raw byte goes in as it is", "axb", "\x1bRx\r\xE9\rO", "a\xE9|b", 1, 0, nullptr},
+      {"a lead byte before a continuation byte: behind the character", "ab\xA9", "\x1bRb\r\xC3\rO",
+       "a\xC3\xA9|", 1, 0, nullptr},
+  };
+  runCases(cases, std::size(cases), true);
 }
 
 TEST(Replace, WhatIsReplaced) {
@@ -314,6 +361,21 @@ TEST(Replace, AllLeavesTheViewScrolledAsEachStepTookIt) {
   EXPECT_EQ(s.cells(4, 0, 20), std::string(19, 'x') + "b ");
 }
 
+// In UTF-8 text the steps count columns by characters: behind the second a
+// of line 1 is column 77 (byte 152), so the view never scrolls.
+TEST(Replace, AllInUtf8TextScrollsByCharacterColumns) {
+  std::string accents;
+  for (int i = 0; i < 75; ++i) accents += "\xC3\xA9";
+  Scenario s;
+  s.host.utf8 = true;
+  s.writeFile("t.txt", "a" + accents + "a\r\n" + std::string(60, 'x') + "a\r\n");
+  s.type("\x1bRa\rb\rA");
+  s.run({"t.txt"});
+  EXPECT_EQ(s.cells(2, 17, 22), "COL=62");
+  EXPECT_EQ(s.host.cellText(3), "b" + accents + "b   ");
+  EXPECT_EQ(s.host.cellText(4), std::string(60, 'x') + "b" + std::string(19, ' '));
+}
+
 // Out of room: the replacements made so far stay, the one at the cursor is
 // not made, and the memory message stays until the next key.
 TEST(Replace, InsufficientMemoryKeepsTheReplacementsMade) {
@@ -425,6 +487,107 @@ TEST(SearchScan, AgreesWithTheByteByByteWalk) {
     const int result = forward ? searchForward(f.ed) : searchBackward(f.ed);
 
     const long expected = forward ? walkForward(text, from, string, cs) : walkBackward(text, from, string, cs);
+    const size_t stop = expected < 0 ? from : static_cast<size_t>(expected);
+    ASSERT_EQ(result, expected < 0 ? kNotFound : kFound);
+    ASSERT_EQ(f.cursorIndex(), static_cast<int32_t>(stop));
+    ASSERT_EQ(f.ed.active.lineNumber, lineAt(text, stop));
+    ASSERT_EQ(f.text(), text);
+    ASSERT_EQ(checkInvariants(f.ed), "");
+  }
+}
+
+// The same in UTF-8 text, against a walk over characters. The alphabet makes
+// only one kind of sequence: a 0xC3 lead with a continuation byte after it is
+// one character, every other byte one of its own. The first character of the
+// string folds A..Z, the further ones also U+00C0..U+00DE (not U+00D7), and
+// an occurrence is a run of whole characters of the text.
+size_t charLength(const std::string& t, size_t i) {
+  const bool pair = static_cast<uint8_t>(t[i]) == 0xC3 && i + 1 < t.size() && (static_cast<uint8_t>(t[i + 1]) & 0xC0) == 0x80;
+  return pair ? 2 : 1;
+}
+
+std::string foldedChar(std::string c, bool further) {
+  if (c.size() == 1) {
+    c[0] = static_cast<char>(foldFirst(static_cast<uint8_t>(c[0])));
+  } else if (further) {
+    const auto b = static_cast<uint8_t>(c[1]);
+    if (b >= 0x80 && b <= 0x9E && b != 0x97) c[1] = static_cast<char>(b + 0x20);
+  }
+  return c;
+}
+
+bool charOccurrenceAt(const std::string& t, size_t i, const std::string& s, bool cs) {
+  size_t a = i;
+  for (size_t b = 0; b < s.size();) {
+    if (a >= t.size()) return false;
+    std::string tc = t.substr(a, charLength(t, a));
+    std::string sc = s.substr(b, charLength(s, b));
+    if (!cs) {
+      tc = foldedChar(tc, b > 0);
+      sc = foldedChar(sc, b > 0);
+    }
+    if (tc != sc) return false;
+    a += tc.size();
+    b += sc.size();
+  }
+  if (i > 0 && t[i - 1] == '\r' && t[i] == '\n') return false;
+  return !(t[a - 1] == '\r' && a < t.size() && t[a] == '\n');
+}
+
+std::vector<size_t> charStarts(const std::string& t) {
+  std::vector<size_t> starts;
+  for (size_t i = 0; i < t.size(); i += charLength(t, i)) starts.push_back(i);
+  return starts;
+}
+
+TEST(SearchScan, Utf8TextAgreesWithTheWalkOverCharacters) {
+  static const char kAlphabet[] = {'a', 'A', '\r', '\n', '\xC3', '\xC3', '\xA9', '\x89', '\x97', '\xB7', '\xC1'};
+  auto randomText = [](std::mt19937& rng, size_t length) {
+    std::uniform_int_distribution<size_t> pick(0, std::size(kAlphabet) - 1);
+    std::string s;
+    for (size_t i = 0; i < length; ++i) s += kAlphabet[pick(rng)];
+    return s;
+  };
+  std::mt19937 rng(15);
+  EditorFixture f;
+  f.ed.utf8 = true;
+  for (int round = 0; round < 4000; ++round) {
+    const std::string text = randomText(rng, std::uniform_int_distribution<size_t>(0, round % 4 == 0 ? 400 : 60)(rng));
+    // Mostly a piece of the text with some letters in the other case, so
+    // that near misses are many.
+    std::string string = randomText(rng, std::uniform_int_distribution<size_t>(1, 5)(rng));
+    if (round % 3 != 2 && !text.empty()) {
+      const size_t at = std::uniform_int_distribution<size_t>(0, text.size() - 1)(rng);
+      string = text.substr(at, std::uniform_int_distribution<size_t>(1, 5)(rng));
+      for (char& c : string) {
+        if (rng() % 2 == 0) continue;
+        if (c == 'a' || c == 'A') c = static_cast<char>(c ^ 0x20);
+        if (c == '\xA9' || c == '\x89') c = static_cast<char>(c ^ 0x20);
+      }
+    }
+    const bool cs = round % 2 == 0;
+    const bool forward = round % 5 < 3;
+    // The cursor stands between characters, never between a CR and its LF.
+    std::vector<size_t> places = charStarts(text);
+    places.push_back(text.size());
+    size_t from = places[std::uniform_int_distribution<size_t>(0, places.size() - 1)(rng)];
+    if (from > 0 && from < text.size() && text[from - 1] == '\r' && text[from] == '\n') ++from;
+    SCOPED_TRACE(::testing::Message() << "round " << round << (forward ? " forward" : " backward"));
+
+    f.setText(text);
+    f.ed.active.settings.caseSensitive = cs ? 1 : 0;
+    std::memcpy(f.ed.searchString.data(), string.c_str(), string.size() + 1);
+    placeCursor(f, from);
+    const int result = forward ? searchForward(f.ed) : searchBackward(f.ed);
+
+    long expected = -1;
+    for (size_t i : charStarts(text)) {
+      if (forward && i >= from && charOccurrenceAt(text, i, string, cs)) {
+        expected = static_cast<long>(i + string.size());
+        break;
+      }
+      if (!forward && i < from && charOccurrenceAt(text, i, string, cs)) expected = static_cast<long>(i);
+    }
     const size_t stop = expected < 0 ? from : static_cast<size_t>(expected);
     ASSERT_EQ(result, expected < 0 ? kNotFound : kFound);
     ASSERT_EQ(f.cursorIndex(), static_cast<int32_t>(stop));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor.h"
+#include "text/chars.h"
 #include "text/cursor.h"
 #include "text/editing.h"
 #include "text/gap_buffer.h"
@@ -67,6 +68,18 @@ auto type(const char* s) {
 auto over(const char* s) {
   return [s](Editor& ed) { typeText(ed, s, false); };
 }
+// Typed characters of a UTF-8 string, each as one key.
+auto typeChars(const char* s, bool insert = true) {
+  return [s, insert](Editor& ed) {
+    const auto* p = reinterpret_cast<const uint8_t*>(s);
+    const uint8_t* end = p + std::char_traits<char>::length(s);
+    while (p < end) {
+      const int n = utf8SequenceLength(p, end);
+      insert ? typeInsertChar(ed, p, n) : typeReplaceChar(ed, p, n);
+      p += n;
+    }
+  };
+}
 auto key(uint8_t b, bool insert = true) {
   return [b, insert](Editor& ed) { insert ? typeInsert(ed, b) : typeReplace(ed, b); };
 }
@@ -99,6 +112,10 @@ auto wrapAt10 = [](Editor& ed) {
 auto wrapAt10Indent2 = [](Editor& ed) {
   wrapAt10(ed);
   ed.active.settings.leftMargin = 2;
+};
+auto wrapAt10Utf8 = [](Editor& ed) {
+  wrapAt10(ed);
+  ed.utf8 = true;
 };
 auto margin3 = [](Editor& ed) { ed.active.settings.leftMargin = 3; };
 auto wrapIndent4 = [](Editor& ed) {
@@ -173,6 +190,35 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"SecondLine", "x\naaaa bbbbbb|", wrapAt10, type("b"), "x\naaaa\nbbbbbbb|", 3, true},
         EditCase{"ReplaceModeWraps", "aaaa bbbbbb|cd", wrapAt10, over("b"), "aaaa\nbbbbbbb|d", 2, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// UTF-8 text: the margin counts columns (a wide character two), and every
+// character of U+0080 and above, or byte of its own, belongs to the word.
+#define EACUTE "\xC3\xA9"
+#define HAN "\xE4\xB8\xAD"  // a wide character
+INSTANTIATE_TEST_SUITE_P(
+    Utf8WordWrap, Edits,
+    ::testing::Values(
+        EditCase{"AccentedWordAtMarginStays", "aaaa " EACUTE EACUTE EACUTE EACUTE EACUTE "|", wrapAt10Utf8,
+                 typeChars(EACUTE), "aaaa " EACUTE EACUTE EACUTE EACUTE EACUTE EACUTE "|", 1, false},
+        EditCase{"AccentedWordPastMarginWraps", "aaaa " EACUTE EACUTE EACUTE EACUTE EACUTE EACUTE "|", wrapAt10Utf8,
+                 typeChars(EACUTE), "aaaa\n" EACUTE EACUTE EACUTE EACUTE EACUTE EACUTE EACUTE "|", 2, true},
+        EditCase{"AccentedLettersInsideTheWordMoveToo", "aaaa x" EACUTE "x" EACUTE "x" EACUTE "|", wrapAt10Utf8,
+                 typeChars("x"), "aaaa\nx" EACUTE "x" EACUTE "x" EACUTE "x|", 2, true},
+        EditCase{"WideCharacterEndingAtMarginStays", "aaaa " HAN HAN "|", wrapAt10Utf8, typeChars(HAN),
+                 "aaaa " HAN HAN HAN "|", 1, false},
+        EditCase{"WideCharacterPastMarginWraps", "aaaa " HAN HAN HAN "|", wrapAt10Utf8, typeChars(HAN),
+                 "aaaa\n" HAN HAN HAN HAN "|", 2, true},
+        EditCase{"InvalidBytesBelongToTheWord", "aaaa \xE9\xE9\xE9\xE9\xE9\xE9|", wrapAt10Utf8, key(0xE9),
+                 "aaaa\n\xE9\xE9\xE9\xE9\xE9\xE9\xE9|", 2, true},
+        EditCase{"ReplaceModeOverAccentedLetters", "aaaa " EACUTE EACUTE EACUTE EACUTE EACUTE EACUTE "|" EACUTE "z",
+                 wrapAt10Utf8, typeChars(EACUTE, false),
+                 "aaaa\n" EACUTE EACUTE EACUTE EACUTE EACUTE EACUTE EACUTE "|z", 2, true},
+        // The same bytes in byte mode: one column each.
+        EditCase{"ByteModeCountsBytes", "aaaa " EACUTE EACUTE EACUTE "|", wrapAt10, type("x"),
+                 "aaaa\n" EACUTE EACUTE EACUTE "x|", 2, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+#undef EACUTE
+#undef HAN
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, Edits,

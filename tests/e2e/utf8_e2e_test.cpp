@@ -1,0 +1,60 @@
+// UTF-8 text in a real terminal: characters shown as themselves, the cursor
+// over whole characters, typed characters saved as their UTF-8 bytes, and a
+// byte that is no UTF-8 still shown and written back as it was.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "e2e/pty_session.h"
+
+namespace zu::e2e {
+namespace {
+
+std::string fileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void menu(PtySession& s, const std::string& items) {
+  s.send("\x1b");
+  ASSERT_TRUE(s.waitForRowContaining(0, "Adjust  Block")) << s.screenText();
+  s.send(items);
+}
+
+TEST(Utf8E2E, TypedCharactersShowAndAreSavedAsUtf8) {
+  const std::string dir = makeTempDir();
+  // A Latin-1 byte (0xE9) that is no UTF-8 stays a byte of its own.
+  std::ofstream(dir + "/u.txt", std::ios::binary) << "caf\xC3\xA9 \xE4\xB8\xAD\xE6\x96\x87 x\xE9y\r\n";
+  SessionOptions o;
+  o.directory = dir;
+  o.args = {"u.txt"};
+  PtySession s(o);
+  ASSERT_TRUE(s.waitForRowContaining(3, "caf\xC3\xA9 \xE4\xB8\xAD")) << s.screenText();
+  EXPECT_EQ(s.cell(3, 5).text, "\xE4\xB8\xAD");
+  EXPECT_EQ(s.cell(3, 7).text, "\xE6\x96\x87");
+  EXPECT_EQ(s.cell(3, 11).text, "\xCE\x98") << "0xE9 by its code page 437 glyph";
+
+  // Right over "caf", e acute, the blank and both wide characters, one key
+  // at a time (a burst of one held key drops the keys queued after it).
+  for (const char* col : {"COL=2 ", "COL=3 ", "COL=4 ", "COL=5 ", "COL=6 ", "COL=8 ", "COL=10 "}) {
+    s.send("\x1b[C");
+    ASSERT_TRUE(s.waitForRowContaining(2, col)) << s.screenText();
+  }
+  s.send("\xC3\xA9\xE2\x80\x94\xF0\x9F\x98\x80");  // e acute, an em dash, a wide emoji
+  ASSERT_TRUE(s.waitForRowContaining(2, "COL=14 ")) << s.screenText();  // the emoji is two columns wide
+  EXPECT_EQ(s.cell(3, 11).text, "\xF0\x9F\x98\x80");
+  EXPECT_EQ(s.cell(3, 15).text, "\xCE\x98");
+  menu(s, "FU");
+  ASSERT_TRUE(s.waitForRowContaining(1, "Editing file u.txt")) << s.screenText();
+  menu(s, "FQ");
+  ASSERT_EQ(s.waitExit(), 0);
+  EXPECT_EQ(fileText(dir + "/u.txt"),
+            "caf\xC3\xA9 \xE4\xB8\xAD\xE6\x96\x87\xC3\xA9\xE2\x80\x94\xF0\x9F\x98\x80 x\xE9y\r\n");
+}
+
+}  // namespace
+}  // namespace zu::e2e
