@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
@@ -53,6 +54,12 @@ struct SignalShared {
   int ttyFd = -1;
   int wakeWrite = -1;  // self-pipe: a signal wakes the key wait
   int wakeRead = -1;
+  // The key wait blocks in read() on a terminal descriptor of our own. A
+  // signal caught between the last look at the flags and the read makes the
+  // descriptor non-blocking, so that the read returns at once.
+  int readFd = -1;
+  volatile sig_atomic_t inKeyRead = 0;
+  volatile sig_atomic_t readUnblocked = 0;
   termios saved{};
   char reset[512] = {};  // written as it is to leave the screen
   size_t resetLength = 0;
@@ -122,6 +129,15 @@ void endByCrash(int sig) {
   raise(sig);
 }
 
+// From a signal handler: whichever way the key wait waits, it returns.
+void wakeKeyWait(const char* why) {
+  if (g_signal.wakeWrite >= 0) (void)!::write(g_signal.wakeWrite, why, 1);
+  if (g_signal.inKeyRead != 0 && g_signal.readUnblocked == 0) {
+    g_signal.readUnblocked = 1;
+    fcntl(g_signal.readFd, F_SETFL, O_NONBLOCK);
+  }
+}
+
 extern "C" void onEndingSignal(int sig, siginfo_t* info, void*) {
   int saved = errno;
   // A fault of the program (si_code > 0: made by the kernel for a bad
@@ -134,14 +150,14 @@ extern "C" void onEndingSignal(int sig, siginfo_t* info, void*) {
   // Sent from outside: the key wait saves the texts, gives the terminal back
   // and ends the program.
   g_signal.terminateSignal = sig;
-  if (g_signal.wakeWrite >= 0) (void)!::write(g_signal.wakeWrite, "t", 1);
+  wakeKeyWait("t");
   errno = saved;
 }
 
 extern "C" void onResizeSignal(int) {
   int saved = errno;
   g_signal.resized = 1;
-  if (g_signal.wakeWrite >= 0) (void)!::write(g_signal.wakeWrite, "w", 1);
+  wakeKeyWait("w");
   errno = saved;
 }
 
@@ -292,7 +308,7 @@ class TerminalHost final : public Host {
   uint32_t rowsWritten_ = ScreenWriter::kAllRows;  // rows of video memory written since the last show
 
   int inFd_ = STDIN_FILENO;
-  bool ownInFd_ = false;
+  bool ownInFd_ = false;  // our own open description: the key wait can block in read()
   bool active_ = false;
   bool utf8_ = false;
   ColourDepth depth_ = ColourDepth::None;
@@ -391,6 +407,18 @@ void TerminalHost::consoleSetup() {
 bool TerminalHost::startTerminal() {
   if (isatty(STDIN_FILENO)) {
     inFd_ = STDIN_FILENO;
+    // The same terminal opened again, so that its descriptor's flags are
+    // ours alone and not the shell's.
+    char name[256];
+    if (ttyname_r(STDIN_FILENO, name, sizeof name) == 0) {
+      int fd = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+      if (fd >= 0 && isatty(fd)) {
+        inFd_ = fd;
+        ownInFd_ = true;
+      } else if (fd >= 0) {
+        ::close(fd);
+      }
+    }
   } else {
     inFd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (inFd_ < 0) return false;
@@ -398,6 +426,7 @@ bool TerminalHost::startTerminal() {
   }
   if (tcgetattr(inFd_, &g_signal.saved) != 0) return false;
   g_signal.ttyFd = inFd_;
+  if (ownInFd_) g_signal.readFd = inFd_;
 
   int wake[2];
   if (g_signal.wakeRead < 0 && pipe2(wake, O_CLOEXEC | O_NONBLOCK) == 0) {
@@ -612,6 +641,34 @@ bool TerminalHost::waitForBytes(int timeoutMs) {
   for (;;) {
     handleSignals(woken);
     woken = false;
+    if (timeoutMs < 0 && ownInFd_) {
+      // Blocking in read() answers a key with one system call fewer than
+      // waiting in poll() first.
+      g_signal.inKeyRead = 1;
+      std::atomic_signal_fence(std::memory_order_seq_cst);
+      if (g_signal.terminateSignal != 0 || g_signal.resized != 0) {
+        g_signal.inKeyRead = 0;
+        continue;
+      }
+      uint8_t buffer[512];
+      ssize_t n = ::read(inFd_, buffer, sizeof buffer);
+      int error = errno;
+      g_signal.inKeyRead = 0;
+      std::atomic_signal_fence(std::memory_order_seq_cst);
+      if (g_signal.readUnblocked != 0) {
+        fcntl(inFd_, F_SETFL, 0);
+        g_signal.readUnblocked = 0;
+      }
+      if (n > 0) {
+        decoder_.feed(std::string_view(reinterpret_cast<const char*>(buffer), static_cast<size_t>(n)));
+        return true;
+      }
+      if (n < 0 && (error == EINTR || error == EAGAIN)) {
+        woken = true;
+        continue;
+      }
+      terminate(SIGHUP);  // the terminal is gone
+    }
     int wait = -1;
     if (timeoutMs >= 0) {
       int64_t left = deadline - nowMs();

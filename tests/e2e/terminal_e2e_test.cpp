@@ -1,13 +1,16 @@
 // The real program in a pseudo-terminal: the first screen, typing, scrolling,
 // keys as terminals send them, the display refusal, and the terminal given
 // back as it was found however the program ends.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "e2e/pty_session.h"
 #include "e2e/screen_grid.h"
@@ -189,6 +192,27 @@ TEST(Terminal, UnknownSequenceBeepsAndTypesNothing) {
   EXPECT_EQ(s.row(0), kTitle);
 }
 
+// The flags of every descriptor the program holds on its terminal.
+std::vector<int> terminalDescriptorFlags(pid_t pid) {
+  std::vector<int> flags;
+  std::string dir = "/proc/" + std::to_string(pid) + "/fd";
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::error_code ec;
+    std::string target = std::filesystem::read_symlink(entry.path(), ec).string();
+    if (ec || target.rfind("/dev/pts/", 0) != 0) continue;
+    std::ifstream info("/proc/" + std::to_string(pid) + "/fdinfo/" + entry.path().filename().string());
+    std::string key;
+    while (info >> key) {
+      if (key == "flags:") {
+        std::string octal;
+        info >> octal;
+        flags.push_back(std::stoi(octal, nullptr, 8));
+      }
+    }
+  }
+  return flags;
+}
+
 TEST(Terminal, ResizedTerminalIsDrawnAgain) {
   PtySession s(sampleSession());
   ASSERT_TRUE(s.waitForRow(3, "first line"));
@@ -206,6 +230,11 @@ second line|
   EXPECT_TRUE(s.waitForRow(3, "first line")) << s.screenText();
   s.send("z");
   EXPECT_TRUE(s.waitForRow(3, "zfirst line")) << s.screenText();
+  // The signal woke the key wait by making its read non-blocking; that is
+  // undone, or the wait would spin.
+  std::vector<int> flags = terminalDescriptorFlags(s.pid());
+  ASSERT_FALSE(flags.empty());
+  for (int f : flags) EXPECT_EQ(f & O_NONBLOCK, 0) << std::oct << f;
 }
 
 // A Linux text file: one line per LF on the screen, and after an edit and
