@@ -1188,7 +1188,12 @@ const std::string& ScreenWriter::update(const uint8_t* video, const uint32_t* ch
   State& s = state_;
   s.out.clear();
   newChars_ = chars != nullptr ? chars : kNoChars.data();
-  for (int r = 0; r < kScreenRows; ++r) newPlane_[static_cast<size_t>(r)] = chars != nullptr && rowHasChars(chars + r * kScreenCols);
+  // A row nobody wrote still has the characters shown: only written rows are scanned.
+  for (int r = 0; r < kScreenRows; ++r) {
+    const size_t i = static_cast<size_t>(r);
+    const bool written = fullRedraw_ || (rowsWritten & (1u << r)) != 0;
+    newPlane_[i] = chars != nullptr && (written ? rowHasChars(chars + r * kScreenCols) : shownPlane_[i]);
+  }
   if (fullRedraw_) {
     s.styleKnown = false;
     s.attribute = -1;
