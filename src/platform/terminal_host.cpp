@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -228,7 +229,13 @@ class TerminalHost final : public Host {
   uint8_t* video() override { return video_.data(); }
   uint32_t* videoChars() override { return chars_.data(); }
   void videoWritten(int firstRow, int rowCount) override;
-  void showScreen() override { show(); }
+  void showScreen() override {
+    show();
+    // The command goes on with long work: the terminal's end of the line
+    // (on a pseudo-terminal, a kernel worker on this processor) takes the
+    // screen first.
+    sched_yield();
+  }
   void setCursor(int column, int row) override { cursorColumn_ = column; cursorRow_ = row; }
   int cursorColumn() const override { return cursorColumn_; }
   int cursorRow() const override { return cursorRow_; }

@@ -3,6 +3,10 @@
 
 #include <wchar.h>
 
+#if defined(__SSE2__) && !defined(ZU_PORTABLE_CELLS)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -31,6 +35,62 @@ inline unsigned cellValue(const uint8_t* cell) { return cell[0] | (static_cast<u
 inline bool isBlankNormal(const uint8_t* cell) { return cellValue(cell) == 0x0720; }
 
 inline bool sameCell(const uint8_t* a, const uint8_t* b) { return cellValue(a) == cellValue(b); }
+
+// A set of a row's cells, bit k for column k.
+using CellMask = unsigned __int128;
+static_assert(kScreenCols <= 128);
+
+CellMask cellRange(int from, int to) {
+  if (to <= from) return 0;
+  const CellMask below = to >= 128 ? ~CellMask{0} : (CellMask{1} << to) - 1;
+  return below & ~((CellMask{1} << from) - 1);
+}
+
+// Inline: without the population-count instruction (not in the x86-64
+// baseline) std::popcount is a library call.
+inline int popCount64(uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555u;
+  x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+  return static_cast<int>((x * 0x0101010101010101u) >> 56);
+}
+
+int popCount(CellMask m) { return popCount64(static_cast<uint64_t>(m)) + popCount64(static_cast<uint64_t>(m >> 64)); }
+
+int lowestCell(CellMask m) {
+  const auto low = static_cast<uint64_t>(m);
+  return low != 0 ? std::countr_zero(low) : 64 + std::countr_zero(static_cast<uint64_t>(m >> 64));
+}
+
+// The cells of one row that differ from those of another.
+CellMask differentCells(const uint8_t* a, const uint8_t* b) {
+#if defined(__SSE2__) && !defined(ZU_PORTABLE_CELLS)
+  static_assert(kScreenCols == 80);
+  auto sixteen = [&](int k) {
+    const auto* p = reinterpret_cast<const __m128i*>(a + 2 * k);
+    const auto* q = reinterpret_cast<const __m128i*>(b + 2 * k);
+    __m128i low = _mm_cmpeq_epi16(_mm_loadu_si128(p), _mm_loadu_si128(q));
+    __m128i high = _mm_cmpeq_epi16(_mm_loadu_si128(p + 1), _mm_loadu_si128(q + 1));
+    return static_cast<uint64_t>(~static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(low, high))) & 0xFFFFu);
+  };
+  const uint64_t lo = sixteen(0) | sixteen(16) << 16 | sixteen(32) << 32 | sixteen(48) << 48;
+  return static_cast<CellMask>(lo) | static_cast<CellMask>(sixteen(64)) << 64;
+#else
+  CellMask m = 0;
+  for (int k = 0; k < kScreenCols; ++k) m |= static_cast<CellMask>(!sameCell(a + 2 * k, b + 2 * k)) << k;
+  return m;
+#endif
+}
+
+// A row of blank cells in the normal colours.
+constexpr std::array<uint8_t, kRowBytes> kBlankRow = [] {
+  std::array<uint8_t, kRowBytes> r{};
+  for (size_t i = 0; i < r.size(); i += 2) {
+    r[i] = ' ';
+    r[i + 1] = 0x07;
+  }
+  return r;
+}();
 
 // The first cell from c on (before limit) that differs between two rows.
 int skipEqualCells(const uint8_t* a, const uint8_t* b, int c, int limit) {
@@ -883,78 +943,42 @@ void ScreenWriter::updateRow(State& s, int row, const uint8_t* newRow) {
   // over; a move for three or more), and the clear of text left after the
   // last cell to show. Plans that cannot win are not built.
   int textEnd = std::max(first, caps_.el.empty() ? trailingBlanksFrom(newRow, columns) : t);
-  std::array<uint16_t, kScreenCols + 2 * kMaxShift> was;
-  std::array<uint16_t, kScreenCols> want;
-  for (int k = 0; k < kScreenCols; ++k) want[static_cast<size_t>(k)] = static_cast<uint16_t>(cellValue(newRow + 2 * k));
-  // The shown row with kMaxShift blanks either side: a shift is an offset into it.
-  constexpr uint16_t kBlank = 0x0720;
-  was.fill(kBlank);
-  for (int k = first; k < kScreenCols; ++k) {
-    was[static_cast<size_t>(k + kMaxShift)] = static_cast<uint16_t>(cellValue(shown + 2 * k));
-  }
-  std::array<uint8_t, kScreenCols> inText{};  // 1 in [first, textEnd)
-  for (int k = first; k < textEnd; ++k) inText[static_cast<size_t>(k)] = 1;
-  // The same as lanes of eight cells, to count a shift's matching cells.
-  using Lanes = uint16_t __attribute__((vector_size(16)));
-  constexpr int kLaneCount = kScreenCols / 8;
-  static_assert(kScreenCols % 8 == 0);
-  std::array<Lanes, kLaneCount> wantLanes, inTextLanes;
-  std::memcpy(wantLanes.data(), want.data(), sizeof wantLanes);
-  for (int i = 0; i < kLaneCount; ++i) {
-    for (int j = 0; j < 8; ++j) inTextLanes[static_cast<size_t>(i)][j] = inText[static_cast<size_t>(8 * i + j)];
-  }
-  auto matchesAt = [&](const uint16_t* w) {
-    Lanes sum{};
-    for (int i = 0; i < kLaneCount; ++i) {
-      Lanes x;
-      std::memcpy(&x, w + 8 * i, sizeof x);
-      sum += reinterpret_cast<Lanes>(x == wantLanes[static_cast<size_t>(i)]) & inTextLanes[static_cast<size_t>(i)];
-    }
-    int n = 0;
-    for (int j = 0; j < 8; ++j) n += sum[j];
-    return n;
-  };
+  // The shown row with kMaxShift blank cells either side: a shift is an offset into it.
+  std::array<uint8_t, 2 * (kScreenCols + 2 * kMaxShift)> was;
+  blankCells(was.data(), 0, kScreenCols + 2 * kMaxShift);
+  std::memcpy(was.data() + 2 * (kMaxShift + first), shown + 2 * first, static_cast<size_t>(2 * (kScreenCols - first)));
+  auto shifted = [&](int offset) { return was.data() + 2 * (kMaxShift + offset); };
+  // Bit k: cell k in [first, textEnd). A shift's different cells are a mask
+  // of the same form, and its runs come from shifts of the mask.
+  const CellMask inText = cellRange(first, textEnd);
+  const CellMask afterText = cellRange(textEnd, columns);
+  auto differentAt = [&](int offset) { return differentCells(shifted(offset), newRow) & inText; };
   // Where nothing may be counted: the bottom-right cell that is never drawn.
   bool lastCellSkipped = caps_.autoMargin && !caps_.eatNewlineGlitch && row == rows_ - 1;
-  auto bound = [&](int offset) {
-    // offset > 0: the shown cell `offset` places right of c lands on c (delete).
-    const uint16_t* w = was.data() + kMaxShift + offset;
-    std::array<uint8_t, kScreenCols + 4> d{};
-    for (int k = 0; k < kScreenCols; ++k) d[static_cast<size_t>(k)] = static_cast<uint8_t>((w[k] != want[static_cast<size_t>(k)]) & inText[static_cast<size_t>(k)]);
-    int firstDiff = first;
-    while (firstDiff < textEnd && d[static_cast<size_t>(firstDiff)] == 0) ++firstDiff;
-    if (firstDiff >= textEnd) return 0;
-    int differ = 0, gaps = 0, longGaps = 0;
-    for (int k = 0; k < kScreenCols; ++k) {
-      unsigned here = d[static_cast<size_t>(k)], n1 = d[static_cast<size_t>(k) + 1];
-      unsigned n2 = d[static_cast<size_t>(k) + 2], n3 = d[static_cast<size_t>(k) + 3];
-      differ += static_cast<int>(here);
-      gaps += static_cast<int>(here & (n1 ^ 1u));
-      longGaps += static_cast<int>(here & (n1 ^ 1u) & (n2 ^ 1u) & (n3 ^ 1u));
-    }
+  auto bound = [&](CellMask d) {
+    // d: the cells still different after the shift.
+    if (d == 0) return 0;
+    const CellMask runEnds = d & ~(d >> 1);
+    const int differ = popCount(d);
     // The run after the last different cell is no gap. Two equal cells
     // between different ones may be rewritten; more need a move.
-    int lastDiff = textEnd - 1;
-    while (d[static_cast<size_t>(lastDiff)] == 0) --lastDiff;
-    size_t after = static_cast<size_t>(lastDiff) + 1;
-    --gaps;
-    if (d[after] == 0 && d[after + 1] == 0 && d[after + 2] == 0) --longGaps;
-    int lead = firstDiff - first;
+    const int gaps = popCount(runEnds) - 1;
+    const int longGaps = popCount(runEnds & ~(d >> 2) & ~(d >> 3)) - 1;
+    int lead = lowestCell(d) - first;
     int leading = lead >= 3 ? minForward_ : std::min(lead, minForward_);
     int cost = differ + gaps + longGaps * (minForward_ - 1) + leading;
     return lastCellSkipped ? cost - 1 - minForward_ : cost;
   };
   auto cannotWin = [&](const std::string& shift, int offset) {
     // First the different cells alone, then their runs.
-    const uint16_t* w = was.data() + kMaxShift + offset;
-    size_t differ = static_cast<size_t>(textEnd - first - matchesAt(w));
+    const CellMask d = differentAt(offset);
+    size_t differ = static_cast<size_t>(popCount(d));
     if (lead.out.size() + shift.size() + differ >= best.out.size() + (lastCellSkipped ? 1 : 0)) return true;
-    int cells = std::max(0, bound(offset));
+    int cells = std::max(0, bound(d));
     size_t cost = lead.out.size() + shift.size() + static_cast<size_t>(cells);
     if (cost >= best.out.size()) return true;
     // Text left after the last one to show is cleared, or overwritten.
-    int left = 0;
-    for (int k = textEnd; k < columns; ++k) left += w[k] != kBlank;
+    const int left = popCount(differentCells(shifted(offset), kBlankRow.data()) & afterText);
     if (left > 0) cost += caps_.el.empty() ? static_cast<size_t>(left) : caps_.el.size();
     return cost >= best.out.size();
   };
