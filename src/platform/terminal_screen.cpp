@@ -892,10 +892,15 @@ void ScreenWriter::updateRow(State& s, int row, const uint8_t* newRow) {
     cleared = best;
     std::array<uint8_t, kRowBytes> clearedRow = bestRow;
     int c2 = c;
-    cells(best, bestRow.data(), newRow, row, c, columns, columns);
     cells(cleared, clearedRow.data(), newRow, row, c2, t, t);
     clearRest(cleared, clearedRow.data(), row, t);
-    if (cleared.out.size() < best.out.size()) {
+    // Without the clear every cell still different costs a byte at least
+    // (the bottom-right one perhaps none): often that alone loses.
+    int atLeast = popCount(differentCells(bestRow.data(), newRow) & cellRange(c, columns));
+    if (row == rows_ - 1) --atLeast;
+    const bool mayWin = best.out.size() + static_cast<size_t>(std::max(0, atLeast)) <= cleared.out.size();
+    if (mayWin) cells(best, bestRow.data(), newRow, row, c, columns, columns);
+    if (!mayWin || cleared.out.size() < best.out.size()) {
       std::swap(best, cleared);
       bestRow = clearedRow;
     }
