@@ -204,6 +204,7 @@ TerminalCaps capsFromTerminfo() {
   c.il1 = capability("il1");
   c.dl1 = capability("dl1");
   c.el = capability("el");
+  c.ed = capability("ed");
   c.ind = capability("ind");
   c.ri = capability("ri");
   c.clear = capability("clear");

@@ -208,6 +208,7 @@ TerminalCaps TerminalCaps::ansi() {
   c.il1 = "\x1b[L";
   c.dl1 = "\x1b[M";
   c.el = "\x1b[K";
+  c.ed = "\x1b[J";
   c.ind = "\n";
   c.ri = "\x1bM";
   c.clear = "\x1b[H\x1b[2J";
@@ -1212,6 +1213,33 @@ void ScreenWriter::clearScreen(State& s) {
   shownPlane_.fill(false);
 }
 
+// The first of the window's rows from which every row to the bottom is to
+// be blank, when two or more of them are not blank yet: one clear to the end
+// of the screen does for them all. Else `rows`.
+int ScreenWriter::blankTail(const Target& target, int rows) const {
+  if (caps_.ed.empty() || rows < rows_ || columns_ < kScreenCols) return rows;
+  int first = rows;
+  while (first > kWindowTop && !newPlane_[static_cast<size_t>(first - 1)] &&
+         trailingBlanksFrom(target.row[static_cast<size_t>(first - 1)], kScreenCols) == 0) {
+    --first;
+  }
+  while (first < rows && !target.changed[static_cast<size_t>(first)]) ++first;
+  int changed = 0;
+  for (int r = first; r < rows; ++r) changed += target.changed[static_cast<size_t>(r)];
+  return changed >= 2 ? first : rows;
+}
+
+void ScreenWriter::clearTail(State& s, int from, int rows) {
+  moveTo(s, from, 0);
+  setStyle(s, CellStyle{});
+  s.out += caps_.ed;
+  for (int r = from; r < rows; ++r) {
+    blankCells(shown_.data() + r * kRowBytes, 0, kScreenCols);
+    std::fill_n(shownChars_.data() + r * kScreenCols, kScreenCols, 0u);
+    shownPlane_[static_cast<size_t>(r)] = false;
+  }
+}
+
 const std::string& ScreenWriter::update(const uint8_t* video, const uint32_t* chars, int cursorRow, int cursorColumn,
                                        uint32_t rowsWritten) {
   State& s = state_;
@@ -1265,8 +1293,13 @@ const std::string& ScreenWriter::update(const uint8_t* video, const uint32_t* ch
   // whichever order needs fewer cursor moves and attribute changes. With
   // changes on one side only, both orders are the same.
   bool bothOrders = rows > kWindowTop && changed(0, kWindowTop) && changed(kWindowTop, rows);
+  const int tail = blankTail(target, rows);
   if (!bothOrders) {
     for (int r = 0; r < rows; ++r) {
+      if (r == tail) {
+        clearTail(s, tail, rows);
+        break;
+      }
       if (target.changed[static_cast<size_t>(r)]) updateRow(s, r, wanted(r));
     }
     moveTo(s, row, column);
@@ -1281,6 +1314,12 @@ const std::string& ScreenWriter::update(const uint8_t* video, const uint32_t* ch
     memo.valid = false;
     touched[static_cast<size_t>(r)] = target.changed[static_cast<size_t>(r)];
     if (touched[static_cast<size_t>(r)]) saveRow(r, memo.original, memo.originalChars, memo.originalPlane);
+  }
+  for (int r = 0; r < rows; ++r) {
+    if (r == tail) {
+      clearTail(s, tail, rows);
+      break;
+    }
     cachedRow(s, r, wanted(r), true);
   }
   moveTo(s, row, column);
@@ -1291,7 +1330,13 @@ const std::string& ScreenWriter::update(const uint8_t* video, const uint32_t* ch
     const RowResult& memo = rowResults_[static_cast<size_t>(r)];
     if (touched[static_cast<size_t>(r)]) restoreRow(r, memo.original, memo.originalChars, memo.originalPlane);
   }
-  for (int r = kWindowTop; r < rows; ++r) cachedRow(s, r, wanted(r), false);
+  for (int r = kWindowTop; r < rows; ++r) {
+    if (r == tail) {
+      clearTail(s, tail, rows);
+      break;
+    }
+    cachedRow(s, r, wanted(r), false);
+  }
   for (int r = 0; r < kWindowTop; ++r) cachedRow(s, r, wanted(r), false);
   moveTo(s, row, column);
   if (topDown.out.size() <= s.out.size()) {

@@ -26,7 +26,7 @@ struct TerminalCaps {
   TerminalProgram ich, dch, il, dl;              // n cells / lines
   TerminalProgram csr;                           // top, bottom row
   TerminalProgram setaf, setab;                  // curses colour numbers
-  std::string ich1, dch1, il1, dl1, el, ind, ri, clear;
+  std::string ich1, dch1, il1, dl1, el, ed, ind, ri, clear;
   std::string sgr0, rev, bold;
   bool autoMargin = true;
   bool eatNewlineGlitch = true;
@@ -158,6 +158,8 @@ class ScreenWriter {
   void scrollRegion(State& s, Target& target);
   bool shiftRows(State& s, int top, int bottom, int k);
   void clearScreen(State& s);
+  int blankTail(const Target& target, int rows) const;
+  void clearTail(State& s, int from, int rows);
   const CellStyle& styleOf(uint8_t attribute) const { return styles_[attribute & 0x7F]; }
 
   TerminalCaps caps_;

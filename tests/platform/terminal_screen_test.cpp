@@ -154,7 +154,16 @@ class AnsiTerminal {
       case 'L': if (row >= top && row <= bottom) scrollDown(row, bottom, n); col = 0; break;
       case 'M': if (row >= top && row <= bottom) scrollUp(row, bottom, n); col = 0; break;
       case 'K': for (int c = col; c < cols; ++c) at(row, c) = Cell{}; break;
-      case 'J': for (auto& c : cells) c = Cell{}; break;
+      case 'J':
+        if (arg(0, 0) == 2) {
+          for (auto& c : cells) c = Cell{};
+        } else {  // from the cursor to the end of the screen
+          for (int c = col; c < cols; ++c) at(row, c) = Cell{};
+          for (int r = row + 1; r < rows; ++r) {
+            for (int c = 0; c < cols; ++c) at(r, c) = Cell{};
+          }
+        }
+        break;
       case 'r': top = arg(0, 1) - 1; bottom = arg(1, rows) - 1; row = col = 0; break;
       case 'm':
         for (size_t k = 0; k < p.size(); ++k) {
@@ -381,6 +390,41 @@ TEST(ScreenWriter, BottomRightCellWithoutDelayedWrap) {
   s.put(24, 79, "W");
   s.show(3, 0);
   EXPECT_TRUE(s.terminalShowsVideo(3, 0));
+}
+
+size_t countOf(const std::string& out, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = out.find(part); at != std::string::npos; at = out.find(part, at + 1)) ++n;
+  return n;
+}
+
+// The end of the text in the window: the rows below its last line go in one
+// clear to the end of the screen, whether the status line changes too (both
+// row orders are tried) or not, and characters of their own there go with them.
+TEST(ScreenWriter, BlankRowsAtTheBottomGoInOneClear) {
+  struct Case { const char* name; bool statusChanges; bool wideInTail; int lastLine; };
+  const Case cases[] = {
+      {"window and status", true, false, 8},
+      {"window only", false, false, 8},
+      {"wide characters below", true, true, 8},
+      {"only the last row", false, false, 23},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Screen s;
+    editorScreen(s, 1);
+    if (c.wideInTail) {
+      s.chars[20 * 80 + 4] = kCellCodePoint | 0x4E2D;  // a wide character
+      s.chars[20 * 80 + 5] = kCellWideTail;
+    }
+    s.show(5, 0);
+    for (int r = c.lastLine + 1; r < 25; ++r) s.line(r, "");
+    if (c.statusChanges) s.put(2, 28, "LINE=90", 0x70);
+    std::string out = s.show(5, 0);
+    EXPECT_EQ(countOf(out, "\x1b[J"), c.lastLine < 23 ? 1u : 0u) << out;
+    EXPECT_EQ(countOf(out, "\x1b[K"), c.lastLine < 23 ? 0u : 1u) << out;
+    EXPECT_TRUE(s.terminalShowsVideo(5, 0));
+  }
 }
 
 TEST(ScreenWriter, RandomEditsAlwaysShowVideoMemory) {
