@@ -130,7 +130,7 @@ void runCommand(Editor& ed, uint16_t state, uint16_t code) {
     case CommandCode::ScrollUp: scrollTextUp(ed); break;
     case CommandCode::LineStart: if (state & kShiftMask) toLineStart(ed); break;
     case CommandCode::LineEnd: if (state & kShiftMask) toLineEnd(ed); break;
-    case CommandCode::TextStart: toTextStart(ed); break;
+    case CommandCode::TextStart: homeKey(ed); break;
     case CommandCode::TextEnd: endKey(ed); break;
     case CommandCode::PageDown: pageDown(ed); break;
     case CommandCode::PageUp: pageUp(ed); break;

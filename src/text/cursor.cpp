@@ -254,6 +254,18 @@ bool lineEndsAfterGap(Editor& ed, int32_t count) {
   return found >= count;
 }
 
+// True when the text before the gap holds `count` line ends: then the lines
+// a window at the start of the text shows all lie before the gap.
+bool lineEndsBeforeGap(Editor& ed, int32_t count) {
+  const uint8_t* m = ed.memory.data();
+  const uint32_t high = ed.text.gapStart.at;
+  int32_t found = 0;
+  for (uint32_t p = ed.text.textBase.at + 2; found < count && p < high; ++p) {
+    if (m[p] == kLF && m[p - 1] == kCR) ++found;
+  }
+  return found >= count;
+}
+
 }  // namespace
 
 void endKey(Editor& ed) {
@@ -296,6 +308,34 @@ void endKey(Editor& ed) {
   hugeMove(ed, t.gapEnd, t.gapStart, rest);
   t.gapStart += rest;
   t.gapEnd += rest;
+}
+
+void homeKey(Editor& ed) {
+  GapBuffer& t = ed.text;
+  FileBufferState& a = ed.active;
+  const int32_t before = (t.gapStart - t.textBase) - 1;
+  if (before <= kShowBeforeMoving || !lineEndsBeforeGap(ed, ed.windows.windowHeight + 1)) {
+    toTextStart(ed);
+    return;
+  }
+  // As endKey: the window is drawn through a view of the text with an empty
+  // gap at its start (every byte that drawing reads lies before the real
+  // gap), shown, and then the text is carried across.
+  const HugePtr gapStart = t.gapStart;
+  const HugePtr gapEnd = t.gapEnd;
+  t.gapStart = t.textBase + 1;
+  t.gapEnd = t.textBase + 1;
+  a.lineNumber = 1;
+  a.cursorRow = 0;
+  t.cursorColumn = 0;
+  ed.render.windowRedraw = true;
+  screenUpdate(ed);
+  ed.render.windowRedraw = false;
+  t.gapStart = gapStart;
+  t.gapEnd = gapEnd;
+  drawPositionFields(ed);
+  ed.host.showScreen();
+  toTextStart(ed);
 }
 
 void scrollTextUp(Editor& ed) {

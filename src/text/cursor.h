@@ -25,6 +25,8 @@ CommandResult toTextEnd(Editor& ed);   // Done, for Jump End
 // The End key: toTextEnd, but on a long text the end is drawn and shown
 // before the text is carried across the gap.
 void endKey(Editor& ed);
+// The Home key: toTextStart, with the start drawn and shown first in the same way.
+void homeKey(Editor& ed);
 void scrollTextUp(Editor& ed);
 void scrollTextDown(Editor& ed);
 void goToColumn(Editor& ed, int32_t column);  // cursor must be at a line start

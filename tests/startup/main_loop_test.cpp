@@ -168,6 +168,44 @@ TEST(MainLoop, EndShowsTheEndOfALongTextBeforeMovingIt) {
   }
 }
 
+// Home from far into a long text the same way, where the window's lines all
+// lie before the gap.
+TEST(MainLoop, HomeShowsTheStartOfALongTextBeforeMovingIt) {
+  const std::string longFirst = std::string(30000, 'x') + "\r\n" + std::string(30000, 'y') + "\r\n" +
+                                std::string(30000, 'z') + "\r\n" + numberedLines(100);
+  struct Case {
+    const char* what;
+    std::string file;
+    std::vector<Key> before;
+    int shown;  // screens shown before the key wait
+    std::string row3;
+  };
+  const Case kCases[] = {
+      {"from the end", numberedLines(8000), {key::End}, 1, "line 1"},
+      {"short of lines before the gap", longFirst, std::vector<Key>(3, key::Down), 0, std::string(80, 'x')},
+      {"a short way back", numberedLines(5000), {key::End}, 0, "line 1"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Scenario s;
+    s.writeFile("big.txt", c.file);
+    for (Key k : c.before) s.press(k);
+    s.run({"big.txt"});
+    s.host.screensShown = 0;
+    s.press(key::Home);
+    s.resume();
+    EXPECT_EQ(s.host.screensShown, c.shown);
+    if (c.shown > 0) {
+      EXPECT_EQ(std::memcmp(s.host.shownVideo, s.host.video(), kVideoBytes), 0);
+    }
+    EXPECT_EQ(s.cells(2, 28, 37), "LINE=1    ");
+    EXPECT_EQ(s.cells(2, 17, 22), "COL=1 ");
+    EXPECT_EQ(trimmed(s, 3), c.row3);
+    EXPECT_EQ(s.host.cursorRow(), 3);
+    EXPECT_EQ(s.cursorIndex(), 0);
+  }
+}
+
 TEST(MainLoop, ShiftUpScrollsUntilTheLastLineIsAtTheTop) {
   Scenario s;
   s.writeFile("five.txt", "a\r\nb\r\nc\r\nd\r\ne");
