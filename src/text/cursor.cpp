@@ -266,6 +266,22 @@ bool lineEndsBeforeGap(Editor& ed, int32_t count) {
   return found >= count;
 }
 
+// Draws the whole window as if the gap were empty and at `at` (the cursor's
+// place once the text has moved), then puts the real gap back.
+void drawThroughEmptyGap(Editor& ed, HugePtr at) {
+  GapBuffer& t = ed.text;
+  const HugePtr gapStart = t.gapStart;
+  const HugePtr gapEnd = t.gapEnd;
+  t.gapStart = at;
+  t.gapEnd = at;
+  computeColumn(ed);
+  ed.render.windowRedraw = true;
+  screenUpdate(ed);
+  ed.render.windowRedraw = false;
+  t.gapStart = gapStart;
+  t.gapEnd = gapEnd;
+}
+
 }  // namespace
 
 void endKey(Editor& ed) {
@@ -289,18 +305,9 @@ void endKey(Editor& ed) {
   // the text is carried across.
   showWait(ed);
   clearRow(ed, kMessageRow);
-  const HugePtr gapStart = t.gapStart;
-  const HugePtr gapEnd = t.gapEnd;
-  t.gapStart = t.textEnd;
-  t.gapEnd = t.textEnd;
   a.lineNumber = lineNumber;
   a.cursorRow = cursorRow;
-  computeColumn(ed);
-  ed.render.windowRedraw = true;
-  screenUpdate(ed);
-  ed.render.windowRedraw = false;
-  t.gapStart = gapStart;
-  t.gapEnd = gapEnd;
+  drawThroughEmptyGap(ed, t.textEnd);
   drawTitleLine(ed);
   drawFileLine(ed);
   drawPositionFields(ed);
@@ -321,18 +328,9 @@ void homeKey(Editor& ed) {
   // As endKey: the window is drawn through a view of the text with an empty
   // gap at its start (every byte that drawing reads lies before the real
   // gap), shown, and then the text is carried across.
-  const HugePtr gapStart = t.gapStart;
-  const HugePtr gapEnd = t.gapEnd;
-  t.gapStart = t.textBase + 1;
-  t.gapEnd = t.textBase + 1;
   a.lineNumber = 1;
   a.cursorRow = 0;
-  t.cursorColumn = 0;
-  ed.render.windowRedraw = true;
-  screenUpdate(ed);
-  ed.render.windowRedraw = false;
-  t.gapStart = gapStart;
-  t.gapEnd = gapEnd;
+  drawThroughEmptyGap(ed, t.textBase + 1);
   drawPositionFields(ed);
   ed.host.showScreen();
   toTextStart(ed);
