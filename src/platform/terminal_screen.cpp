@@ -721,12 +721,7 @@ void ScreenWriter::planeRow(State& s, int row, const uint8_t* newRow, const uint
       }
     }
   }
-  s.out += best.out;
-  s.row = best.row;
-  s.column = best.column;
-  s.styleKnown = best.styleKnown;
-  s.style = best.style;
-  s.attribute = best.attribute;
+  s.follow(best);
   std::memcpy(shown, bestRow.data(), kRowBytes);
   std::memcpy(shownChars, bestChars.data(), sizeof bestChars);
   shownPlane_[static_cast<size_t>(row)] = newPlane_[static_cast<size_t>(row)];
@@ -861,12 +856,7 @@ void ScreenWriter::updateRow(State& s, int row, const uint8_t* newRow) {
   // Each plan is built from the row's start in an output of its own.
   const State start = startOf(s);
   auto finish = [&](State& best, const uint8_t* bestRow) {
-    s.out += best.out;
-    s.row = best.row;
-    s.column = best.column;
-    s.styleKnown = best.styleKnown;
-    s.style = best.style;
-    s.attribute = best.attribute;
+    s.follow(best);
     std::memcpy(shown, bestRow, kRowBytes);
   };
 

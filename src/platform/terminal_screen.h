@@ -79,6 +79,15 @@ class ScreenWriter {
     bool styleKnown = false;
     CellStyle style;
     int attribute = -1;  // an attribute known to give `style`, -1 none
+    // Goes on as `plan` went on from here: its output and where it left the terminal.
+    void follow(const State& plan) {
+      out += plan.out;
+      row = plan.row;
+      column = plan.column;
+      styleKnown = plan.styleKnown;
+      style = plan.style;
+      attribute = plan.attribute;
+    }
   };
   // A short control sequence, formatted without allocating.
   struct Seq {

@@ -10,18 +10,12 @@
 #include <string>
 
 #include "e2e/pty_session.h"
+#include "e2e/session_steps.h"
 
 namespace zu::e2e {
 namespace {
 
 constexpr const char* kTitle = "            ZU - Program Text Editor                                      V1.05 ";
-
-std::string fileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 // A directory with a.txt and, in bin/, a stand-in lpr that appends "<job>"
 // and its input to `jobs`; with `refuse` it also writes to its standard

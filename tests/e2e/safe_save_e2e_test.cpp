@@ -12,16 +12,10 @@
 #include <string>
 
 #include "e2e/pty_session.h"
+#include "e2e/session_steps.h"
 
 namespace zu::e2e {
 namespace {
-
-std::string fileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 void expectTerminalGivenBack(const PtySession& s) {
   EXPECT_TRUE(sameModes(s.modes(), s.modesBefore())) << "terminal modes differ from those found";

@@ -8,23 +8,10 @@
 #include <string>
 
 #include "e2e/pty_session.h"
+#include "e2e/session_steps.h"
 
 namespace zu::e2e {
 namespace {
-
-std::string fileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-// Escape alone (a byte right after it would make an Alt key), then the items.
-void menu(PtySession& s, const std::string& items) {
-  s.send("\x1b");
-  ASSERT_TRUE(s.waitForRowContaining(0, "Adjust  Block")) << s.screenText();
-  s.send(items);
-}
 
 TEST(ShellE2E, CommandsRunAndTheEditorComesBackAsItWas) {
   const std::string dir = makeTempDir();
@@ -37,7 +24,7 @@ TEST(ShellE2E, CommandsRunAndTheEditorComesBackAsItWas) {
   ASSERT_TRUE(s.waitForRow(3, "first line"));
   const termios editorModes = s.modes();
   s.send("new ");
-  menu(s, "FC");
+  menuItems(s, "FC");
   ASSERT_TRUE(s.waitForRowContaining(0, "Type exit to return to editor.")) << s.screenText();
   EXPECT_EQ(s.row(1).find_first_not_of(' '), std::string::npos) << "one blank line after the hint";
   EXPECT_FALSE(s.altScreen());
@@ -52,9 +39,9 @@ TEST(ShellE2E, CommandsRunAndTheEditorComesBackAsItWas) {
   EXPECT_EQ(fileText(dir + "/where.txt"), "/\n");
 
   // Update writes in the directory the editor was in, not the shell's.
-  menu(s, "FU");
+  menuItems(s, "FU");
   ASSERT_TRUE(s.waitForRowContaining(1, "Editing file a.txt"));
-  menu(s, "FQ");
+  menuItems(s, "FQ");
   ASSERT_EQ(s.waitExit(), 0);
   EXPECT_EQ(fileText(dir + "/a.txt").substr(0, 14), "new first line");
   EXPECT_EQ(fileText(dir + "/a.BAK"), "first line\r\nsecond line\r\n");
@@ -70,11 +57,11 @@ TEST(ShellE2E, AProgramThatCannotStartLeavesTheEditorAsItWas) {
   o.env = {"COMSPEC=/no/such/shell"};
   PtySession s(o);
   ASSERT_TRUE(s.waitForRow(3, "text"));
-  menu(s, "FC");
+  menuItems(s, "FC");
   ASSERT_TRUE(s.waitForRowContaining(1, "Error shelling to command processor.")) << s.screenText();
   EXPECT_EQ(s.row(3).substr(0, 4), "text");
   EXPECT_TRUE(s.altScreen());
-  menu(s, "FQ");
+  menuItems(s, "FQ");
   ASSERT_EQ(s.waitExit(), 0);
   EXPECT_TRUE(sameModes(s.modes(), s.modesBefore()));
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "e2e/pty_session.h"
+#include "e2e/session_steps.h"
 #include "e2e/screen_grid.h"
 
 namespace zu::e2e {
@@ -31,13 +32,6 @@ SessionOptions sampleSession(const std::string& term = "xterm-256color") {
   o.args = {"a.txt"};
   o.term = term;
   return o;
-}
-
-std::string fileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
 }
 
 bool rawModeOn(const termios& t) {

@@ -8,22 +8,10 @@
 #include <string>
 
 #include "e2e/pty_session.h"
+#include "e2e/session_steps.h"
 
 namespace zu::e2e {
 namespace {
-
-std::string fileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void menu(PtySession& s, const std::string& items) {
-  s.send("\x1b");
-  ASSERT_TRUE(s.waitForRowContaining(0, "Adjust  Block")) << s.screenText();
-  s.send(items);
-}
 
 TEST(Utf8E2E, TypedCharactersShowAndAreSavedAsUtf8) {
   const std::string dir = makeTempDir();
@@ -48,9 +36,9 @@ TEST(Utf8E2E, TypedCharactersShowAndAreSavedAsUtf8) {
   ASSERT_TRUE(s.waitForRowContaining(2, "COL=14 ")) << s.screenText();  // the emoji is two columns wide
   EXPECT_EQ(s.cell(3, 11).text, "\xF0\x9F\x98\x80");
   EXPECT_EQ(s.cell(3, 15).text, "\xCE\x98");
-  menu(s, "FU");
+  menuItems(s, "FU");
   ASSERT_TRUE(s.waitForRowContaining(1, "Editing file u.txt")) << s.screenText();
-  menu(s, "FQ");
+  menuItems(s, "FQ");
   ASSERT_EQ(s.waitExit(), 0);
   EXPECT_EQ(fileText(dir + "/u.txt"),
             "caf\xC3\xA9 \xE4\xB8\xAD\xE6\x96\x87\xC3\xA9\xE2\x80\x94\xF0\x9F\x98\x80 x\xE9y\r\n");
