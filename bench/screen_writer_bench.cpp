@@ -7,7 +7,10 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/terminal_screen.h"
 
@@ -111,6 +114,69 @@ void WriterScrollOneRow(benchmark::State& state) {
   alternate(state, editorScreen(1, utf8), editorScreen(2, utf8));
 }
 
+// Source lines of 39 characters, each tagged with its number at the end, as
+// the side-by-side comparison with other editors types them.
+std::vector<std::string> taggedSource(int lines) {
+  uint32_t seed = 12345;
+  auto rnd = [&](uint32_t m) {
+    seed = (seed * 1103515245u + 12345u) & 0x7FFFFFFFu;
+    return (seed >> 8) % m;
+  };
+  const char* names[] = {"count", "total", "index", "value", "limit", "width", "delta", "accum"};
+  const char* ops[] = {"+", "-", "*", "^", "|", "&"};
+  std::vector<std::string> out;
+  char text[64];
+  for (int fn = 0; static_cast<int>(out.size()) < lines; ++fn) {
+    std::vector<std::string> block;
+    std::snprintf(text, sizeof text, "int func%04d(int a, int b)", fn % 10000);
+    block.push_back(text);
+    block.push_back("{");
+    for (int i = 0; i < 8; ++i) {
+      const char* a = names[rnd(8)];
+      const char* op1 = ops[rnd(6)];
+      const char* b = names[rnd(8)];
+      const char* op2 = ops[rnd(6)];
+      unsigned n = rnd(1000);
+      std::snprintf(text, sizeof text, "    %s %s= %s %s %u;", a, op1, b, op2, n);
+      block.push_back(text);
+    }
+    block.push_back("    return a + b;");
+    block.push_back("}");
+    for (std::string& line : block) {
+      if (static_cast<int>(out.size()) >= lines) break;
+      std::snprintf(text, sizeof text, "/* %05d */", static_cast<int>(out.size()) + 1);
+      line.append(39 - line.size() - std::strlen(text), ' ');
+      out.push_back(line + text);
+    }
+  }
+  return out;
+}
+
+// The editor's screen over those lines, `first` (from 1) at the window's top.
+Screen taggedScreen(const std::vector<std::string>& source, int first, int cursorLine) {
+  Screen v = editorScreen(1, false);
+  put(v, 1, 0, "Editing file big.txt", 0x07);
+  put(v, 2, 28, "LINE=" + std::to_string(cursorLine) + "      ", 0x70);
+  for (int r = 3; r < zu::kScreenRows; ++r) {
+    put(v, r, 0, std::string(zu::kScreenCols, ' '), 0x07);
+    size_t i = static_cast<size_t>(first + r - 4);
+    if (i < source.size()) put(v, r, 0, source[i], 0x07);
+  }
+  return v;
+}
+
+// Page down over those lines: the window's last rows move to its top, the rest is new.
+void WriterPageDownTagged(benchmark::State& state) {
+  const auto source = taggedSource(23800);
+  alternate(state, taggedScreen(source, 2, 23), taggedScreen(source, 19, 40));
+}
+
+// The end of that text from near its start: every window row changes, in places only.
+void WriterEndOfTaggedText(benchmark::State& state) {
+  const auto source = taggedSource(23800);
+  alternate(state, taggedScreen(source, 2, 23), taggedScreen(source, 23779, 23800));
+}
+
 // Start-up: the writer made from the terminal's capabilities.
 void WriterSetUp(benchmark::State& state) {
   const TerminalCaps caps = TerminalCaps::ansi();
@@ -125,5 +191,7 @@ BENCHMARK(WriterWholeWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WriterOneCell)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WriterTypedCharacter)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WriterScrollOneRow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WriterPageDownTagged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WriterEndOfTaggedText)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

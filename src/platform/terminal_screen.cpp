@@ -22,11 +22,25 @@ constexpr int kWindowBottom = 24;
 constexpr int kRowBytes = kScreenCols * 2;
 
 // Cells that look the same compare equal: NUL shows as a blank, blink is ignored.
-inline void normalise(const uint8_t* in, uint8_t* out, int cells) {
-  for (int i = 0; i < cells; ++i) {
+inline void normaliseRow(const uint8_t* in, uint8_t* out) {
+#if defined(__SSE2__) && !defined(ZU_PORTABLE_CELLS)
+  static_assert(kRowBytes % 16 == 0);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i characterBytes = _mm_set1_epi16(0x00FF);
+  const __m128i blank = _mm_set1_epi16(0x0020);
+  const __m128i withoutBlink = _mm_set1_epi16(0x7FFF);
+  for (int i = 0; i < kRowBytes; i += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+    const __m128i nul = _mm_and_si128(_mm_cmpeq_epi8(v, zero), characterBytes);
+    v = _mm_or_si128(_mm_and_si128(v, withoutBlink), _mm_and_si128(nul, blank));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
+  }
+#else
+  for (int i = 0; i < kScreenCols; ++i) {
     out[2 * i] = in[2 * i] == 0 ? 0x20 : in[2 * i];
     out[2 * i + 1] = in[2 * i + 1] & 0x7F;
   }
+#endif
 }
 
 // One compare per cell, no branch between its two bytes.
@@ -40,7 +54,7 @@ inline bool sameCell(const uint8_t* a, const uint8_t* b) { return cellValue(a) =
 using CellMask = unsigned __int128;
 static_assert(kScreenCols <= 128);
 
-CellMask cellRange(int from, int to) {
+[[gnu::always_inline]] inline CellMask cellRange(int from, int to) {
   if (to <= from) return 0;
   const CellMask below = to >= 128 ? ~CellMask{0} : (CellMask{1} << to) - 1;
   return below & ~((CellMask{1} << from) - 1);
@@ -48,22 +62,26 @@ CellMask cellRange(int from, int to) {
 
 // Inline: without the population-count instruction (not in the x86-64
 // baseline) std::popcount is a library call.
-inline int popCount64(uint64_t x) {
+[[gnu::always_inline]] inline int popCount64(uint64_t x) {
+#ifdef __POPCNT__
+  return __builtin_popcountll(x);
+#else
   x -= (x >> 1) & 0x5555555555555555u;
   x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
   x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
   return static_cast<int>((x * 0x0101010101010101u) >> 56);
+#endif
 }
 
-int popCount(CellMask m) { return popCount64(static_cast<uint64_t>(m)) + popCount64(static_cast<uint64_t>(m >> 64)); }
+[[gnu::always_inline]] inline int popCount(CellMask m) { return popCount64(static_cast<uint64_t>(m)) + popCount64(static_cast<uint64_t>(m >> 64)); }
 
-int lowestCell(CellMask m) {
+[[gnu::always_inline]] inline int lowestCell(CellMask m) {
   const auto low = static_cast<uint64_t>(m);
   return low != 0 ? std::countr_zero(low) : 64 + std::countr_zero(static_cast<uint64_t>(m >> 64));
 }
 
 // The cells of one row that differ from those of another.
-CellMask differentCells(const uint8_t* a, const uint8_t* b) {
+[[gnu::always_inline]] inline CellMask differentCells(const uint8_t* a, const uint8_t* b) {
 #if defined(__SSE2__) && !defined(ZU_PORTABLE_CELLS)
   static_assert(kScreenCols == 80);
   auto sixteen = [&](int k) {
@@ -80,6 +98,29 @@ CellMask differentCells(const uint8_t* a, const uint8_t* b) {
   for (int k = 0; k < kScreenCols; ++k) m |= static_cast<CellMask>(!sameCell(a + 2 * k, b + 2 * k)) << k;
   return m;
 #endif
+}
+
+// The cells of a row that hold a character of their own.
+CellMask characterCells(const uint32_t* chars) {
+  uint64_t low = 0, high = 0;
+#if defined(__SSE2__) && !defined(ZU_PORTABLE_CELLS)
+  static_assert(kScreenCols % 16 == 0);
+  const __m128i zero = _mm_setzero_si128();
+  for (int c = 0; c < kScreenCols; c += 16) {
+    auto four = [&](int k) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + k));
+      return _mm_cmpeq_epi32(v, zero);
+    };
+    const __m128i empty = _mm_packs_epi16(_mm_packs_epi32(four(c), four(c + 4)), _mm_packs_epi32(four(c + 8), four(c + 12)));
+    const uint64_t bits = ~static_cast<unsigned>(_mm_movemask_epi8(empty)) & 0xFFFFu;
+    if (c < 64) low |= bits << c;
+    else high |= bits << (c - 64);
+  }
+#else
+  for (int c = 0; c < 64; ++c) low |= static_cast<uint64_t>(chars[c] != 0) << c;
+  for (int c = 64; c < kScreenCols; ++c) high |= static_cast<uint64_t>(chars[c] != 0) << (c - 64);
+#endif
+  return static_cast<CellMask>(low) | static_cast<CellMask>(high) << 64;
 }
 
 // A row of blank cells in the normal colours.
@@ -106,16 +147,11 @@ int skipEqualCells(const uint8_t* a, const uint8_t* b, int c, int limit) {
 
 // Where the trailing blanks of a row's first `columns` cells begin.
 int trailingBlanksFrom(const uint8_t* row, int columns) {
-  constexpr uint64_t kFourBlanks = 0x0720072007200720ull;  // four blanks, as memory holds them
-  static_assert(std::endian::native == std::endian::little);
-  int t = columns;
-  for (; t >= 4; t -= 4) {
-    uint64_t x;
-    std::memcpy(&x, row + 2 * (t - 4), 8);
-    if (x != kFourBlanks) break;
-  }
-  while (t > 0 && isBlankNormal(row + 2 * (t - 1))) --t;
-  return t;
+  const CellMask text = differentCells(row, kBlankRow.data()) & cellRange(0, columns);
+  const auto high = static_cast<uint64_t>(text >> 64);
+  if (high != 0) return 128 - std::countl_zero(high);
+  const auto low = static_cast<uint64_t>(text);
+  return low != 0 ? 64 - std::countl_zero(low) : 0;
 }
 
 void blankCells(uint8_t* row, int from, int to) {
@@ -752,61 +788,64 @@ void ScreenWriter::restoreRow(int row, const std::array<uint8_t, kScreenCols * 2
 // Cells from c up to stop, changed ones written; `end` bounds the rewriting
 // of equal cells (the cells from end on are cleared afterwards, or are the last).
 void ScreenWriter::cells(State& s, uint8_t* shownRow, const uint8_t* newRow, int row, int& c, int stop, int end) const {
+  if (c >= stop) return;
+  // Cells written become equal, and only cells from c on are looked at: the
+  // differences found now hold throughout.
+  const CellMask different = differentCells(shownRow, newRow);
+  const uint64_t differentWords[2] = {static_cast<uint64_t>(different), static_cast<uint64_t>(different >> 64)};
+  auto differs = [&](int k) { return static_cast<bool>((differentWords[k >> 6] >> (k & 63)) & 1); };
+  auto sameStyle = [&](uint8_t attribute) { return attribute == s.attribute || styleOf(attribute) == s.style; };
+  // Glyphs go out in one piece; a whole glyph slot is copied, its length counted.
+  char pending[4 * kScreenCols + 4];
+  int n = 0;
+  auto put = [&](int k) {
+    const uint8_t ch = newRow[2 * k];
+    const uint8_t attribute = newRow[2 * k + 1];
+    shownRow[2 * k] = ch;
+    shownRow[2 * k + 1] = attribute;
+    s.attribute = attribute;
+    std::memcpy(pending + n, glyphs_[ch].data(), 4);
+    n += glyphLength_[ch];
+  };
   while (c < stop) {
-    if (sameCell(shownRow + 2 * c, newRow + 2 * c)) {
+    if (!differs(c)) {
       // Rewriting a few equal cells is cheaper than moving over them.
       if (s.row == row && s.column == c && s.styleKnown) {
         int d = c;
-        while (d < end && d < c + 3 && sameCell(shownRow + 2 * d, newRow + 2 * d) &&
-               styleOf(newRow[2 * d + 1]) == s.style && newRow[2 * d] < 0x80) {
-          ++d;
-        }
-        if (d < end && d < c + 3 && !sameCell(shownRow + 2 * d, newRow + 2 * d)) {
+        while (d < end && d < c + 3 && !differs(d) && sameStyle(newRow[2 * d + 1]) && newRow[2 * d] < 0x80) ++d;
+        if (d < end && d < c + 3 && differs(d)) {
           // The cursor stands on c, in the cells' own style: only their glyphs go out.
-          for (int i = c; i < d; ++i) {
-            const uint8_t ch = newRow[2 * i];
-            shownRow[2 * i] = ch;
-            shownRow[2 * i + 1] = newRow[2 * i + 1];
-            s.attribute = newRow[2 * i + 1];
-            s.out.append(glyphs_[ch].data(), glyphLength_[ch]);
-          }
+          for (; c < d; ++c) put(c);
           s.column = d;
-          c = d;
           continue;
         }
       }
       ++c;
       // The cursor stands on none of the equal cells that follow, unless
       // on this row further right: up to there they are passed over at once.
-      c = skipEqualCells(shownRow, newRow, c, s.row == row && s.column >= c ? std::min(stop, s.column) : stop);
+      const int limit = s.row == row && s.column >= c ? std::min(stop, s.column) : stop;
+      const CellMask ahead = different & ~cellRange(0, c);
+      c = ahead == 0 ? limit : std::min(limit, lowestCell(ahead));
       continue;
     }
     // Most changed cells follow the one just written, in its colours: the
     // run of them goes out in one piece.
-    uint8_t attribute = newRow[2 * c + 1];
-    if (s.row == row && s.column == c && s.styleKnown && c + 1 < columns_ &&
-        (attribute == s.attribute || styleOf(attribute) == s.style)) {
-      char run[4 * kScreenCols + 4];  // a whole glyph slot is copied, its length counted
-      int n = 0;
-      for (;;) {
-        uint8_t ch = newRow[2 * c];
-        shownRow[2 * c] = ch;
-        shownRow[2 * c + 1] = attribute;
-        s.attribute = attribute;
-        std::memcpy(run + n, glyphs_[ch].data(), 4);
-        n += glyphLength_[ch];
+    if (s.row == row && s.column == c && s.styleKnown && c + 1 < columns_ && sameStyle(newRow[2 * c + 1])) {
+      do {
+        put(c);
         ++s.column;
         ++c;
-        if (c >= stop || c + 1 >= columns_ || sameCell(shownRow + 2 * c, newRow + 2 * c)) break;
-        attribute = newRow[2 * c + 1];
-        if (attribute != s.attribute && !(styleOf(attribute) == s.style)) break;
-      }
-      s.out.append(run, static_cast<size_t>(n));
+      } while (c < stop && c + 1 < columns_ && differs(c) && sameStyle(newRow[2 * c + 1]));
       continue;
+    }
+    if (n > 0) {
+      s.out.append(pending, static_cast<size_t>(n));
+      n = 0;
     }
     writeCell(s, shownRow, newRow, row, c);
     ++c;
   }
+  if (n > 0) s.out.append(pending, static_cast<size_t>(n));
 }
 
 // Where the row's trailing blanks begin, and whether the row as shown has
@@ -900,8 +939,7 @@ void ScreenWriter::updateRow(State& s, int row, const uint8_t* newRow) {
   }
 
   // A line that shifted right or left by a few cells: insert or delete them.
-  bool oldHasText = false;  // nothing to shift on a row that was blank from here
-  for (int k = first; k < columns && !oldHasText; ++k) oldHasText = !isBlankNormal(shown + 2 * k);
+  const bool oldHasText = trailingBlanksFrom(shown, columns) > first;  // nothing to shift on a row blank from here
   bool canInsert = caps_.ich || !caps_.ich1.empty();
   bool canDelete = caps_.dch || !caps_.dch1.empty();
   if (columns_ < kScreenCols || !oldHasText || (!canInsert && !canDelete)) {
@@ -1124,27 +1162,39 @@ void ScreenWriter::scrollRegion(State& s, Target& target) {
   // already shown; and what a row shown in place costs when the shift moves it away.
   std::array<int, kScreenRows> gainOf{}, lossOf{};
   for (int r = kWindowTop; r <= kWindowBottom; ++r) {
-    const uint8_t* row = target.row[static_cast<size_t>(r)];
-    const uint32_t* chars = charsOf(newChars_, r);
-    int n = 0;
-    for (int c = 0; c < kScreenCols; ++c) n += !isBlankNormal(row + 2 * c) || chars[c] != 0;
-    (same(r, r) ? lossOf : gainOf)[static_cast<size_t>(r)] = n;
+    CellMask text = differentCells(target.row[static_cast<size_t>(r)], kBlankRow.data());
+    if (newPlane_[static_cast<size_t>(r)]) text |= characterCells(charsOf(newChars_, r));
+    (same(r, r) ? lossOf : gainOf)[static_cast<size_t>(r)] = popCount(text);
   }
 
   // Only shifts that bring some shown row to a row that wants it can gain.
   const int span = kWindowBottom - kWindowTop;
+  // The shown rows by signature, so that each wanted row finds its equals at once.
+  std::array<int8_t, 64> firstHad;
+  firstHad.fill(-1);
+  std::array<int8_t, kScreenRows> nextHad;
+  auto bucket = [](uint64_t signature) { return static_cast<size_t>(signature >> 58); };
+  for (int f = kWindowBottom; f >= kWindowTop; --f) {
+    nextHad[static_cast<size_t>(f)] = firstHad[bucket(had[static_cast<size_t>(f)])];
+    firstHad[bucket(had[static_cast<size_t>(f)])] = static_cast<int8_t>(f);
+  }
   std::array<bool, 2 * (kWindowBottom - kWindowTop) + 1> candidate{};
   bool any = false;
   for (int r = kWindowTop; r <= kWindowBottom; ++r) {
-    if (wanted[static_cast<size_t>(r)] == had[static_cast<size_t>(r)]) continue;
-    for (int f = kWindowTop; f <= kWindowBottom; ++f) {
-      if (wanted[static_cast<size_t>(r)] == had[static_cast<size_t>(f)] && f != r) {
+    const uint64_t w = wanted[static_cast<size_t>(r)];
+    if (w == had[static_cast<size_t>(r)]) continue;
+    for (int f = firstHad[bucket(w)]; f >= 0; f = nextHad[static_cast<size_t>(f)]) {
+      if (w == had[static_cast<size_t>(f)] && f != r) {
         candidate[static_cast<size_t>(f - r + span)] = true;
         any = true;
       }
     }
   }
   if (!any) return;
+  // lossBefore[q]: what the window's rows above q lose when moved away.
+  std::array<int, kScreenRows + 1> lossBefore{};
+  for (int q = 0; q < kScreenRows; ++q) lossBefore[static_cast<size_t>(q + 1)] = lossBefore[static_cast<size_t>(q)] + lossOf[static_cast<size_t>(q)];
+  auto lossIn = [&](int from, int to) { return lossBefore[static_cast<size_t>(to)] - lossBefore[static_cast<size_t>(from)]; };
   int bestGain = 0, bestTop = 0, bestBottom = 0, bestK = 0;
   for (int k = -span; k <= span; ++k) {
     if (k == 0 || !candidate[static_cast<size_t>(k + span)]) continue;
@@ -1163,10 +1213,7 @@ void ScreenWriter::scrollRegion(State& s, Target& target) {
         const int bottom = k > 0 ? r - 1 + k : r - 1;
         // Rows of the region outside the run that were right before (another
         // window's rows, say) must be drawn again after it.
-        int net = gain;
-        for (int q = top; q <= bottom; ++q) {
-          if (q < runStart || q >= r) net -= lossOf[static_cast<size_t>(q)];
-        }
+        const int net = gain - lossIn(top, bottom + 1) + lossIn(runStart, r);
         if (net > bestGain) {
           bestGain = net;
           bestK = k;
@@ -1179,8 +1226,8 @@ void ScreenWriter::scrollRegion(State& s, Target& target) {
   }
   if (bestGain <= 12) return;
   // The shift moves what the terminal shows: rows read where they were
-  // shown are kept first, and afterwards every row is compared anew.
-  for (int r = 0; r < kScreenRows; ++r) {
+  // shown are kept first, and afterwards the rows it moved are compared anew.
+  for (int r = bestTop; r <= bestBottom; ++r) {
     uint8_t* own = target.own.data() + r * kRowBytes;
     if (target.row[static_cast<size_t>(r)] != own) {
       std::memcpy(own, target.row[static_cast<size_t>(r)], kRowBytes);
@@ -1188,7 +1235,7 @@ void ScreenWriter::scrollRegion(State& s, Target& target) {
     }
   }
   shiftRows(s, bestTop, bestBottom, bestK);
-  for (int r = 0; r < kScreenRows; ++r) {
+  for (int r = bestTop; r <= bestBottom; ++r) {
     target.changed[static_cast<size_t>(r)] = !rowShown(r, target.row[static_cast<size_t>(r)], charsOf(newChars_, r));
   }
 }
@@ -1264,7 +1311,7 @@ const std::string& ScreenWriter::update(const uint8_t* video, const uint32_t* ch
       continue;
     }
     uint8_t* own = target.own.data() + r * kRowBytes;
-    normalise(in, own, kScreenCols);
+    normaliseRow(in, own);
     target.row[static_cast<size_t>(r)] = own;
     target.changed[static_cast<size_t>(r)] = !sameChars || std::memcmp(own, shownRow, kRowBytes) != 0;
   }
@@ -1305,12 +1352,13 @@ const std::string& ScreenWriter::update(const uint8_t* video, const uint32_t* ch
     touched[static_cast<size_t>(r)] = target.changed[static_cast<size_t>(r)];
     if (touched[static_cast<size_t>(r)]) saveRow(r, memo.original, memo.originalChars, memo.originalPlane);
   }
+  // A row already shown adds nothing to either order.
   for (int r = 0; r < rows; ++r) {
     if (r == tail) {
       clearTail(s, tail, rows);
       break;
     }
-    cachedRow(s, r, wanted(r), true);
+    if (touched[static_cast<size_t>(r)]) cachedRow(s, r, wanted(r), true);
   }
   moveTo(s, row, column);
   State& topDown = orderTopDown_;
@@ -1325,9 +1373,11 @@ const std::string& ScreenWriter::update(const uint8_t* video, const uint32_t* ch
       clearTail(s, tail, rows);
       break;
     }
-    cachedRow(s, r, wanted(r), false);
+    if (touched[static_cast<size_t>(r)]) cachedRow(s, r, wanted(r), false);
   }
-  for (int r = 0; r < kWindowTop; ++r) cachedRow(s, r, wanted(r), false);
+  for (int r = 0; r < kWindowTop; ++r) {
+    if (touched[static_cast<size_t>(r)]) cachedRow(s, r, wanted(r), false);
+  }
   moveTo(s, row, column);
   if (topDown.out.size() <= s.out.size()) {
     std::swap(s, topDown);
