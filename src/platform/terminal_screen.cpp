@@ -13,6 +13,15 @@
 
 #include "platform/cp437.h"
 
+// The writer's inner loops are built a second time for processors with
+// AVX2 (and with it the population-count instruction), taken where the
+// processor has them when the program is loaded.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(ZU_PORTABLE_CELLS)
+#define ZU_WRITER_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define ZU_WRITER_CLONES
+#endif
+
 namespace zu {
 
 namespace {
@@ -787,7 +796,7 @@ void ScreenWriter::restoreRow(int row, const std::array<uint8_t, kScreenCols * 2
 
 // Cells from c up to stop, changed ones written; `end` bounds the rewriting
 // of equal cells (the cells from end on are cleared afterwards, or are the last).
-void ScreenWriter::cells(State& s, uint8_t* shownRow, const uint8_t* newRow, int row, int& c, int stop, int end) const {
+ZU_WRITER_CLONES void ScreenWriter::cells(State& s, uint8_t* shownRow, const uint8_t* newRow, int row, int& c, int stop, int end) const {
   if (c >= stop) return;
   // Cells written become equal, and only cells from c on are looked at: the
   // differences found now hold throughout.
@@ -877,7 +886,7 @@ void ScreenWriter::plainRow(State& s, uint8_t* shownRow, const uint8_t* newRow, 
   clearRest(s, shownRow, row, t);
 }
 
-void ScreenWriter::updateRow(State& s, int row, const uint8_t* newRow) {
+ZU_WRITER_CLONES void ScreenWriter::updateRow(State& s, int row, const uint8_t* newRow) {
   uint8_t* shown = shown_.data() + row * kRowBytes;
   if (newPlane_[static_cast<size_t>(row)] || shownPlane_[static_cast<size_t>(row)]) {
     const uint32_t* newChars = newChars_ + row * kScreenCols;
@@ -986,10 +995,10 @@ void ScreenWriter::updateRow(State& s, int row, const uint8_t* newRow) {
   // of the same form, and its runs come from shifts of the mask.
   const CellMask inText = cellRange(first, textEnd);
   const CellMask afterText = cellRange(textEnd, columns);
-  auto differentAt = [&](int offset) { return differentCells(shifted(offset), newRow) & inText; };
+  auto differentAt = [&](int offset) __attribute__((always_inline)) { return differentCells(shifted(offset), newRow) & inText; };
   // Where nothing may be counted: the bottom-right cell that is never drawn.
   bool lastCellSkipped = caps_.autoMargin && !caps_.eatNewlineGlitch && row == rows_ - 1;
-  auto bound = [&](CellMask d) {
+  auto bound = [&](CellMask d) __attribute__((always_inline)) {
     // d: the cells still different after the shift.
     if (d == 0) return 0;
     const CellMask runEnds = d & ~(d >> 1);
@@ -1003,7 +1012,7 @@ void ScreenWriter::updateRow(State& s, int row, const uint8_t* newRow) {
     int cost = differ + gaps + longGaps * (minForward_ - 1) + leading;
     return lastCellSkipped ? cost - 1 - minForward_ : cost;
   };
-  auto cannotWin = [&](const std::string& shift, int offset) {
+  auto cannotWin = [&](const std::string& shift, int offset) __attribute__((always_inline)) {
     // First the different cells alone, then their runs.
     const CellMask d = differentAt(offset);
     size_t differ = static_cast<size_t>(popCount(d));
@@ -1131,7 +1140,7 @@ bool ScreenWriter::shiftRows(State& s, int top, int bottom, int k) {
   return true;
 }
 
-void ScreenWriter::scrollRegion(State& s, Target& target) {
+ZU_WRITER_CLONES void ScreenWriter::scrollRegion(State& s, Target& target) {
   if (rows_ < kScreenRows || columns_ < kScreenCols) return;
   const uint8_t* shown = shown_.data();
   auto rowOf = [](const uint8_t* base, int r) { return base + r * kRowBytes; };
@@ -1277,7 +1286,7 @@ void ScreenWriter::clearTail(State& s, int from, int rows) {
   }
 }
 
-const std::string& ScreenWriter::update(const uint8_t* video, const uint32_t* chars, int cursorRow, int cursorColumn,
+ZU_WRITER_CLONES const std::string& ScreenWriter::update(const uint8_t* video, const uint32_t* chars, int cursorRow, int cursorColumn,
                                        uint32_t rowsWritten) {
   State& s = state_;
   s.out.clear();
