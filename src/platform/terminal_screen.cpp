@@ -369,6 +369,12 @@ void ScreenWriter::prepareTables() {
       if (!shift->empty()) minShift_ = std::min(minShift_, static_cast<int>(shift->size()));
     }
   }
+  for (int n = 1; n <= kScreenRows; ++n) {
+    insertLines_[static_cast<size_t>(n)].clear();
+    deleteLines_[static_cast<size_t>(n)].clear();
+    counted(caps_.il1, caps_.il, n, insertLines_[static_cast<size_t>(n)]);
+    counted(caps_.dl1, caps_.dl, n, deleteLines_[static_cast<size_t>(n)]);
+  }
 }
 
 void ScreenWriter::prepareMoves() {
@@ -1097,21 +1103,21 @@ bool ScreenWriter::shiftRows(State& s, int top, int bottom, int k) {
   if (lineOps) {
     if (k > 0) {
       moveTo(s, top, 0);
-      counted(caps_.dl1, caps_.dl, lines, s.out);
+      s.out += deleteLines_[static_cast<size_t>(lines)];
       s.column = -1;
       if (bottom < last) {
         moveTo(s, bottom - lines + 1, 0);
-        counted(caps_.il1, caps_.il, lines, s.out);
+        s.out += insertLines_[static_cast<size_t>(lines)];
         s.column = -1;
       }
     } else {
       if (bottom < last) {
         moveTo(s, bottom - lines + 1, 0);
-        counted(caps_.dl1, caps_.dl, lines, s.out);
+        s.out += deleteLines_[static_cast<size_t>(lines)];
         s.column = -1;
       }
       moveTo(s, top, 0);
-      counted(caps_.il1, caps_.il, lines, s.out);
+      s.out += insertLines_[static_cast<size_t>(lines)];
       s.column = -1;
     }
   } else {

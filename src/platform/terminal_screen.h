@@ -206,6 +206,7 @@ class ScreenWriter {
   int minForward_ = 1;
   int minShift_ = 1;  // the fewest bytes of any insert or delete of characters
   std::array<std::string, kMaxShift + 1> insertChars_, deleteChars_;  // by count
+  std::array<std::string, kScreenRows + 1> insertLines_, deleteLines_;  // by count
   std::array<std::string, 4> backspaces_ = {"", "\b", "\b\b", "\b\b\b"};
 };
 
