@@ -1060,20 +1060,22 @@ ZU_WRITER_CLONES void ScreenWriter::updateRow(State& s, int row, const uint8_t* 
 // meets most rows in the same cursor and style and takes them as they were.
 void ScreenWriter::cachedRow(State& s, int row, const uint8_t* newRow, bool record) {
   RowResult& memo = rowResults_[static_cast<size_t>(row)];
-  auto sameStart = [&](const State& a) {
-    return a.row == s.row && a.column == s.column && a.styleKnown == s.styleKnown && (!a.styleKnown || a.style == s.style);
-  };
-  if (!record && memo.valid && sameStart(memo.before)) {
-    s.out += memo.out;
-    s.row = memo.after.row;
-    s.column = memo.after.column;
-    s.styleKnown = memo.after.styleKnown;
-    s.style = memo.after.style;
-    s.attribute = memo.after.attribute;
-    restoreRow(row, memo.shown, memo.shownChars, memo.shownPlane);
-    return;
-  }
   if (!record) {
+    const State& a = memo.before;
+    if (memo.valid && a.row == s.row && a.column == s.column && a.styleKnown == s.styleKnown &&
+        (!a.styleKnown || a.style == s.style)) {
+      // The first order's row is what the image holds: only its bytes are taken.
+      s.out.append(orderTopDown_.out, memo.outFrom, memo.outLength);
+      s.row = memo.after.row;
+      s.column = memo.after.column;
+      s.styleKnown = memo.after.styleKnown;
+      s.style = memo.after.style;
+      s.attribute = memo.after.attribute;
+      return;
+    }
+    saveRow(row, memo.shown, memo.shownChars, memo.shownPlane);
+    memo.madeAnew = true;
+    restoreRow(row, memo.original, memo.originalChars, memo.originalPlane);
     updateRow(s, row, newRow);
     return;
   }
@@ -1082,15 +1084,14 @@ void ScreenWriter::cachedRow(State& s, int row, const uint8_t* newRow, bool reco
   memo.before.column = s.column;
   memo.before.styleKnown = s.styleKnown;
   memo.before.style = s.style;
-  size_t from = s.out.size();
+  memo.outFrom = s.out.size();
   updateRow(s, row, newRow);
-  memo.out.assign(s.out, from);
+  memo.outLength = s.out.size() - memo.outFrom;
   memo.after.row = s.row;
   memo.after.column = s.column;
   memo.after.styleKnown = s.styleKnown;
   memo.after.style = s.style;
   memo.after.attribute = s.attribute;
-  saveRow(row, memo.shown, memo.shownChars, memo.shownPlane);
 }
 
 bool ScreenWriter::shiftRows(State& s, int top, int bottom, int k) {
@@ -1364,6 +1365,7 @@ ZU_WRITER_CLONES const std::string& ScreenWriter::update(const uint8_t* video, c
   for (int r = 0; r < rows; ++r) {
     RowResult& memo = rowResults_[static_cast<size_t>(r)];
     memo.valid = false;
+    memo.madeAnew = false;
     touched[static_cast<size_t>(r)] = target.changed[static_cast<size_t>(r)];
     if (touched[static_cast<size_t>(r)]) saveRow(r, memo.original, memo.originalChars, memo.originalPlane);
   }
@@ -1379,10 +1381,6 @@ ZU_WRITER_CLONES const std::string& ScreenWriter::update(const uint8_t* video, c
   State& topDown = orderTopDown_;
   std::swap(topDown, s);
   s = start;
-  for (int r = 0; r < rows; ++r) {
-    const RowResult& memo = rowResults_[static_cast<size_t>(r)];
-    if (touched[static_cast<size_t>(r)]) restoreRow(r, memo.original, memo.originalChars, memo.originalPlane);
-  }
   for (int r = kWindowTop; r < rows; ++r) {
     if (r == tail) {
       clearTail(s, tail, rows);
@@ -1398,7 +1396,7 @@ ZU_WRITER_CLONES const std::string& ScreenWriter::update(const uint8_t* video, c
     std::swap(s, topDown);
     for (int r = 0; r < rows; ++r) {
       const RowResult& memo = rowResults_[static_cast<size_t>(r)];
-      if (touched[static_cast<size_t>(r)]) restoreRow(r, memo.shown, memo.shownChars, memo.shownPlane);
+      if (memo.madeAnew) restoreRow(r, memo.shown, memo.shownChars, memo.shownPlane);
     }
   }
   return s.out;

@@ -95,12 +95,16 @@ class ScreenWriter {
     int length = 0;
   };
   // One row's update as the first row order made it, reused by the second
-  // order when the row starts from the same cursor and style.
+  // order when the row starts from the same cursor and style. Between the
+  // orders the terminal's image keeps the first order's rows; a row the
+  // second order makes anew starts from its original, and the first
+  // order's row is put aside for the case that order wins.
   struct RowResult {
     bool valid = false;
-    State before, after;  // before.out unused
-    std::string out;
-    std::array<uint8_t, kScreenCols * 2> shown;     // the row after it
+    bool madeAnew = false;  // by the second order; `shown` holds the first order's row
+    State before, after;    // their outputs unused
+    size_t outFrom = 0, outLength = 0;  // the row's bytes in the first order's output
+    std::array<uint8_t, kScreenCols * 2> shown;
     std::array<uint8_t, kScreenCols * 2> original;  // the row before the first order
     std::array<uint32_t, kScreenCols> shownChars, originalChars;  // their character planes
     bool shownPlane = false, originalPlane = false;

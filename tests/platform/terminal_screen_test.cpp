@@ -463,6 +463,35 @@ TEST(ScreenWriter, RandomEditsAlwaysShowVideoMemory) {
   }
 }
 
+// As the editor does on most keys: the status line and the window change
+// in one update, so both orders of rows are made and either may win.
+TEST(ScreenWriter, RandomEditsWithTheStatusLineAlwaysShowVideoMemory) {
+  Screen s;
+  editorScreen(s, 1);
+  std::mt19937 rng(4242);
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  std::vector<std::string> lines;
+  for (int i = 0; i < 200; ++i) lines.push_back(std::string(static_cast<size_t>(pick(9)), ' ') + "word " + std::to_string(i * 7) + std::string(static_cast<size_t>(pick(50)), 'a' + i % 26));
+  int top = 0;
+  for (int step = 0; step < 400; ++step) {
+    auto& l = lines[static_cast<size_t>(top + pick(22))];
+    switch (pick(4)) {
+      case 0: l.insert(static_cast<size_t>(pick(static_cast<int>(l.size()) + 1)), std::string(static_cast<size_t>(1 + pick(2)), 'A' + static_cast<char>(pick(26)))); break;
+      case 1: if (!l.empty()) l.erase(static_cast<size_t>(pick(static_cast<int>(l.size()))), 1); break;
+      case 2: top = std::clamp(top + (pick(2) ? 1 : -1) * (1 + pick(20)), 0, 170); break;
+      case 3: top = std::clamp(top + (pick(2) ? 1 : -1), 0, 170); break;
+    }
+    if (l.size() > 80) l.resize(80);
+    s.put(2, 17, "COL=" + std::to_string(1 + pick(80)) + "  ", 0x70);
+    s.put(2, 28, "LINE=" + std::to_string(top + 1 + pick(22)) + "  ", 0x70);
+    if (pick(4) == 0) s.put(1, 0, pick(2) ? "**** Message ****" : "                 ", static_cast<uint8_t>(pick(2) ? 0x78 : 0x07));
+    for (int r = 3; r < 25; ++r) s.line(r, lines[static_cast<size_t>(top + r - 3)]);
+    int row = 3 + pick(22), column = pick(80);
+    s.show(row, column);
+    ASSERT_TRUE(s.terminalShowsVideo(row, column)) << "step " << step;
+  }
+}
+
 }  // namespace
 }  // namespace zu
 
