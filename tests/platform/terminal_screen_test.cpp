@@ -427,14 +427,27 @@ TEST(ScreenWriter, BlankRowsAtTheBottomGoInOneClear) {
   }
 }
 
+// The editor's screen under seeded random edits of made-up window lines.
+struct RandomWindow {
+  Screen s;
+  std::mt19937 rng;
+  explicit RandomWindow(unsigned seed) : rng(seed) { editorScreen(s, 1); }
+  int pick(int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
+  // The window drawn from `lines` at `top`, updated and compared with the terminal.
+  ::testing::AssertionResult shows(const std::vector<std::string>& lines, int top, int row, int column) {
+    for (int r = 3; r < 25; ++r) s.line(r, lines[static_cast<size_t>(top + r - 3)]);
+    s.show(row, column);
+    return s.terminalShowsVideo(row, column);
+  }
+};
+
 TEST(ScreenWriter, RandomEditsAlwaysShowVideoMemory) {
   // Edits like the editor's: text inserted and deleted in lines, lines
   // scrolled, status fields rewritten. After each update the terminal must
   // show exactly video memory.
-  Screen s;
-  editorScreen(s, 1);
-  std::mt19937 rng(12345);
-  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  RandomWindow w(12345);
+  Screen& s = w.s;
+  auto pick = [&](int n) { return w.pick(n); };
   std::vector<std::string> lines;
   for (int i = 0; i < 200; ++i) lines.push_back("line " + std::to_string(i) + std::string(static_cast<size_t>(pick(60)), 'a' + i % 26));
   int top = 0;
@@ -456,20 +469,17 @@ TEST(ScreenWriter, RandomEditsAlwaysShowVideoMemory) {
       case 3: s.put(2, 28, "LINE=" + std::to_string(pick(200)) + "  ", 0x70); break;
       case 4: s.put(1, 0, pick(2) ? "**** Message ****" : "                 ", static_cast<uint8_t>(pick(2) ? 0x78 : 0x07)); break;
     }
-    for (int r = 3; r < 25; ++r) s.line(r, lines[static_cast<size_t>(top + r - 3)]);
     int row = 3 + pick(21), column = pick(80);
-    s.show(row, column);
-    ASSERT_TRUE(s.terminalShowsVideo(row, column)) << "step " << step;
+    ASSERT_TRUE(w.shows(lines, top, row, column)) << "step " << step;
   }
 }
 
 // As the editor does on most keys: the status line and the window change
 // in one update, so both orders of rows are made and either may win.
 TEST(ScreenWriter, RandomEditsWithTheStatusLineAlwaysShowVideoMemory) {
-  Screen s;
-  editorScreen(s, 1);
-  std::mt19937 rng(4242);
-  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  RandomWindow w(4242);
+  Screen& s = w.s;
+  auto pick = [&](int n) { return w.pick(n); };
   std::vector<std::string> lines;
   for (int i = 0; i < 200; ++i) lines.push_back(std::string(static_cast<size_t>(pick(9)), ' ') + "word " + std::to_string(i * 7) + std::string(static_cast<size_t>(pick(50)), 'a' + i % 26));
   int top = 0;
@@ -485,10 +495,8 @@ TEST(ScreenWriter, RandomEditsWithTheStatusLineAlwaysShowVideoMemory) {
     s.put(2, 17, "COL=" + std::to_string(1 + pick(80)) + "  ", 0x70);
     s.put(2, 28, "LINE=" + std::to_string(top + 1 + pick(22)) + "  ", 0x70);
     if (pick(4) == 0) s.put(1, 0, pick(2) ? "**** Message ****" : "                 ", static_cast<uint8_t>(pick(2) ? 0x78 : 0x07));
-    for (int r = 3; r < 25; ++r) s.line(r, lines[static_cast<size_t>(top + r - 3)]);
     int row = 3 + pick(22), column = pick(80);
-    s.show(row, column);
-    ASSERT_TRUE(s.terminalShowsVideo(row, column)) << "step " << step;
+    ASSERT_TRUE(w.shows(lines, top, row, column)) << "step " << step;
   }
 }
 

@@ -124,6 +124,21 @@ line 23|
   EXPECT_EQ(s.host.cursorRow(), 23);
 }
 
+// Opens `file` after the keys `before`, then presses `k`: `shown` screens go
+// out before the key wait, and the last of them is the screen the key leaves.
+void pressAfterOpening(Scenario& s, const std::string& file, const std::vector<Key>& before, Key k, int shown) {
+  s.writeFile("big.txt", file);
+  for (Key b : before) s.press(b);
+  s.run({"big.txt"});
+  s.host.screensShown = 0;
+  s.press(k);
+  s.resume();
+  EXPECT_EQ(s.host.screensShown, shown);
+  if (shown > 0) {
+    EXPECT_EQ(std::memcmp(s.host.shownVideo, s.host.video(), kVideoBytes), 0);
+  }
+}
+
 // End on a long text shows the end first and carries the text across the
 // gap afterwards, where the window's lines all lie after the gap and the
 // text's line ends are known (from the load, kept by typing); what it shows
@@ -150,15 +165,7 @@ TEST(MainLoop, EndShowsTheEndOfALongTextBeforeMovingIt) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     Scenario s;
-    s.writeFile("big.txt", c.file);
-    for (Key k : c.before) s.press(k);
-    s.run({"big.txt"});
-    s.press(key::End);
-    s.resume();
-    EXPECT_EQ(s.host.screensShown, c.shown);
-    if (c.shown > 0) {
-      EXPECT_EQ(std::memcmp(s.host.shownVideo, s.host.video(), kVideoBytes), 0);
-    }
+    pressAfterOpening(s, c.file, c.before, key::End, c.shown);
     EXPECT_EQ(s.cells(2, 28, 37), c.lineField);
     EXPECT_EQ(trimmed(s, 0).substr(0, 16), "            ZU -");
     EXPECT_EQ(trimmed(s, 13), c.row13);
@@ -188,16 +195,7 @@ TEST(MainLoop, HomeShowsTheStartOfALongTextBeforeMovingIt) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     Scenario s;
-    s.writeFile("big.txt", c.file);
-    for (Key k : c.before) s.press(k);
-    s.run({"big.txt"});
-    s.host.screensShown = 0;
-    s.press(key::Home);
-    s.resume();
-    EXPECT_EQ(s.host.screensShown, c.shown);
-    if (c.shown > 0) {
-      EXPECT_EQ(std::memcmp(s.host.shownVideo, s.host.video(), kVideoBytes), 0);
-    }
+    pressAfterOpening(s, c.file, c.before, key::Home, c.shown);
     EXPECT_EQ(s.cells(2, 28, 37), "LINE=1    ");
     EXPECT_EQ(s.cells(2, 17, 22), "COL=1 ");
     EXPECT_EQ(trimmed(s, 3), c.row3);
