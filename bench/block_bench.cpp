@@ -10,12 +10,15 @@
 
 #include "block/adjust.h"
 #include "block/convert.h"
-#include "editor.h"
+#include "state/editor.h"
+#include "screen/render.h"
 #include "search/jump.h"
-#include "startup/keys.h"
+#include "input/keys.h"
 #include "support/editor_fixture.h"
-#include "text/cursor.h"
+#include "editing/cursor.h"
 #include "text/gap_buffer.h"
+#include "text/positions.h"
+#include "text/text_change.h"
 
 namespace {
 
@@ -109,11 +112,14 @@ struct AdjustBench {
     zu::jumpToLine(f.ed, 10003);  // "\t\treport(...)"
     f.ed.active.cursorRow = 10;
     zu::computeColumn(f.ed);
-    f.ed.render.windowRedraw = true;
+    zu::requestRedraw(f.ed, zu::Redraw::Window);
     zu::screenUpdate(f.ed);
   }
   void key(zu::CommandCode code, int16_t& total) {
-    zu::adjustKey(f.ed, zu::kCommandBit, static_cast<uint16_t>(code), total);
+    zu::TypedKey key;
+    key.isCommand = true;
+    key.command = code;
+    zu::adjustKey(f.ed, key, total);
   }
 };
 

@@ -8,13 +8,14 @@
 
 #include <string>
 
-#include "editor.h"
+#include "state/editor.h"
 #include "platform/bios_keys.h"
-#include "startup/keys.h"
+#include "input/keys.h"
 #include "support/editor_fixture.h"
-#include "text/cursor.h"
+#include "editing/cursor.h"
 #include "text/gap_buffer.h"
 #include "text/text_change.h"
+#include "startup/main_loop.h"
 
 namespace {
 

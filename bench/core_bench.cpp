@@ -9,10 +9,12 @@
 
 #include "platform/bios_keys.h"
 #include "screen/render.h"
-#include "startup/keys.h"
+#include "input/keys.h"
 #include "support/editor_fixture.h"
-#include "text/cursor.h"
+#include "text/text_change.h"
+#include "editing/cursor.h"
 #include "text/gap_buffer.h"
+#include "startup/main_loop.h"
 
 namespace {
 
@@ -61,7 +63,7 @@ struct Bench {
     }
     ed.active.cursorRow = row;
     zu::computeColumn(ed);
-    ed.render.windowRedraw = true;
+    zu::requestRedraw(ed, zu::Redraw::Window);
     zu::screenUpdate(ed);
   }
 

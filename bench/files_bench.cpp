@@ -16,6 +16,7 @@
 #include "files/save.h"
 #include "files/temp_dir.h"
 #include "support/editor_fixture.h"
+#include "text/gap_buffer.h"
 
 namespace {
 

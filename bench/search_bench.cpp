@@ -12,10 +12,14 @@
 #include "screen/render.h"
 #include "search/jump.h"
 #include "search/search.h"
-#include "startup/keys.h"
+#include "input/keys.h"
+#include "screen/status.h"
 #include "support/editor_fixture.h"
-#include "text/cursor.h"
+#include "text/text_change.h"
+#include "editing/cursor.h"
 #include "text/gap_buffer.h"
+#include "startup/main_loop.h"
+#include "text/positions.h"
 
 namespace {
 
@@ -53,7 +57,7 @@ struct Bench {
 
   void reset() {
     f.setText(text);
-    f.ed.render.windowRedraw = true;
+    zu::requestRedraw(f.ed, zu::Redraw::Window);
     zu::screenUpdate(f.ed);
     zu::drawSizeFields(f.ed);
   }
@@ -86,7 +90,7 @@ void FailedSearchWithCase(benchmark::State& state) { FailedSearchFromStart(state
 // The search routine alone, without the menu (its window update included).
 void FailedSearchForwardCall(benchmark::State& state) {
   Bench b(state);
-  std::strcpy(b.f.ed.searchString.data(), "value_outX");
+  std::strcpy(b.f.ed.search.searchString.data(), "value_outX");
   for (auto _ : state) {
     benchmark::DoNotOptimize(zu::searchForward(b.f.ed));
   }

@@ -12,10 +12,15 @@
 #include "screen/render.h"
 #include "screen/windows.h"
 #include "search/jump.h"
-#include "startup/keys.h"
+#include "input/keys.h"
+#include "screen/status.h"
 #include "support/editor_fixture.h"
-#include "text/cursor.h"
+#include "text/text_change.h"
+#include "editing/cursor.h"
 #include "text/gap_buffer.h"
+#include "startup/main_loop.h"
+#include "text/file_buffers.h"
+#include "text/positions.h"
 
 namespace {
 
@@ -56,7 +61,7 @@ struct TwoBuffers {
     std::memcpy(&ed.memory[ed.text.gapEnd.at], second.data(), second.size());
     if (!firstAtEnd) zu::toTextEnd(ed);
     ed.text.freeCount = zu::gapSize(ed);
-    ed.render.windowRedraw = true;
+    zu::requestRedraw(ed, zu::Redraw::Window);
     zu::screenUpdate(ed);
   }
 

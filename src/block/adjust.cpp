@@ -8,12 +8,12 @@
 #include <limits>
 
 #include "block/convert.h"
-#include "editor.h"
+#include "state/editor.h"
 #include "screen/render.h"
 #include "screen/status.h"
 #include "screen/video.h"
-#include "startup/keys.h"
-#include "text/cursor.h"
+#include "input/keys.h"
+#include "editing/cursor.h"
 #include "text/gap_buffer.h"
 #include "text/text_change.h"
 
@@ -27,7 +27,10 @@ constexpr int32_t kAdjustFreeMinimum = 10;
 // memory report) when the gap is too small.
 bool insertBlank(Editor& ed) {
   const int32_t at = cursorOffset(ed);
-  if (!insertBeforeCursor(ed, ' ')) return false;
+  if (!insertBeforeCursor(ed, ' ')) {
+    reportInsufficientMemory(ed);
+    return false;
+  }
   applyTextChange(ed, {.at = at, .inserted = 1});
   return true;
 }
@@ -87,12 +90,12 @@ int16_t shiftLine(Editor& ed, int16_t n) {
   return static_cast<int16_t>(n - m);
 }
 
-bool adjustKey(Editor& ed, uint16_t state, uint16_t code, int16_t& total) {
-  if (!(state & kCommandBit)) {
+bool adjustKey(Editor& ed, const TypedKey& key, int16_t& total) {
+  if (!key.isCommand) {
     beep(ed);
     return true;
   }
-  switch (static_cast<CommandCode>(code)) {
+  switch (key.command) {
     case CommandCode::CharLeft:
       total = static_cast<int16_t>(total + shiftLine(ed, -1));
       break;
@@ -112,7 +115,7 @@ bool adjustKey(Editor& ed, uint16_t state, uint16_t code, int16_t& total) {
       break;
     case CommandCode::LineDown:
       if (lineDown(ed) == 0) shiftLine(ed, total);
-      if (ed.active.cursorRow == ed.windows.windowHeight - 2) ed.render.windowRedraw = true;
+      if (ed.active.cursorRow == ed.windows.windowHeight - 2) requestRedraw(ed, Redraw::Window);
       break;
     case CommandCode::Menu:
       return false;
@@ -132,15 +135,12 @@ CommandResult adjustLines(Editor& ed) {
       reportInsufficientMemory(ed);
       return kDone | kFailed;
     }
-    ed.render.lineRedraw = true;
-    ed.render.windowRedraw = false;
+    ed.render.redraw = Redraw::None;  // each key of its own, as a main-loop turn
+    requestRedraw(ed, Redraw::Line);
     showShift(ed, total);
     drawPositionFields(ed);
     drawSizeFields(ed);
-    uint16_t state = 0;
-    uint16_t code = 0;
-    readKey(ed, state, code);
-    if (!adjustKey(ed, state, code, total)) return kDone;
+    if (!adjustKey(ed, readKey(ed), total)) return kDone;
   }
 }
 

@@ -6,11 +6,13 @@
 
 #include <cstdint>
 
-#include "commands.h"
+#include "state/commands.h"
+#include "input/keys.h"
 
 namespace zu {
 
 struct Editor;
+struct TypedKey;
 
 constexpr const char* kAdjustTitleText = "Use cursor keys to adjust line(s).  Press ESCAPE to exit.";
 
@@ -20,7 +22,7 @@ CommandResult adjustLines(Editor& ed);
 
 // One key of Adjust, as readKey gave it, with the screen update after a
 // move; total is the shift so far. False when the key ends the mode.
-bool adjustKey(Editor& ed, uint16_t state, uint16_t code, int16_t& total);
+bool adjustKey(Editor& ed, const TypedKey& key, int16_t& total);
 
 // Shifts the cursor line n columns right (n > 0) or left through its
 // indentation; the cursor ends after the indentation. Returns the columns

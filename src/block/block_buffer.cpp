@@ -7,13 +7,15 @@
 #include <cstring>
 
 #include "block/marker.h"
-#include "editor.h"
+#include "state/editor.h"
 #include "screen/status.h"
 #include "screen/windows.h"
 #include "search/jump.h"
-#include "text/editing.h"
+#include "editing/editing.h"
 #include "text/gap_buffer.h"
 #include "text/text_change.h"
+#include "text/file_buffers.h"
+#include "text/positions.h"
 
 namespace zu {
 

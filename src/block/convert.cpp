@@ -10,13 +10,14 @@
 #include <cstring>
 
 #include "block/marker.h"
-#include "editor.h"
+#include "state/editor.h"
 #include "screen/status.h"
 #include "search/jump.h"
 #include "text/chars.h"
 #include "text/fold.h"
 #include "text/gap_buffer.h"
 #include "text/text_change.h"
+#include "platform/host.h"
 
 namespace zu {
 

@@ -12,13 +12,14 @@
 #include <algorithm>
 
 #include "block/marker.h"
-#include "editor.h"
+#include "state/editor.h"
 #include "screen/status.h"
 #include "screen/windows.h"
 #include "search/jump.h"
 #include "text/chars.h"
 #include "text/gap_buffer.h"
 #include "text/text_change.h"
+#include "text/file_buffers.h"
 
 namespace zu {
 
@@ -63,14 +64,20 @@ bool messagePending(Editor& ed) { return ed.status.messagePending; }
 // refused (the report is shown).
 bool blankBefore(Editor& ed) {
   const int32_t at = cursorOffset(ed);
-  if (!insertBeforeCursor(ed, ' ')) return false;
+  if (!insertBeforeCursor(ed, ' ')) {
+    reportInsufficientMemory(ed);
+    return false;
+  }
   applyTextChange(ed, {.at = at, .inserted = 1, .marker = MarkerRule::Keep});
   return true;
 }
 
 bool blankAfter(Editor& ed) {
   const int32_t at = cursorOffset(ed);
-  if (!insertAfterCursor(ed, ' ')) return false;
+  if (!insertAfterCursor(ed, ' ')) {
+    reportInsufficientMemory(ed);
+    return false;
+  }
   applyTextChange(ed, {.at = at, .inserted = 1, .marker = MarkerRule::Keep});
   return true;
 }

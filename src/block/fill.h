@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "commands.h"
+#include "state/commands.h"
 
 namespace zu {
 

@@ -3,7 +3,7 @@
 
 #include "menu/menu.h"
 #include "screen/status.h"
-#include "editor.h"
+#include "state/editor.h"
 
 namespace zu {
 

@@ -2,7 +2,8 @@
 // result folded into the -1 / last-DOS-error convention.
 #include "files/dos_files.h"
 
-#include "editor.h"
+#include "state/editor.h"
+#include "platform/host.h"
 
 namespace zu {
 

@@ -6,20 +6,11 @@
 #include <string>
 
 #include "platform/host.h"
-#include "text/huge_ptr.h"
+#include "state/huge_ptr.h"
 
 namespace zu {
 
 struct Editor;
-
-struct FileState {
-  bool loadDone = false;          // Edit or the start-up load read a file or took a new name
-  bool stripHighBit = false;      // the /D option
-  uint16_t criticalErrorCount = 0;  // raised by a device failure inside a service; callers clear it
-  uint16_t lastDosError = 0;      // DOS error of the last failed service, 0 after success
-  std::string suppliedConfig;     // the profile directory the host supplied, when no ZUCONFIG is set
-  const char* writeFailure = nullptr;  // the message the last failed write of a file showed
-};
 
 // Each returns -1 on failure (lastDosError set), else the service's value.
 // A device failure raises criticalErrorCount and also returns -1: the

@@ -10,7 +10,8 @@
 
 #include "files/dos_files.h"
 #include "files/save.h"
-#include "editor.h"
+#include "state/editor.h"
+#include "platform/host.h"
 
 namespace zu {
 

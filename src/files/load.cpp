@@ -13,13 +13,15 @@
 #include "files/dos_files.h"
 #include "files/profile.h"
 #include "menu/menu.h"
-#include "menu/prompt.h"
+#include "input/prompt.h"
 #include "screen/status.h"
 #include "screen/video.h"
 #include "screen/windows.h"
-#include "editor.h"
+#include "state/editor.h"
 #include "text/gap_buffer.h"
 #include "text/text_change.h"
+#include "platform/host.h"
+#include "text/file_buffers.h"
 
 namespace zu {
 
@@ -100,7 +102,7 @@ CommandResult failedRead(Editor& ed, bool merge, int32_t handle) {
     ed.active.name.fill(0);
     ed.active.modified = false;
     clearFileBuffer(ed);
-    ed.render.windowRedraw = true;
+    requestRedraw(ed, Redraw::Window);
   }
   ed.status.messagePending = true;
   beep(ed);
@@ -124,7 +126,7 @@ CommandResult takeNewName(Editor& ed, const char* name, const FileNameParts& par
   setCurrentName(ed, name);
   ed.active.modified = false;
   clearFileBuffer(ed);
-  ed.render.windowRedraw = true;
+  requestRedraw(ed, Redraw::Window);
   ed.files.loadDone = true;
   return readProfile(ed, parts);
 }
@@ -270,7 +272,7 @@ CommandResult loadFile(Editor& ed, LoadMode mode) {
   // The jump to the end of the text needs the count, which the placing made.
   t.lineEnds = loadedLineEnds;
   t.lineEndsKnown = true;
-  ed.render.windowRedraw = true;
+  requestRedraw(ed, Redraw::Window);
   ed.files.loadDone = true;
   if (!seen.dataAfterMark) {
     setCurrentName(ed, name);

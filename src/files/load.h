@@ -6,9 +6,10 @@
 
 #include <optional>
 
-#include "commands.h"
-#include "files/text_form.h"
-#include "text/huge_ptr.h"
+#include "state/commands.h"
+#include "state/text_form.h"
+#include "state/huge_ptr.h"
+#include "platform/host.h"
 
 namespace zu {
 

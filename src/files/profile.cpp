@@ -7,13 +7,14 @@
 #include <cstring>
 #include <string>
 
-#include "editor.h"
+#include "state/editor.h"
 #include "files/dos_files.h"
 #include "files/load.h"
 #include "screen/status.h"
 #include "screen/video.h"
 #include "text/char_class.h"
 #include "text/gap_buffer.h"
+#include "platform/host.h"
 
 namespace zu {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "commands.h"
+#include "state/commands.h"
 
 namespace zu {
 

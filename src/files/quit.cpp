@@ -3,7 +3,8 @@
 #include "files/save.h"
 #include "menu/menu.h"
 #include "screen/windows.h"
-#include "editor.h"
+#include "state/editor.h"
+#include "text/file_buffers.h"
 
 namespace zu {
 

@@ -11,12 +11,14 @@
 #include "files/dos_files.h"
 #include "files/load.h"
 #include "menu/menu.h"
-#include "menu/prompt.h"
+#include "input/prompt.h"
 #include "screen/status.h"
 #include "screen/video.h"
 #include "screen/windows.h"
-#include "editor.h"
+#include "state/editor.h"
 #include "text/gap_buffer.h"
+#include "platform/host.h"
+#include "text/file_buffers.h"
 
 namespace zu {
 

@@ -7,9 +7,9 @@
 #include <optional>
 #include <span>
 
-#include "commands.h"
-#include "files/text_form.h"
-#include "text/huge_ptr.h"
+#include "state/commands.h"
+#include "state/text_form.h"
+#include "state/huge_ptr.h"
 
 namespace zu {
 

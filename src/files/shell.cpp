@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "editor.h"
+#include "state/editor.h"
 #include "files/emergency.h"
 #include "files/profile.h"
 #include "screen/render.h"
@@ -15,6 +15,9 @@
 #include "screen/windows.h"
 #include "startup/startup.h"
 #include "text/gap_buffer.h"
+#include "platform/host.h"
+#include "screen/console.h"
+#include "text/text_change.h"
 
 namespace zu {
 
@@ -92,7 +95,7 @@ CommandResult shellCommand(Editor& ed) {
   if (ed.windows.windowMode != 0) {
     drawSeparator(ed);
     windowCommand(ed, WindowChoice::Other);
-    ed.render.windowRedraw = true;
+    requestRedraw(ed, Redraw::Window);
     screenUpdate(ed);
     windowCommand(ed, WindowChoice::Other);
   }

@@ -2,7 +2,7 @@
 // texts, the block buffer and every setting as they were on return.
 #pragma once
 
-#include "commands.h"
+#include "state/commands.h"
 
 namespace zu {
 

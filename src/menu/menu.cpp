@@ -21,11 +21,15 @@
 #include "screen/windows.h"
 #include "search/jump.h"
 #include "search/search.h"
-#include "editor.h"
-#include "startup/keys.h"
+#include "state/editor.h"
+#include "input/keys.h"
 #include "text/char_class.h"
-#include "text/cursor.h"
-#include "text/editing.h"
+#include "editing/cursor.h"
+#include "editing/editing.h"
+#include "files/other.h"
+#include "platform/host.h"
+#include "text/file_buffers.h"
+#include "text/text_change.h"
 
 namespace zu {
 namespace {
@@ -297,8 +301,8 @@ constexpr MenuCommandEntry kCommands[] = {
     {"R$S", [](Editor& ed, MenuWalk&) { return replaceAnswer(ed, 'S'); }},
     {"R$Q", [](Editor&, MenuWalk&) { return kDone; }},
     {"S", [](Editor& ed, MenuWalk&) { return searchCommand(ed); }},
-    {"S$F", [](Editor& ed, MenuWalk&) { return static_cast<CommandResult>(searchForward(ed)); }},
-    {"S$B", [](Editor& ed, MenuWalk&) { return static_cast<CommandResult>(searchBackward(ed)); }},
+    {"S$F", [](Editor& ed, MenuWalk&) { return stepAfterSearch(searchForward(ed), kBack); }},
+    {"S$B", [](Editor& ed, MenuWalk&) { return stepAfterSearch(searchBackward(ed), kBack); }},
     {"S$Q", [](Editor&, MenuWalk&) { return kDone; }},
     {"U", [](Editor& ed, MenuWalk&) { return undelete(ed); }},
     {"W1", [](Editor& ed, MenuWalk&) { return windowCommand(ed, WindowChoice::One); }},
@@ -395,7 +399,7 @@ void closingRefresh(Editor& ed) {
   if (distance < 0) distance = -distance;
   if (distance > w.windowHeight) return;
   windowCommand(ed, WindowChoice::Other);
-  ed.render.windowRedraw = true;
+  requestRedraw(ed, Redraw::Window);
   screenUpdate(ed);
   windowCommand(ed, WindowChoice::Other);
 }
@@ -433,13 +437,11 @@ void openMenu(Editor& ed, int& quitFlag) {
     keepMessage = false;
     redraw = false;
 
-    uint16_t state = 0;
-    uint16_t code = 0;
-    readKey(ed, state, code);
+    const TypedKey key = readKey(ed);
 
     bool run = false;
-    if (state & kCommandBit) {
-      switch (static_cast<CommandCode>(code)) {
+    if (key.isCommand) {
+      switch (key.command) {
         case CommandCode::CharLeft:
         case CommandCode::PageUp:
           --selected;
@@ -484,7 +486,7 @@ void openMenu(Editor& ed, int& quitFlag) {
       if (selected < 0) selected = static_cast<int16_t>(count - 1);
     } else {
       // Lower-case letters pick items as their upper-case form.
-      int j = findItem(node->items, upperCase(static_cast<uint8_t>(code)));
+      int j = findItem(node->items, upperCase(key.byte()));
       if (j < 0) {
         beep(ed);
       } else {

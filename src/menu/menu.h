@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "commands.h"
+#include "state/commands.h"
 
 namespace zu {
 
@@ -28,14 +28,7 @@ struct MenuNode {
   int id;                          // index of this node's selection in MenuState
 };
 
-constexpr int kMenuNodeCount = 30;
 constexpr int kMenuPathSize = 8;  // the longest path has four letters
-
-// Menu state that survives between openings: the selected item of every
-// node. Each is reset when its node is entered.
-struct MenuState {
-  std::array<int16_t, kMenuNodeCount> selected{};
-};
 
 // Where the menu stands while it is open: the current node and the letters
 // chosen on the way down to it ('$' for each follow-up node).

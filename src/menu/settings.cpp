@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "menu/menu.h"
-#include "menu/prompt.h"
+#include "input/prompt.h"
 #include "screen/status.h"
 #include "screen/video.h"
-#include "editor.h"
+#include "state/editor.h"
 #include "text/gap_buffer.h"
 
 namespace zu {
@@ -32,18 +32,6 @@ int appendNumber(char* text, int pos, int size, int value) {
 }
 
 }  // namespace
-
-void fillFixedTabTable(Editor& ed) {
-  Settings& s = ed.active.settings;
-  // Only a damaged profile could hold an interval below 1; dividing by it
-  // must not happen.
-  if (s.tabInterval < 1) s.tabInterval = Settings{}.tabInterval;
-  const int interval = s.tabInterval;
-  for (int k = 0; k < 256; ++k) {
-    int stop = (k / interval + 1) * interval;
-    s.tabTable[k] = static_cast<uint8_t>(stop <= 255 ? stop : interval);
-  }
-}
 
 CommandResult askTabInterval(Editor& ed) {
   Settings& s = ed.active.settings;

@@ -5,9 +5,11 @@
 
 #include <cstring>
 
+#include "platform/host.h"
 #include "screen/video.h"
-#include "editor.h"
+#include "state/editor.h"
 #include "text/chars.h"
+#include "text/gap_buffer.h"
 
 namespace zu {
 
@@ -200,12 +202,12 @@ void updateHorizontalView(Editor& ed) {
 void screenUpdate(Editor& ed) {
   FileBufferState& a = ed.active;
   updateHorizontalView(ed);
-  if (ed.render.windowRedraw || a.viewLeft != a.lastViewLeft) {
+  if (ed.render.redraw == Redraw::Window || a.viewLeft != a.lastViewLeft) {
     redrawWindow(ed);
   } else {
     int64_t d = (int64_t{a.lastLineNumber} - a.lineNumber) - a.lastCursorRow + a.cursorRow;
     if (d == 0) {
-      if (ed.render.lineRedraw) redrawCursorLine(ed);
+      if (ed.render.redraw == Redraw::Line) redrawCursorLine(ed);
     } else if (d == 1) {
       scrollWindowDown(ed);
     } else if (d == -1) {

@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "screen/video.h"
-#include "editor.h"
+#include "state/editor.h"
+#include "platform/host.h"
 
 namespace zu {
 

@@ -8,16 +8,6 @@ namespace zu {
 
 struct Editor;
 
-// Rows of the screen layout.
-constexpr int kTitleRow = 0;
-constexpr int kMessageRow = 1;
-constexpr int kStatusRow = 2;
-
-struct StatusState {
-  bool messagePending = false;  // a message on row 1 must stay until the next key
-  bool lineFieldWide = false;   // LINE= last showed six digits, reaching column 38
-};
-
 // The title line: 80 characters, the name in columns 12-35, the version in 74-78.
 inline constexpr char kTitleText[] =
     "            ZU - Program Text Editor                                      V1.05 ";

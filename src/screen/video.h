@@ -16,10 +16,6 @@ constexpr uint8_t kAttrReverse = 0x70;    // 'J'
 constexpr uint8_t kAttrHighlight = 0x78;  // 'B'
 uint8_t attributeFor(char attrCode);
 
-struct VideoState {
-  bool colour = true;  // chosen once by the console set-up from the equipment list
-};
-
 // The byte video memory holds for a cell that shows a character of the
 // plane; it is never drawn.
 constexpr uint8_t kCodePointByte = '~';

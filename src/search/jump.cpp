@@ -5,40 +5,19 @@
 #include <algorithm>
 #include <array>
 
-#include "editor.h"
-#include "menu/prompt.h"
+#include "state/editor.h"
+#include "input/prompt.h"
 #include "screen/render.h"
 #include "screen/status.h"
 #include "text/gap_buffer.h"
+#include "text/positions.h"
+#include "text/text_change.h"
 
 namespace zu {
 
 namespace {
 constexpr int kLineAnswerSize = 80;
 }  // namespace
-
-void moveToOffset(Editor& ed, int32_t offset) {
-  GapBuffer& t = ed.text;
-  uint8_t* m = ed.memory.data();
-  const int32_t d = offset - cursorOffset(ed);
-  if (d >= 0) {
-    // One move across the gap, then one count of the line ends it passed:
-    // the same as stepping byte by byte, stopping at the end mark.
-    const int32_t n = std::min(d, t.textEnd - t.gapEnd);
-    const HugePtr from = t.gapStart;
-    hugeMove(ed, t.gapEnd, t.gapStart, n);
-    t.gapStart += n;
-    t.gapEnd += n;
-    ed.active.lineNumber += countLineEndsIn(m + from.at - 1, n);
-  } else {
-    // Back to the first text byte at most: the sentinel line end stops it.
-    const int32_t n = std::min(-d, cursorOffset(ed) - 1);
-    ed.active.lineNumber -= countLineEndsIn(m + (t.gapStart - n).at - 1, n);
-    hugeMove(ed, t.gapStart - n, t.gapEnd - n, n);
-    t.gapStart -= n;
-    t.gapEnd -= n;
-  }
-}
 
 void placeCursorRow(Editor& ed) {
   FileBufferState& a = ed.active;
@@ -56,29 +35,10 @@ void placeCursorRow(Editor& ed) {
 void recentreWindow(Editor& ed) {
   placeCursorRow(ed);
   computeColumn(ed);
-  ed.render.windowRedraw = true;
+  requestRedraw(ed, Redraw::Window);
   screenUpdate(ed);
   drawPositionFields(ed);
   drawSizeFields(ed);
-}
-
-void jumpToLine(Editor& ed, int32_t n) {
-  FileBufferState& a = ed.active;
-  if (n < a.lineNumber) {
-    while (a.lineNumber > n) {
-      moveLineBackward(ed, 1);
-      --a.lineNumber;
-    }
-    moveLineBackward(ed, 0);
-  } else if (n > a.lineNumber) {
-    while (a.lineNumber < n) {
-      if (moveLineForward(ed, 1)) {
-        moveLineBackward(ed, 0);
-        break;
-      }
-      ++a.lineNumber;
-    }
-  }
 }
 
 CommandResult jumpToMarker(Editor& ed, bool recentre) {

@@ -8,16 +8,17 @@
 #include <array>
 #include <cstring>
 
-#include "editor.h"
-#include "menu/prompt.h"
+#include "state/editor.h"
+#include "input/prompt.h"
 #include "screen/render.h"
 #include "screen/status.h"
 #include "search/jump.h"
 #include "text/char_class.h"
-#include "text/editing.h"
+#include "editing/editing.h"
 #include "text/fold.h"
 #include "text/gap_buffer.h"
 #include "text/text_change.h"
+#include "text/positions.h"
 
 namespace zu {
 
@@ -43,7 +44,7 @@ struct Pattern {
 Pattern makePattern(const Editor& ed) {
   Pattern p;
   const bool ignoreCase = ed.active.settings.caseSensitive == 0;
-  const auto* s = reinterpret_cast<const uint8_t*>(ed.searchString.data());
+  const auto* s = reinterpret_cast<const uint8_t*>(ed.search.searchString.data());
   for (int k = 0; k < kSearchSize && s[k] != 0; ++k) {
     const uint8_t b = s[k];
     uint8_t want = b;
@@ -230,9 +231,9 @@ bool acceptable(const Pattern& p, const TextView& v, int32_t offset) {
 
 // Moves the cursor behind the next occurrence; recentres the window when
 // asked (Replace All follows the window itself).
-int findForward(Editor& ed, bool recentre) {
-  int result = kSearchStringEmpty;
-  if (ed.searchString[0] != 0) {
+SearchOutcome findForward(Editor& ed, bool recentre) {
+  SearchOutcome result = SearchOutcome::StringEmpty;
+  if (ed.search.searchString[0] != 0) {
     const Pattern p = makePattern(ed);
     const GapBuffer& t = ed.text;
     const TextView v(ed);
@@ -242,14 +243,14 @@ int findForward(Editor& ed, bool recentre) {
     });
     if (at >= 0) {
       moveToOffset(ed, cursorOffset(ed) + static_cast<int32_t>(at + p.length - t.gapEnd.at));
-      result = kFound;
+      result = SearchOutcome::Found;
     } else {
       reportNotFound(ed);
-      result = kNotFound;
+      result = SearchOutcome::NotFound;
     }
     if (recentre) recentreWindow(ed);
   }
-  ed.search.lastForwardResult = result;
+  ed.search.lastForward = result;
   return result;
 }
 
@@ -310,15 +311,15 @@ int32_t lineEndsAmong(uint8_t before, const uint8_t* bytes, int32_t count, uint8
 bool replaceOccurrence(Editor& ed) {
   GapBuffer& t = ed.text;
   uint8_t* m = ed.memory.data();
-  const auto searchLength = static_cast<int32_t>(std::strlen(ed.searchString.data()));
-  const auto replacementLength = static_cast<int32_t>(std::strlen(ed.replacement.data()));
+  const auto searchLength = static_cast<int32_t>(std::strlen(ed.search.searchString.data()));
+  const auto replacementLength = static_cast<int32_t>(std::strlen(ed.search.replacement.data()));
   const int32_t d = replacementLength - searchLength;
   if (guardedFree(ed) <= d + 2) return false;
 
   const HugePtr start = t.gapStart - searchLength;
   const uint8_t before = m[start.at - 1];
   const uint8_t after = m[t.gapEnd.at];
-  const auto* replacement = reinterpret_cast<const uint8_t*>(ed.replacement.data());
+  const auto* replacement = reinterpret_cast<const uint8_t*>(ed.search.replacement.data());
   // Line ends before the cursor, and in the whole text (one may be made or
   // broken where the replacement meets the text after the cursor).
   const int32_t removedBefore = lineEndsAmong(before, m + start.at, searchLength, 0);
@@ -365,15 +366,24 @@ CommandResult outOfRoom(Editor& ed) {
 void reportNotFound(Editor& ed) { showMessage(ed, kNotFoundText, MessageStay::UntilRowRewritten); }
 
 CommandResult searchCommand(Editor& ed) {
-  if (!promptForText(ed, "Search for what?", ed.searchString, kTitleRow)) return kBack;
-  if (ed.searchString[0] == 0) return kDone;
+  if (!promptForText(ed, "Search for what?", ed.search.searchString, kTitleRow)) return kBack;
+  if (ed.search.searchString[0] == 0) return kDone;
   return kFollowUp;
 }
 
-int searchForward(Editor& ed) { return findForward(ed, true); }
+SearchOutcome searchForward(Editor& ed) { return findForward(ed, true); }
 
-int searchBackward(Editor& ed) {
-  if (ed.searchString[0] == 0) return kSearchStringEmpty;
+CommandResult stepAfterSearch(SearchOutcome outcome, CommandResult onward) {
+  switch (outcome) {
+    case SearchOutcome::Found: return onward;
+    case SearchOutcome::NotFound: return onward | kFailed;
+    case SearchOutcome::StringEmpty: break;
+  }
+  return kDone;
+}
+
+SearchOutcome searchBackward(Editor& ed) {
+  if (ed.search.searchString[0] == 0) return SearchOutcome::StringEmpty;
   const Pattern p = makePattern(ed);
   const GapBuffer& t = ed.text;
   const uint8_t* m = ed.memory.data();
@@ -403,10 +413,10 @@ int searchBackward(Editor& ed) {
     if (at >= 0) found = static_cast<int32_t>(at - t.textBase.at);
   }
 
-  int result = kNotFound;
+  SearchOutcome result = SearchOutcome::NotFound;
   if (found >= 0) {
     moveToOffset(ed, found);
-    result = kFound;
+    result = SearchOutcome::Found;
   } else {
     reportNotFound(ed);
   }
@@ -415,29 +425,29 @@ int searchBackward(Editor& ed) {
 }
 
 CommandResult replaceCommand(Editor& ed) {
-  if (!promptForText(ed, "Replace what?", ed.searchString, kTitleRow)) return kBack;
-  if (ed.searchString[0] == 0) return kDone;
+  if (!promptForText(ed, "Replace what?", ed.search.searchString, kTitleRow)) return kBack;
+  if (ed.search.searchString[0] == 0) return kDone;
   // An empty replacement is allowed: the occurrences are then deleted.
-  if (!promptForText(ed, "Replace with what?", ed.replacement, kTitleRow)) return kBack;
-  return static_cast<CommandResult>(searchForward(ed) + 1);
+  if (!promptForText(ed, "Replace with what?", ed.search.replacement, kTitleRow)) return kBack;
+  return stepAfterSearch(searchForward(ed), kFollowUp);
 }
 
 CommandResult replaceAnswer(Editor& ed, char answer) {
-  if (ed.search.lastForwardResult != kFound) {
+  if (ed.search.lastForward != SearchOutcome::Found) {
     reportNotFound(ed);
     ed.status.messagePending = true;
     return kDone | kFailed;
   }
-  if (answer == 'S') return static_cast<CommandResult>(searchForward(ed));
+  if (answer == 'S') return stepAfterSearch(searchForward(ed), kBack);
   if (answer != 'A') {
     if (!replaceOccurrence(ed)) return outOfRoom(ed);
     recentreWindow(ed);
     if (answer == 'O') return kDone;
-    return static_cast<CommandResult>(searchForward(ed));
+    return stepAfterSearch(searchForward(ed), kBack);
   }
 
   // All: through to the end of the text, drawn once at the end.
-  const auto searchLength = static_cast<uint32_t>(std::strlen(ed.searchString.data()));
+  const auto searchLength = static_cast<uint32_t>(std::strlen(ed.search.searchString.data()));
   Trail trail = lineStartBefore(ed, ed.text.gapStart.at - searchLength);
   for (;;) {
     const uint32_t start = ed.text.gapStart.at - searchLength;
@@ -447,7 +457,7 @@ CommandResult replaceAnswer(Editor& ed, char answer) {
       return outOfRoom(ed);
     }
     recentreUndrawn(ed, columnFrom(ed, trail, ed.text.gapStart.at));
-    if (findForward(ed, false) != kFound) {
+    if (findForward(ed, false) != SearchOutcome::Found) {
       recentreWindow(ed);
       return kDone;
     }

@@ -6,21 +6,17 @@
 
 #include <cstdint>
 
-#include "commands.h"
+#include "state/commands.h"
+#include "state/search.h"
 
 namespace zu {
 
 struct Editor;
 
-// Results of searchForward and searchBackward.
-constexpr int kFound = 0;
-constexpr int kSearchStringEmpty = 2;
-constexpr int kNotFound = 4;
-
-// Search state kept for the whole run, shared by both file buffers.
-struct SearchState {
-  int lastForwardResult = kSearchStringEmpty;  // of the latest searchForward; read by the Replace answers
-};
+// The menu's step after a search (SearchOutcome is in state/search.h):
+// `onward` when found, the same with the failure shown when not found, and
+// Done when there was no string to look for.
+CommandResult stepAfterSearch(SearchOutcome outcome, CommandResult onward);
 
 // Search: asks "Search for what?". Back on Escape, Done for an empty string,
 // else FollowUp to "Forward  Backward  Quit" (nothing searched yet).
@@ -29,14 +25,13 @@ CommandResult searchCommand(Editor& ed);
 // From the cursor on: the cursor goes right behind the first occurrence
 // (one that begins at the cursor is found at once). Not found: the cursor
 // stays and "Target string not found." is shown (no pending message).
-// Returns kFound, kNotFound or kSearchStringEmpty; kept as the last forward
-// result.
-int searchForward(Editor& ed);
+// Kept as the last forward result.
+SearchOutcome searchForward(Editor& ed);
 
 // The occurrence that begins before the cursor and nearest to it (it may
 // reach over the cursor); the cursor goes to its first character. Same
 // results; the last forward result is left alone.
-int searchBackward(Editor& ed);
+SearchOutcome searchBackward(Editor& ed);
 
 // Replace: asks "Replace what?" and "Replace with what?", then looks for the
 // first occurrence: FollowUp when found, FollowUp + Failed when not; either

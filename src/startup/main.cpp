@@ -1,6 +1,6 @@
 // The zu program: the terminal host and one editor.
 #include "platform/terminal_host.h"
-#include "editor.h"
+#include "state/editor.h"
 #include "startup/startup.h"
 
 int main(int argc, char** argv) {

@@ -7,14 +7,18 @@
 
 #include "files/emergency.h"
 #include "files/load.h"
-#include "menu/prompt.h"
+#include "input/prompt.h"
 #include "screen/render.h"
 #include "screen/status.h"
 #include "screen/video.h"
 #include "screen/windows.h"
-#include "editor.h"
+#include "state/editor.h"
 #include "text/char_class.h"
-#include "startup/keys.h"
+#include "input/keys.h"
+#include "platform/host.h"
+#include "screen/console.h"
+#include "startup/main_loop.h"
+#include "text/file_buffers.h"
 
 namespace zu {
 
@@ -32,7 +36,6 @@ constexpr const char* kUsageText =
 constexpr const char* kVersionText = "V1.05\n";
 // DOS ends a line of its print-string service with LF CR.
 constexpr const char* kNoMemoryText = "***Insufficient memory for ZU***\n\r";
-constexpr const char* kNoDisplayText = "*** ZU requires 80X25 video display mode ***\n\r";
 
 // The /M (or -M) option: n thousand bytes of text area, at least 20.
 int32_t memoryOption(const char* numberText, int32_t& n) {
@@ -40,25 +43,6 @@ int32_t memoryOption(const char* numberText, int32_t& n) {
   if (parseNumberList(&number, numberText, 1) == 1) n = number;
   if (n < 20) n = 20;
   return n * 1000 + kFixedAreas;
-}
-
-// The initial state, before any argument is read.
-void setInitialState(Editor& ed) {
-  FileBufferState& a = ed.active;
-  a.name[0] = '\0';
-  a.lineNumber = 1;
-  a.markerOffset = 1;
-  a.lastLineNumber = 1;
-  ed.windows.windowHeight = 22;
-  ed.windows.windowTop = 3;
-  ed.windows.windowMode = 0;
-  ed.windows.bufferCount = 1;
-  ed.edit.insertMode = true;
-  ed.render.windowRedraw = true;
-  ed.render.lineRedraw = true;
-  ed.files.criticalErrorCount = 0;
-  ed.quitFlag = 0;
-  ed.utf8 = ed.host.utf8Text();
 }
 
 }  // namespace
@@ -135,13 +119,12 @@ int runEditor(Editor& ed, int argc, const char* const* argv) {
     }
   }
 
-  setInitialState(ed);
+  ed.utf8 = ed.host.utf8Text();  // the host's locale decides it once
   if (!consoleSetup(ed)) return kExitNoDisplay;
   installEmergencySave(ed);
 
   const int32_t available = ed.host.availableMemory();
   int32_t request = available - kShellReserve;
-  ed.active.name[0] = '\0';
   drawTitleLine(ed);
   request = readArguments(ed, argc, argv, request);
   if (request > available) request = available;
@@ -152,7 +135,6 @@ int runEditor(Editor& ed, int argc, const char* const* argv) {
   }
 
   carveMemory(ed, request);
-  ed.replacement[0] = '\0';
   clearFileBuffer(ed);
   placeTextCursor(ed, 0, 4);
 
@@ -174,32 +156,6 @@ int runEditor(Editor& ed, int argc, const char* const* argv) {
   mainLoop(ed);
   consoleRestore(ed);
   return ed.exitStatus;
-}
-
-bool consoleSetup(Editor& ed) {
-  ed.host.consoleSetup();
-  switch (ed.host.equipmentList() & 0x30) {
-    case kEquipColour80:
-      ed.video.colour = true;
-      break;
-    case kEquipMono80:
-      ed.video.colour = false;
-      break;
-    default:
-      // No 80x25 display (40x25 is refused too: nothing could be shown).
-      consoleRestore(ed);
-      ed.host.printString(kNoDisplayText);
-      return false;
-  }
-  homeCursor(ed);
-  clearScreen(ed);
-  return true;
-}
-
-void consoleRestore(Editor& ed) {
-  homeCursor(ed);
-  clearScreen(ed);
-  ed.host.consoleRestore();
 }
 
 }  // namespace zu

@@ -31,9 +31,4 @@ int32_t readArguments(Editor& ed, int argc, const char* const* argv, int32_t req
 // Runs the editor: argv[1..argc-1] are the arguments. Returns the exit status.
 int runEditor(Editor& ed, int argc, const char* const* argv);
 
-// Console set-up; returns false when the display was refused (the message
-// has then been printed and the console restored).
-bool consoleSetup(Editor& ed);
-void consoleRestore(Editor& ed);
-
 }  // namespace zu

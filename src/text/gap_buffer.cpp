@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "screen/status.h"
-#include "editor.h"
-#include "text/cursor.h"
+#include "state/editor.h"
+#include "editing/cursor.h"
+#include "text/positions.h"
 
 namespace zu {
 
@@ -103,20 +103,14 @@ void moveLeftOneByte(Editor& ed) {
 int32_t guardedFree(Editor& ed) { return std::min(ed.text.freeCount, gapSize(ed)); }
 
 bool insertBeforeCursor(Editor& ed, uint8_t byte) {
-  if (guardedFree(ed) <= 2) {
-    reportInsufficientMemory(ed);
-    return false;
-  }
+  if (guardedFree(ed) <= 2) return false;
   mem(ed)[ed.text.gapStart.at] = byte;
   advanceGapStart(ed);
   return true;
 }
 
 bool insertAfterCursor(Editor& ed, uint8_t byte) {
-  if (guardedFree(ed) <= 2) {
-    reportInsufficientMemory(ed);
-    return false;
-  }
+  if (guardedFree(ed) <= 2) return false;
   retreatGapEnd(ed);
   mem(ed)[ed.text.gapEnd.at] = byte;
   return true;
@@ -428,6 +422,18 @@ std::string checkTextArea(Editor& ed) {
   if (parked.state.markerOffset < 1 || parked.state.markerOffset > length + 1)
     return "parked markerOffset " + std::to_string(parked.state.markerOffset) + " outside its text";
   return {};
+}
+
+void fillFixedTabTable(Editor& ed) {
+  Settings& s = ed.active.settings;
+  // Only a damaged profile could hold an interval below 1; dividing by it
+  // must not happen.
+  if (s.tabInterval < 1) s.tabInterval = Settings{}.tabInterval;
+  const int interval = s.tabInterval;
+  for (int k = 0; k < 256; ++k) {
+    int stop = (k / interval + 1) * interval;
+    s.tabTable[k] = static_cast<uint8_t>(stop <= 255 ? stop : interval);
+  }
 }
 
 }  // namespace zu

@@ -7,35 +7,13 @@
 #include <cstdint>
 #include <string>
 
+#include "state/huge_ptr.h"
+#include "state/text.h"
 #include "text/chars.h"
-#include "text/huge_ptr.h"
 
 namespace zu {
 
 struct Editor;
-
-constexpr uint8_t kCR = 0x0D;
-constexpr uint8_t kLF = 0x0A;
-constexpr uint8_t kTab = 0x09;
-constexpr uint8_t kEndMark = 0x1A;
-
-// Positions of the active text. Written by the clear, load, switch and block
-// operations (bounds) and by every cursor move and edit (the gap).
-struct GapBuffer {
-  HugePtr textBase;       // the LF of the sentinel line end; offsets count from here
-  HugePtr gapStart;       // the cursor: first free byte of the gap
-  HugePtr gapEnd;         // first byte of the text after the cursor
-  HugePtr textEnd;        // the end mark 0x1A
-  int32_t cursorColumn = 0;     // 0-based display column of the cursor, tabs expanded
-  bool keepDesiredColumn = false;  // set by vertical moves; the renderer then leaves desiredColumn
-  int32_t freeCount = 0;        // gap size as last measured, lowered by each guarded insertion
-  // The line ends of the whole text, while known: set by the load, the clear
-  // and the jump to the end of the text, kept by typing, forgotten at the
-  // other changes of the text and at a switch of file buffers. The jump to
-  // the end then needs no count.
-  bool lineEndsKnown = false;
-  int32_t lineEnds = 0;
-};
 
 // The byte at a position.
 uint8_t& byteAt(Editor& ed, HugePtr p);
@@ -59,9 +37,9 @@ void moveLeftOneByte(Editor& ed);
 // the gap really holds, so a stale count cannot write over the text.
 int32_t guardedFree(Editor& ed);
 
-// Guarded insertion: refused (insufficient-memory report) unless freeCount > 2.
-// Return true when the byte went in; the caller reports the change to
-// applyTextChange, which also lowers freeCount.
+// Guarded insertion: refused unless freeCount > 2 (the caller shows the
+// memory report). Return true when the byte went in; the caller reports the
+// change to applyTextChange, which also lowers freeCount.
 bool insertBeforeCursor(Editor& ed, uint8_t byte);
 bool insertAfterCursor(Editor& ed, uint8_t byte);
 
@@ -91,6 +69,8 @@ int locateBottomLine(Editor& ed);   // 1 when no line reaches the last row
 int32_t tableTabStop(Editor& ed, int32_t column);
 int32_t nextFixedTabStop(Editor& ed, int32_t column);
 int32_t nextTabStop(Editor& ed, int32_t column);
+// The TabTable of the active settings anew from their fixed interval.
+void fillFixedTabTable(Editor& ed);
 
 // Line ends (CR followed by LF) that begin among the count bytes from p; the
 // byte p[count] is read too, so it must lie inside the block (the end mark

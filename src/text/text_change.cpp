@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "editor.h"
-#include "screen/windows.h"
+#include "state/editor.h"
+#include "text/file_buffers.h"
 #include "text/chars.h"
 #include "text/gap_buffer.h"
 
@@ -81,8 +81,11 @@ void applyTextChange(Editor& ed, const TextChange& c) {
     if (below) other = std::max(other + c.lineEnds, line);
   }
 
-  if (c.redraw == Redraw::Window) ed.render.windowRedraw = true;
-  if (c.redraw == Redraw::Line) ed.render.lineRedraw = true;
+  requestRedraw(ed, std::max(c.redraw, c.lineEnds != 0 ? Redraw::Window : Redraw::Line));
+}
+
+void requestRedraw(Editor& ed, Redraw redraw) {
+  if (redraw > ed.render.redraw) ed.render.redraw = redraw;
 }
 
 }  // namespace zu

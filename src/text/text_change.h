@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "state/screen.h"
+
 namespace zu {
 
 struct Editor;
@@ -27,8 +29,6 @@ enum class OtherLineRule : uint8_t {
   WhenAtOrBelow,   // ... at or after atLine (Shift+Ins, Undelete)
 };
 
-enum class Redraw : uint8_t { None, Line, Window };
-
 struct TextChange {
   int32_t at = 0;         // offset where the bytes came out or went in (before the change)
   int32_t removed = 0;    // bytes removed from `at` on
@@ -37,6 +37,8 @@ struct TextChange {
   int32_t atLine = 0;     // lineNumber where the line ends changed; 0: the cursor's line now
   MarkerRule marker = MarkerRule::ShiftAtOrAfter;
   OtherLineRule otherLine = OtherLineRule::WhenBelow;
+  // What the window needs beyond what every change gets: the cursor's line,
+  // or the whole window when line ends came or went.
   Redraw redraw = Redraw::None;
   // lineEnds is all the change did to the line ends of the whole text (the
   // typing routines know it); otherwise the count of the text is forgotten.
@@ -47,12 +49,16 @@ struct TextChange {
 // sets modified, moves the marker by its rule (a marker on removed bytes
 // lands on the byte after them), moves freeCount by the bytes used or freed, keeps the other
 // window's line on its text line (one inside removed lines goes to the line
-// where they were), and sets the redraw request.
+// where they were), and raises the redraw request.
 void applyTextChange(Editor& ed, const TextChange& change);
 
 // In UTF-8 text the marker stands between characters, as the cursor does: a
 // marker that bytes meeting around it made part of a character goes to that
 // character's start. applyTextChange does this after every change.
 void settleMarker(Editor& ed);
+
+// Raises the request the next screen update works from; every redraw is
+// asked for here (text changes through applyTextChange).
+void requestRedraw(Editor& ed, Redraw redraw);
 
 }  // namespace zu

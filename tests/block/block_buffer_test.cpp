@@ -7,7 +7,7 @@
 #include <string>
 
 #include "block/block_buffer.h"
-#include "editor.h"
+#include "state/editor.h"
 #include "text/gap_buffer.h"
 #include "text/text_fixture.h"
 

@@ -7,11 +7,12 @@
 #include <string>
 
 #include "block/convert.h"
-#include "editor.h"
+#include "state/editor.h"
 #include "menu/settings.h"
 #include "support/scenario.h"
 #include "support/screen_expect.h"
 #include "text/text_fixture.h"
+#include "text/gap_buffer.h"
 
 namespace zu::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "block/fill.h"
-#include "editor.h"
+#include "state/editor.h"
 #include "text/gap_buffer.h"
 #include "text/text_fixture.h"
 

@@ -3,7 +3,7 @@
 
 #include "block/marker.h"
 #include "menu/menu.h"
-#include "editor.h"
+#include "state/editor.h"
 #include "text/text_fixture.h"
 
 namespace zu::test {

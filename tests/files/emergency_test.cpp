@@ -8,7 +8,7 @@
 
 #include "files/emergency.h"
 #include "files/files_fixture.h"
-#include "editor.h"
+#include "state/editor.h"
 
 namespace zu::test {
 namespace {

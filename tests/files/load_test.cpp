@@ -11,7 +11,7 @@
 #include "files/files_fixture.h"
 #include "files/load.h"
 #include "menu/menu.h"
-#include "editor.h"
+#include "state/editor.h"
 
 namespace zu::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "editor.h"
+#include "state/editor.h"
 #include "files/load.h"
 #include "files/profile.h"
 #include "support/scenario.h"

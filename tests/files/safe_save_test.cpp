@@ -21,7 +21,7 @@
 #include "files/load.h"
 #include "files/save.h"
 #include "menu/menu.h"
-#include "editor.h"
+#include "state/editor.h"
 
 namespace zu::test {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "editor.h"
+#include "state/editor.h"
 #include "support/scenario.h"
 #include "text/gap_buffer.h"
 

@@ -11,7 +11,7 @@
 #include "files/save.h"
 #include "support/scenario.h"
 #include "support/screen_expect.h"
-#include "editor.h"
+#include "state/editor.h"
 
 namespace zu::test {
 namespace {

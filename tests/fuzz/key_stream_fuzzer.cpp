@@ -27,12 +27,14 @@
 #include "platform/scripted_host.h"
 #include "screen/status.h"
 #include "screen/video.h"
-#include "editor.h"
-#include "startup/keys.h"
+#include "state/editor.h"
+#include "input/keys.h"
 #include "startup/startup.h"
 #include "support/keys.h"
 #include "text/chars.h"
 #include "text/gap_buffer.h"
+#include "screen/console.h"
+#include "startup/main_loop.h"
 
 namespace fs = std::filesystem;
 using zu::Editor;

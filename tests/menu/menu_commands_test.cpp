@@ -6,10 +6,10 @@
 #include <string>
 
 #include "menu_fixture.h"
-#include "editor.h"
+#include "state/editor.h"
 #include "support/scenario.h"
-#include "text/cursor.h"
-#include "text/editing.h"
+#include "editing/cursor.h"
+#include "editing/editing.h"
 #include "text/gap_buffer.h"
 
 namespace zu::test {

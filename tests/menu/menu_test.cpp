@@ -12,7 +12,7 @@
 #include "menu/settings.h"
 #include "menu_fixture.h"
 #include "screen/status.h"
-#include "editor.h"
+#include "state/editor.h"
 
 namespace zu::test {
 namespace {

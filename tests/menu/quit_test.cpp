@@ -5,8 +5,9 @@
 #include "files/save.h"
 #include "menu/menu.h"
 #include "menu_fixture.h"
-#include "editor.h"
+#include "state/editor.h"
 #include "support/scenario.h"
+#include "text/file_buffers.h"
 
 namespace zu::test {
 namespace {

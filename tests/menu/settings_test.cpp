@@ -8,8 +8,8 @@
 #include <string>
 
 #include "menu_fixture.h"
-#include "editor.h"
-#include "text/editing.h"
+#include "state/editor.h"
+#include "editing/editing.h"
 #include "text/gap_buffer.h"
 
 namespace zu::test {

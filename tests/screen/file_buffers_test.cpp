@@ -13,6 +13,7 @@
 #include "support/screen_expect.h"
 #include "startup/startup.h"
 #include "text/gap_buffer.h"
+#include "text/file_buffers.h"
 
 namespace zu::test {
 namespace {
@@ -162,12 +163,11 @@ TEST(SwitchFileBuffer, LeavesTheBlockBufferInPlace) {
   EXPECT_EQ(gapSize(ed), freeBefore + 10 - 4);  // the ten bytes of the first text came free
 }
 
-// A Drop with one file buffer changes nothing but beeps.
-TEST(SwitchFileBuffer, DropWithOneFileBufferOnlyBeeps) {
+// A Drop with one file buffer changes nothing.
+TEST(SwitchFileBuffer, DropWithOneFileBufferChangesNothing) {
   EditorFixture f;
   f.setText("kept");
   switchFileBuffer(f.ed, SwitchMode::Drop);
-  EXPECT_EQ(f.host.beeps, 1);
   EXPECT_EQ(f.text(), "kept");
   EXPECT_EQ(f.ed.windows.bufferCount, 1);
 }

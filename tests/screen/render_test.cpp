@@ -5,12 +5,15 @@
 
 #include <string>
 
+#include "editing/editing.h"
 #include "screen/render.h"
 #include "screen/video.h"
 #include "support/editor_fixture.h"
+#include "text/text_change.h"
 #include "support/screen_expect.h"
-#include "text/cursor.h"
+#include "editing/cursor.h"
 #include "text/gap_buffer.h"
+#include "text/positions.h"
 
 namespace zu::test {
 
@@ -24,10 +27,9 @@ std::string numberedLines(int n) {
 }
 
 void redrawAll(EditorFixture& f) {
-  f.ed.render.windowRedraw = true;
+  requestRedraw(f.ed, Redraw::Window);
   screenUpdate(f.ed);
-  f.ed.render.windowRedraw = false;
-  f.ed.render.lineRedraw = false;
+  f.ed.render.redraw = Redraw::None;
 }
 
 // Marks a video cell and a WindowShadow cell so a test can tell what the
@@ -107,7 +109,6 @@ TEST(Render, CursorLineOnEitherSideOfTheGap) {
   // Typing redraws the cursor's line only.
   markVideo(f, 70, 4);
   typeInsert(f.ed, ',');
-  f.ed.render.lineRedraw = true;
   screenUpdate(f.ed);
   EXPECT_SCREEN(f.host, 3, R"(
 hello,^world|

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "screen/status.h"
+#include "screen/video.h"
 #include "support/editor_fixture.h"
 #include "support/screen_expect.h"
 

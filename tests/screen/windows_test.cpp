@@ -4,6 +4,7 @@
 #include "screen/windows.h"
 #include "support/editor_fixture.h"
 #include "text/gap_buffer.h"
+#include "text/file_buffers.h"
 
 namespace zu::test {
 

@@ -18,6 +18,7 @@
 #include "support/screen_expect.h"
 #include "text/chars.h"
 #include "text/gap_buffer.h"
+#include "text/positions.h"
 
 namespace zu::test {
 namespace {
@@ -202,7 +203,7 @@ TEST(Replace, TheMarkerKeepsItsCharacter) {
 TEST(Replace, LineEndsInsideADeletedOccurrence) {
   Scenario s;
   s.writeFile("t.txt", "a;\r\nb;\r\nc;\r\nd\r\n");
-  std::strcpy(s.ed.searchString.data(), ";\r\n");
+  std::strcpy(s.ed.search.searchString.data(), ";\r\n");
   s.type("\x1bR\r\rA");
   s.run({"t.txt"});
   EXPECT_EQ(withCursor(s), "abc|d\r\n");
@@ -482,13 +483,13 @@ TEST(SearchScan, AgreesWithTheByteByByteWalk) {
 
     f.setText(text);
     f.ed.active.settings.caseSensitive = cs ? 1 : 0;
-    std::memcpy(f.ed.searchString.data(), string.c_str(), string.size() + 1);
+    std::memcpy(f.ed.search.searchString.data(), string.c_str(), string.size() + 1);
     placeCursor(f, from);
-    const int result = forward ? searchForward(f.ed) : searchBackward(f.ed);
+    const SearchOutcome result = forward ? searchForward(f.ed) : searchBackward(f.ed);
 
     const long expected = forward ? walkForward(text, from, string, cs) : walkBackward(text, from, string, cs);
     const size_t stop = expected < 0 ? from : static_cast<size_t>(expected);
-    ASSERT_EQ(result, expected < 0 ? kNotFound : kFound);
+    ASSERT_EQ(result, expected < 0 ? SearchOutcome::NotFound : SearchOutcome::Found);
     ASSERT_EQ(f.cursorIndex(), static_cast<int32_t>(stop));
     ASSERT_EQ(f.ed.active.lineNumber, lineAt(text, stop));
     ASSERT_EQ(f.text(), text);
@@ -576,9 +577,9 @@ TEST(SearchScan, Utf8TextAgreesWithTheWalkOverCharacters) {
 
     f.setText(text);
     f.ed.active.settings.caseSensitive = cs ? 1 : 0;
-    std::memcpy(f.ed.searchString.data(), string.c_str(), string.size() + 1);
+    std::memcpy(f.ed.search.searchString.data(), string.c_str(), string.size() + 1);
     placeCursor(f, from);
-    const int result = forward ? searchForward(f.ed) : searchBackward(f.ed);
+    const SearchOutcome result = forward ? searchForward(f.ed) : searchBackward(f.ed);
 
     long expected = -1;
     for (size_t i : charStarts(text)) {
@@ -589,7 +590,7 @@ TEST(SearchScan, Utf8TextAgreesWithTheWalkOverCharacters) {
       if (!forward && i < from && charOccurrenceAt(text, i, string, cs)) expected = static_cast<long>(i);
     }
     const size_t stop = expected < 0 ? from : static_cast<size_t>(expected);
-    ASSERT_EQ(result, expected < 0 ? kNotFound : kFound);
+    ASSERT_EQ(result, expected < 0 ? SearchOutcome::NotFound : SearchOutcome::Found);
     ASSERT_EQ(f.cursorIndex(), static_cast<int32_t>(stop));
     ASSERT_EQ(f.ed.active.lineNumber, lineAt(text, stop));
     ASSERT_EQ(f.text(), text);
@@ -614,11 +615,11 @@ TEST(SearchScan, ReplaceAllAgreesWithTheWalk) {
 
     f.setText(text);
     f.ed.active.settings.caseSensitive = cs ? 1 : 0;
-    std::memcpy(f.ed.searchString.data(), string.c_str(), string.size() + 1);
-    std::memcpy(f.ed.replacement.data(), replacement.c_str(), replacement.size() + 1);
+    std::memcpy(f.ed.search.searchString.data(), string.c_str(), string.size() + 1);
+    std::memcpy(f.ed.search.replacement.data(), replacement.c_str(), replacement.size() + 1);
     f.ed.active.markerOffset = static_cast<int32_t>(marker) + 1;
     placeCursor(f, from);
-    if (searchForward(f.ed) == kFound) replaceAnswer(f.ed, 'A');
+    if (searchForward(f.ed) == SearchOutcome::Found) replaceAnswer(f.ed, 'A');
 
     long at = walkForward(text, from, string, cs);
     size_t cursor = from;
@@ -663,7 +664,7 @@ TEST(Replace, TheOtherWindowKeepsItsLine) {
     SCOPED_TRACE(c.text);
     Scenario s;
     s.writeFile("t.txt", c.text);
-    std::strcpy(s.ed.searchString.data(), c.string);
+    std::strcpy(s.ed.search.searchString.data(), c.string);
     s.type("\x1b" "W2\x1b" "WO");
     s.press(key::Down, c.down);
     s.type("\x1b" "WO\x1bR\r\rA\x1b" "WO");

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "startup/startup.h"
+#include "text/file_buffers.h"
+#include "text/gap_buffer.h"
 
 namespace zu::test {
 

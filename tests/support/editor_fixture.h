@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/scripted_host.h"
-#include "editor.h"
+#include "state/editor.h"
 
 namespace zu::test {
 

@@ -7,9 +7,11 @@
 #include <sstream>
 #include <vector>
 
-#include "startup/keys.h"
+#include "input/keys.h"
 #include "startup/startup.h"
 #include "text/gap_buffer.h"
+#include "screen/console.h"
+#include "startup/main_loop.h"
 
 namespace zu::test {
 

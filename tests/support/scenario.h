@@ -20,7 +20,7 @@
 #include <string_view>
 
 #include "platform/scripted_host.h"
-#include "editor.h"
+#include "state/editor.h"
 #include "support/keys.h"
 
 namespace zu::test {

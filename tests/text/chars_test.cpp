@@ -5,10 +5,10 @@
 #include <clocale>
 #include <string>
 
-#include "editor.h"
+#include "state/editor.h"
 #include "text/chars.h"
-#include "text/cursor.h"
-#include "text/editing.h"
+#include "editing/cursor.h"
+#include "editing/editing.h"
 #include "text/gap_buffer.h"
 #include "text/text_fixture.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "editor.h"
-#include "text/cursor.h"
+#include "state/editor.h"
+#include "editing/cursor.h"
 #include "text/gap_buffer.h"
 #include "text/text_change.h"
 #include "text/text_fixture.h"
@@ -240,9 +240,9 @@ TEST(GuardedInsertion, NeedsMoreThanTwoFreeBytes) {
     EXPECT_FALSE(before ? insertBeforeCursor(f.ed, 'y') : insertAfterCursor(f.ed, 'y'));
     EXPECT_EQ(f.marked(), before ? "abx|cd" : "ab|xcd");
     EXPECT_EQ(f.ed.text.freeCount, 2);
-    EXPECT_TRUE(f.ed.status.messagePending);
-    EXPECT_EQ(f.host.beeps, 1);
-    EXPECT_EQ(f.host.rowText(1).substr(0, 52), "**** Insufficient free memory for last command. ****");
+    // The refusal is the caller's to report: the text shows nothing itself.
+    EXPECT_FALSE(f.ed.status.messagePending);
+    EXPECT_EQ(f.host.beeps, 0);
   }
 }
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "editor.h"
+#include "state/editor.h"
 #include "text/gap_buffer.h"
 
 namespace zu::test {

@@ -1,7 +1,7 @@
 // The prompt line: one question on one screen row with an offered answer,
 // a typed line corrected only by Backspace, accepted by Enter or cancelled
 // by Escape; and the reader of number lists such as "8,16, 24".
-#include "menu/prompt.h"
+#include "input/prompt.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,9 +9,10 @@
 #include "screen/render.h"
 #include "screen/status.h"
 #include "screen/video.h"
-#include "editor.h"
-#include "startup/keys.h"
+#include "state/editor.h"
+#include "input/keys.h"
 #include "text/chars.h"
+#include "platform/host.h"
 
 namespace zu {
 
@@ -60,16 +61,14 @@ int promptForText(Editor& ed, const char* question, std::span<char> answer, int 
   bool accepted = false;
 
   for (;;) {
-    uint16_t state = 0;
-    uint16_t code = 0;
-    readKey(ed, state, code);
+    const TypedKey key = readKey(ed);
     const bool wasFirst = firstKey;
     if (firstKey) {
       clearToEndOfRow(ed);  // the offered value goes at the first key, whatever it is
       firstKey = false;
     }
-    if (state & kCommandBit) {
-      const auto command = static_cast<CommandCode>(code);
+    if (key.isCommand) {
+      const CommandCode command = key.command;
       if (command == CommandCode::Backspace || command == CommandCode::CharLeft) {
         if (length > 0) {
           const auto* bytes = reinterpret_cast<const uint8_t*>(line);
@@ -94,12 +93,10 @@ int promptForText(Editor& ed, const char* question, std::span<char> answer, int 
         beep(ed);
       }
     } else {
-      const int n = ed.keys.typedLength > 0 ? ed.keys.typedLength : 1;
-      const uint8_t* typed = ed.keys.typedLength > 0 ? ed.keys.typed : nullptr;
-      uint8_t one = static_cast<uint8_t>(code);
-      const CharShape s = charShapeAt(typed ? typed : &one, (typed ? typed : &one) + n, ed.utf8);
+      const int n = key.length;
+      const CharShape s = charShapeAt(key.bytes, key.bytes + n, ed.utf8);
       if (length + n <= maxLength && columns + s.columns <= maxColumns) {
-        std::memcpy(line + length, typed ? typed : &one, static_cast<size_t>(n));
+        std::memcpy(line + length, key.bytes, static_cast<size_t>(n));
         length += n;
         line[length] = 0;
         columns += drawAnswer(ed, start + columns, row, line + length - n, n);

@@ -7,10 +7,11 @@
 #include <functional>
 #include <string>
 
-#include "editor.h"
-#include "text/cursor.h"
+#include "state/editor.h"
+#include "editing/cursor.h"
 #include "text/gap_buffer.h"
 #include "text/text_fixture.h"
+#include "text/positions.h"
 
 namespace zu::test {
 

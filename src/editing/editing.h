@@ -6,29 +6,17 @@
 #include <array>
 #include <cstdint>
 
-#include "commands.h"
+#include "state/commands.h"
 
 namespace zu {
 
 struct Editor;
-
-constexpr int kDeletedLineSize = 500;
-
-// Editing state shared by both file buffers.
-struct EditState {
-  bool insertMode = true;                               // Ins toggles; typed bytes insert (true) or overtype
-  std::array<uint8_t, kDeletedLineSize> deletedLine{};  // bytes removed by the last Shift+End / Shift+Del
-  int32_t undeleteCount = 0;                            // bytes held in deletedLine, at most 499
-};
 
 void typeInsert(Editor& ed, uint8_t byte);
 void typeReplace(Editor& ed, uint8_t byte);
 // A typed character of count bytes (a UTF-8 sequence, or one byte).
 void typeInsertChar(Editor& ed, const uint8_t* bytes, int32_t count);
 void typeReplaceChar(Editor& ed, const uint8_t* bytes, int32_t count);
-// After a deletion: when the bytes on both sides of the cursor now form one
-// character, the cursor moves behind it, so it never stands inside one.
-void settleCharAtCursor(Editor& ed);
 void newLineInsert(Editor& ed);
 void newLineReplace(Editor& ed);
 void deleteChar(Editor& ed);

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "editor.h"
+#include "state/editor.h"
 #include "text/chars.h"
-#include "text/cursor.h"
-#include "text/editing.h"
+#include "editing/cursor.h"
+#include "editing/editing.h"
 #include "text/gap_buffer.h"
 #include "text/text_fixture.h"
 
@@ -51,12 +51,11 @@ TEST_P(Edits, ChangeTheTextAsExpected) {
     computeColumn(f.ed);
     f.ed.active.desiredColumn = f.ed.text.cursorColumn;
   }
-  f.ed.render.windowRedraw = false;
-  f.ed.render.lineRedraw = false;
+  f.ed.render.redraw = Redraw::None;
   c.op(f.ed);
   EXPECT_EQ(f.marked(), c.after);
   EXPECT_EQ(f.ed.active.lineNumber, c.lineAfter);
-  EXPECT_EQ(f.ed.render.windowRedraw, c.windowRedraw);
+  EXPECT_EQ(f.ed.render.redraw == Redraw::Window, c.windowRedraw);
   EXPECT_EQ(f.soundness(), "");
   EXPECT_LE(f.ed.text.freeCount, gapSize(f.ed));
   EXPECT_FALSE(f.ed.status.messagePending);
@@ -250,8 +249,8 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"ShiftDel", "ab\ncd|ef\ngh", {}, deleteLine, "ab\n|gh", 2, true},
         EditCase{"ShiftDelLastLineEmptiesIt", "ab\ncd|ef", {}, deleteLine, "ab\n|", 2, false},
         EditCase{"ShiftDelOnlyLine", "c|d", {}, deleteLine, "|", 1, false},
-        EditCase{"ShiftIns", "l1\nl2|x\nl3", {}, openLine, "l1\n|\nl2x\nl3", 2, false},
-        EditCase{"ShiftInsMarker", "l1\nl^2|x", {}, openLine, "l1\n|\nl^2x", 2, false}),
+        EditCase{"ShiftIns", "l1\nl2|x\nl3", {}, openLine, "l1\n|\nl2x\nl3", 2, true},
+        EditCase{"ShiftInsMarker", "l1\nl^2|x", {}, openLine, "l1\n|\nl^2x", 2, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Typing, ColumnsAndModified) {

@@ -1,22 +1,17 @@
-// Key reading and translation, and the main loop. A BIOS key becomes either
-// a character or a CommandCode by its scan code alone, then Shift and Ctrl
-// adjust a few codes; the main loop runs the command and updates the screen.
-#include "startup/keys.h"
+// Key reading and translation. A BIOS key becomes either a character or a
+// CommandCode by its scan code alone, then Shift and Ctrl adjust a few codes.
+#include "input/keys.h"
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "menu/menu.h"
-#include "screen/render.h"
+#include "platform/cp437.h"
+#include "platform/host.h"
 #include "screen/status.h"
 #include "screen/video.h"
-#include "editor.h"
-#include "text/cursor.h"
-#include "text/editing.h"
-#include "text/gap_buffer.h"
-#include "platform/cp437.h"
+#include "state/editor.h"
 
 namespace zu {
 
@@ -102,57 +97,6 @@ void countRepeat(Editor& ed, uint8_t entry) {
   }
 }
 
-void runCommand(Editor& ed, uint16_t state, uint16_t code) {
-  RenderState& r = ed.render;
-  const bool insert = ed.edit.insertMode;
-  switch (static_cast<CommandCode>(code)) {
-    case CommandCode::LineUp: lineUp(ed); break;
-    case CommandCode::LineDown: lineDown(ed); break;
-    case CommandCode::CharRight: moveRight(ed); break;
-    case CommandCode::CharLeft: moveLeft(ed); break;
-    case CommandCode::Tab:
-      if (insert) {
-        typeInsert(ed, kTab);
-        r.lineRedraw = true;
-      } else {
-        typeReplace(ed, kTab);
-      }
-      break;
-    case CommandCode::Enter:
-      if (insert) {
-        newLineInsert(ed);
-      } else {
-        newLineReplace(ed);
-      }
-      break;
-    case CommandCode::Backspace: backspace(ed); r.lineRedraw = true; break;
-    case CommandCode::ScrollDown: scrollTextDown(ed); break;
-    case CommandCode::ScrollUp: scrollTextUp(ed); break;
-    case CommandCode::LineStart: if (state & kShiftMask) toLineStart(ed); break;
-    case CommandCode::LineEnd: if (state & kShiftMask) toLineEnd(ed); break;
-    case CommandCode::TextStart: homeKey(ed); break;
-    case CommandCode::TextEnd: endKey(ed); break;
-    case CommandCode::PageDown: pageDown(ed); break;
-    case CommandCode::PageUp: pageUp(ed); break;
-    case CommandCode::InsertToggle: toggleInsertMode(ed); break;
-    case CommandCode::DeleteChar: deleteChar(ed); r.lineRedraw = true; break;
-    case CommandCode::DeleteToLineEnd: deleteToLineEnd(ed); r.lineRedraw = true; break;
-    case CommandCode::OpenLine: openLine(ed); r.windowRedraw = true; break;
-    case CommandCode::DeleteLine: deleteLine(ed); r.windowRedraw = true; break;
-    case CommandCode::Menu:
-      openMenu(ed, ed.quitFlag);
-      drawTitleLine(ed);
-      drawModeIndicator(ed);
-      drawModeFlags(ed);
-      if (!ed.status.messagePending) drawFileLine(ed);
-      r.windowRedraw = true;
-      break;
-    case CommandCode::WordLeft: wordLeft(ed); break;
-    case CommandCode::WordRight: wordRight(ed); break;
-    default: beep(ed); break;  // a key without a command
-  }
-}
-
 }  // namespace
 
 uint8_t keyTableEntry(uint8_t scanCode) {
@@ -161,11 +105,13 @@ uint8_t keyTableEntry(uint8_t scanCode) {
   return scanCode < kKeyTableSize ? kKeyTable[scanCode] : kNoCommand;
 }
 
-void readKey(Editor& ed, uint16_t& state, uint16_t& code) {
+TypedKey readKey(Editor& ed) {
   for (;;) {
     BiosKey key = ed.host.readKey();
     uint8_t shift = ed.host.shiftState();
     updateCapsIndicator(ed, shift);
+    TypedKey typed;
+    typed.shift = shift;
     uint8_t entry = keyTableEntry(key.scan);
     if (entry == 0) {
       // The end mark 0x1A never enters the text.
@@ -173,75 +119,32 @@ void readKey(Editor& ed, uint16_t& state, uint16_t& code) {
         beep(ed);
         continue;
       }
-      code = key.ascii;
-      state = shift & ~kCommandBit;
-      KeyState& k = ed.keys;
-      k.typed[0] = key.ascii;
-      k.typedLength = 1;
+      typed.bytes[0] = key.ascii;
+      typed.length = 1;
       if (ed.utf8 && key.character >= 0x80) {
         // In UTF-8 text a typed character goes in as its UTF-8 bytes.
         std::string bytes;
         appendUtf8Char(bytes, key.character);
-        k.typedLength = static_cast<int>(bytes.size());
-        for (int i = 0; i < k.typedLength; ++i) k.typed[i] = static_cast<uint8_t>(bytes[static_cast<size_t>(i)]);
-        code = k.typed[0];
+        typed.length = static_cast<int>(bytes.size());
+        for (int i = 0; i < typed.length; ++i) typed.bytes[i] = static_cast<uint8_t>(bytes[static_cast<size_t>(i)]);
       } else if (key.ascii == 0 && key.character != 0) {
         // No code page 437 byte for it: nothing to type.
         beep(ed);
         continue;
       }
-      return;
+      return typed;
     }
     countRepeat(ed, entry);
-    state = shift | kCommandBit;
+    typed.isCommand = true;
     auto c = static_cast<CommandCode>(entry);
     if (shift & kShiftMask) c = shiftedCode(c);
     if (shift & kCtrlMask) {
       if (entry == codeByte(CommandCode::CharLeft)) c = CommandCode::WordLeft;
       if (entry == codeByte(CommandCode::CharRight)) c = CommandCode::WordRight;
     }
-    code = static_cast<uint16_t>(c);
-    return;
+    typed.command = c;
+    return typed;
   }
-}
-
-void mainLoopTurn(Editor& ed) {
-  ed.render.lineRedraw = false;
-  ed.render.windowRedraw = false;
-  drawPositionFields(ed);
-  drawSizeFields(ed);
-  uint16_t state = 0;
-  uint16_t code = 0;
-  readKey(ed, state, code);
-  if (ed.status.messagePending) {
-    ed.status.messagePending = false;
-    drawFileLine(ed);
-  }
-  if (state & kCommandBit) {
-    runCommand(ed, state, code);
-  } else {
-    if (ed.edit.insertMode) {
-      typeInsertChar(ed, ed.keys.typed, ed.keys.typedLength);
-    } else {
-      typeReplaceChar(ed, ed.keys.typed, ed.keys.typedLength);
-    }
-    ed.render.lineRedraw = true;
-  }
-  screenUpdate(ed);
-#ifdef ZU_CHECK_INVARIANTS
-  // Test builds guard the buffer after every key, in every scenario and
-  // end-to-end run.
-  if (std::string broken = checkInvariants(ed); !broken.empty()) {
-    std::fprintf(stderr, "gap buffer broken after a key: %s\n", broken.c_str());
-    std::abort();
-  }
-#endif
-}
-
-void mainLoop(Editor& ed) {
-  do {
-    mainLoopTurn(ed);
-  } while (ed.quitFlag == 0);
 }
 
 }  // namespace zu

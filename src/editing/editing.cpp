@@ -7,14 +7,15 @@
 // from a file can bring a CR and an LF together at the cursor. Such a pair is
 // a line end from that moment on: lineNumber counts it and the cursor is put
 // after it, so the cursor never stands inside a line end.
-#include "text/editing.h"
+#include "editing/editing.h"
 
 #include "screen/status.h"
 #include "screen/windows.h"
-#include "editor.h"
-#include "text/cursor.h"
+#include "state/editor.h"
+#include "editing/cursor.h"
 #include "text/gap_buffer.h"
 #include "text/text_change.h"
+#include "text/positions.h"
 
 namespace zu {
 
@@ -26,7 +27,7 @@ void stepOntoNewLine(Editor& ed) {
   if (ed.active.cursorRow < ed.windows.windowHeight - 2) ++ed.active.cursorRow;
   ++ed.active.lineNumber;
   ed.text.cursorColumn = 0;
-  ed.render.windowRedraw = true;
+  requestRedraw(ed, Redraw::Window);
 }
 
 // A CR and an LF already in the text now meet before the cursor and form a
@@ -256,34 +257,6 @@ void typeReplaceChar(Editor& ed, const uint8_t* bytes, int32_t count) {
   if (ed.active.settings.wordWrap && ed.text.cursorColumn > ed.active.settings.rightMargin + 1) {
     wordWrapStep(ed);
     computeColumn(ed);
-  }
-}
-
-void settleCharAtCursor(Editor& ed) {
-  if (!ed.utf8) return;
-  const GapBuffer& t = ed.text;
-  const uint8_t* m = ed.memory.data();
-  // Only a byte of a sequence before the cursor and a continuation after it can join.
-  if (m[(t.gapStart - 1).at] < 0x80 || t.gapEnd >= t.textEnd || !isContinuationByte(m[t.gapEnd.at])) return;
-  // Up to three bytes before the cursor and four after it, as one run.
-  uint8_t run[7];
-  int before = 0;
-  while (before < 3 && t.gapStart - (before + 1) > t.textBase) ++before;  // text bytes only
-  for (int i = 0; i < before; ++i) run[i] = m[t.gapStart.at - static_cast<uint32_t>(before - i)];
-  int after = 0;
-  while (after < 4 && t.gapEnd + after < t.textEnd) {
-    run[before + after] = m[t.gapEnd.at + static_cast<uint32_t>(after)];
-    ++after;
-  }
-  for (int start = 0; start < before; ++start) {
-    if (isContinuationByte(run[start])) continue;
-    const CharShape s = charShapeAt(run + start, run + before + after, true);
-    if (start + s.bytes > before) {
-      // A character now reaches across the cursor: stand after it.
-      for (int i = before - start; i < s.bytes; ++i) moveRightOneByte(ed);
-      computeColumn(ed);
-      return;
-    }
   }
 }
 

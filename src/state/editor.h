@@ -3,29 +3,25 @@
 // is reached through it.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
-#include "block/marker.h"
-#include "files/dos_files.h"
-#include "menu/menu.h"
-#include "menu/settings.h"
+#include "state/block.h"
+#include "state/file_buffer.h"
+#include "state/files.h"
+#include "state/huge_ptr.h"
+#include "state/keys.h"
+#include "state/menu.h"
+#include "state/screen.h"
+#include "state/search.h"
+#include "state/settings.h"
+#include "state/text.h"
+#include "state/zeroed_block.h"
 #include "platform/host.h"
-#include "screen/render.h"
-#include "screen/status.h"
-#include "screen/video.h"
-#include "screen/windows.h"
-#include "search/search.h"
-#include "startup/keys.h"
-#include "text/editing.h"
-#include "text/gap_buffer.h"
-#include "text/zeroed_block.h"
 
 namespace zu {
 
-constexpr int kReplacementSize = 70;
-constexpr int kSearchSize = 70;
+class Host;
 
 struct Editor {
   explicit Editor(Host& h) : host(h) {}
@@ -46,16 +42,13 @@ struct Editor {
   KeyState keys;               // repeat count, CAPS indicator
   VideoState video;            // adapter choice
   StatusState status;          // messagePending
-  RenderState render;          // window shadow, redraw requests
+  RenderState render;          // window shadow, redraw request
   WindowState windows;         // window layout, second file buffer
   SettingsState settingsState; // global tab stop list
   MenuState menu;              // selected items
   BlockState block;            // block buffer bounds
   FileState files;             // DOS error state, /D, load-done
-
-  std::array<char, kReplacementSize> replacement{};  // Replace's replacement string
-  std::array<char, kSearchSize> searchString{};      // Search's string
-  SearchState search;                                // the last forward result
+  SearchState search;          // search and replacement strings, the last forward result
 
   bool utf8 = false;           // the text is UTF-8 (the host's locale), else one byte a character
   int quitFlag = 0;            // set by the menu when the program is to end

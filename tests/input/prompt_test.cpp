@@ -1,6 +1,6 @@
 // The prompt line (offered value, first-key wipe, Backspace, length limit,
 // Escape, cursor and WAIT afterwards) and the number-list reader.
-#include "menu/prompt.h"
+#include "input/prompt.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "menu_fixture.h"
-#include "editor.h"
+#include "menu/menu_fixture.h"
+#include "state/editor.h"
 
 namespace zu::test {
 namespace {

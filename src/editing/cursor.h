@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "commands.h"
+#include "state/commands.h"
 
 namespace zu {
 
@@ -29,6 +29,5 @@ void endKey(Editor& ed);
 void homeKey(Editor& ed);
 void scrollTextUp(Editor& ed);
 void scrollTextDown(Editor& ed);
-void goToColumn(Editor& ed, int32_t column);  // cursor must be at a line start
 
 }  // namespace zu

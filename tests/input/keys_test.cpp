@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/bios_keys.h"
-#include "startup/keys.h"
+#include "input/keys.h"
 #include "support/editor_fixture.h"
 #include "support/keys.h"
 
@@ -11,16 +11,9 @@ namespace zu::test {
 
 namespace {
 
-struct Read {
-  uint16_t state;
-  uint16_t code;
-};
-
-Read readOne(EditorFixture& f, Key k) {
+TypedKey readOne(EditorFixture& f, Key k) {
   pushKey(f.host, k);
-  Read r{};
-  readKey(f.ed, r.state, r.code);
-  return r;
+  return readKey(f.ed);
 }
 
 }  // namespace
@@ -55,9 +48,10 @@ TEST(KeyTranslation, CommandKeysWithShiftAndCtrl) {
   };
   for (const Case& c : cases) {
     EditorFixture f;
-    Read r = readOne(f, c.key);
-    EXPECT_EQ(r.code, c.code) << c.name;
-    EXPECT_EQ(r.state, c.key.shift | kCommandBit) << c.name;
+    TypedKey r = readOne(f, c.key);
+    EXPECT_TRUE(r.isCommand) << c.name;
+    EXPECT_EQ(codeByte(r.command), c.code) << c.name;
+    EXPECT_EQ(r.shift, c.key.shift) << c.name;
   }
 }
 
@@ -74,10 +68,11 @@ TEST(KeyTranslation, CharacterKeys) {
   };
   for (const Case& c : cases) {
     EditorFixture f;
-    Read r = readOne(f, c.key);
-    EXPECT_EQ(r.code, c.code) << c.name;
-    EXPECT_EQ(r.state, c.key.shift) << c.name;
-    EXPECT_EQ(r.state & kCommandBit, 0) << c.name;
+    TypedKey r = readOne(f, c.key);
+    EXPECT_FALSE(r.isCommand) << c.name;
+    EXPECT_EQ(r.length, 1) << c.name;
+    EXPECT_EQ(r.byte(), c.code) << c.name;
+    EXPECT_EQ(r.shift, c.key.shift) << c.name;
   }
 }
 
@@ -95,8 +90,8 @@ TEST(KeyTranslation, TableCoversScanCodesZeroTo119) {
 TEST(KeyTranslation, CtrlZIsRefusedWithABeep) {
   EditorFixture f;
   f.host.type("\x1a");
-  Read r = readOne(f, Key{0x1E, 'q'});
-  EXPECT_EQ(r.code, 'q');
+  TypedKey r = readOne(f, Key{0x1E, 'q'});
+  EXPECT_EQ(r.byte(), 'q');
   EXPECT_EQ(f.host.beeps, 1);
 }
 

@@ -1,13 +1,16 @@
 // The cursor movement commands: moving the cursor moves bytes across the gap
 // and keeps lineNumber, cursorRow and cursorColumn true. None changes the
 // text; the renderer sees the move from those three values.
-#include "text/cursor.h"
+#include "editing/cursor.h"
 
 #include "screen/render.h"
 #include "screen/status.h"
 #include "screen/video.h"
-#include "editor.h"
+#include "state/editor.h"
 #include "text/gap_buffer.h"
+#include "platform/host.h"
+#include "text/positions.h"
+#include "text/text_change.h"
 
 namespace zu {
 
@@ -112,31 +115,6 @@ void toLineStart(Editor& ed) {
 void toLineEnd(Editor& ed) {
   moveLineForward(ed, 0);
   computeColumn(ed);
-}
-
-void goToColumn(Editor& ed, int32_t column) {
-  int32_t current = 0;
-  while (current < column) {
-    unsigned b = byteAfterCursor(ed);
-    if (b == kEndMark || lineEndAfterCursor(ed)) break;
-    if (b == kTab) {
-      int32_t stop = nextTabStop(ed, current);
-      if (stop > column) break;
-      current = stop;
-      moveRightOneByte(ed);
-    } else if (b < 0x80 || !ed.utf8) {
-      ++current;
-      moveRightOneByte(ed);
-    } else {
-      // A column inside a wide character leaves the cursor before it, as
-      // one inside a tab does.
-      const CharShape s = charAfterCursor(ed);
-      if (current + s.columns > column) break;
-      current += s.columns;
-      for (int n = 0; n < s.bytes; ++n) moveRightOneByte(ed);
-    }
-  }
-  ed.text.cursorColumn = current;
 }
 
 void lineUp(Editor& ed) {
@@ -275,9 +253,9 @@ void drawThroughEmptyGap(Editor& ed, HugePtr at) {
   t.gapStart = at;
   t.gapEnd = at;
   computeColumn(ed);
-  ed.render.windowRedraw = true;
+  requestRedraw(ed, Redraw::Window);
   screenUpdate(ed);
-  ed.render.windowRedraw = false;
+  ed.render.redraw = Redraw::None;  // drawn already: the turn's update need not draw it again
   t.gapStart = gapStart;
   t.gapEnd = gapEnd;
 }

@@ -1,0 +1,13 @@
+// The console set-up and restore.
+#pragma once
+
+namespace zu {
+
+struct Editor;
+
+// Console set-up; returns false when the display was refused (the message
+// has then been printed and the console restored).
+bool consoleSetup(Editor& ed);
+void consoleRestore(Editor& ed);
+
+}  // namespace zu
