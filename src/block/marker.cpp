@@ -1,7 +1,6 @@
 // The marker and the check that a block lies between marker and cursor.
 #include "block/marker.h"
 
-#include "menu/menu.h"
 #include "screen/status.h"
 #include "state/editor.h"
 

@@ -12,7 +12,6 @@
 
 #include "files/dos_files.h"
 #include "files/profile.h"
-#include "menu/menu.h"
 #include "input/prompt.h"
 #include "screen/status.h"
 #include "screen/video.h"

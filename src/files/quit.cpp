@@ -1,7 +1,6 @@
 // Quit: gives up the active file buffer without saving, after a No/Yes
 // confirmation when it holds unsaved changes.
 #include "files/save.h"
-#include "menu/menu.h"
 #include "screen/windows.h"
 #include "state/editor.h"
 #include "text/file_buffers.h"

@@ -10,7 +10,6 @@
 #include "block/marker.h"
 #include "files/dos_files.h"
 #include "files/load.h"
-#include "menu/menu.h"
 #include "input/prompt.h"
 #include "screen/status.h"
 #include "screen/video.h"

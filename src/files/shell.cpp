@@ -13,7 +13,6 @@
 #include "screen/status.h"
 #include "screen/video.h"
 #include "screen/windows.h"
-#include "startup/startup.h"
 #include "text/gap_buffer.h"
 #include "platform/host.h"
 #include "screen/console.h"

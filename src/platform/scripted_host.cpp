@@ -7,7 +7,7 @@
 #include "platform/bios_keys.h"
 #include "platform/cp437.h"
 #include "platform/posix_process.h"
-#include "text/chars.h"
+#include "platform/utf8.h"
 
 namespace zu {
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "screen/console.h"  // kExitNoDisplay
+
 namespace zu {
 
 struct Editor;
@@ -14,7 +16,6 @@ constexpr int32_t kMinimumRequest = 5716; // fixed areas plus 1000 bytes of text
 
 // Exit statuses.
 constexpr int kExitNoMemory = 1;   // too little memory for the text area
-constexpr int kExitNoDisplay = 2;  // no 80x25 display
 
 // Allocates the memory block and lays out the text area for a request of R
 // bytes (R >= kMinimumRequest): textBase, textEnd, blockStart, blockLast.

@@ -17,7 +17,6 @@
 #include "state/settings.h"
 #include "state/text.h"
 #include "state/zeroed_block.h"
-#include "platform/host.h"
 
 namespace zu {
 

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "platform/utf8.h"
+
 namespace zu {
 
 // One character at a position: its bytes, its columns, and what a screen
@@ -20,11 +22,6 @@ struct CharShape {
 constexpr uint32_t kDecodedChar = 0x80000000u;  // cell value flag: a code point, not a byte's glyph
 static_assert(kDecodedChar == 0x80000000u);  // the host's kCellCodePoint
 
-// The length of the valid UTF-8 sequence of 2..4 bytes starting at p within
-// [p, end), or 1 when there is none (a byte of its own). RFC 3629: no
-// overlong forms, no surrogates, nothing above U+10FFFF.
-int utf8SequenceLength(const uint8_t* p, const uint8_t* end);
-
 // The character at p, bounded by end (the gap or the end mark). In byte mode
 // (utf8 false) always one byte and one column. Tabs are the caller's: they
 // come back as a one-column byte.
@@ -33,8 +30,5 @@ CharShape charShapeAt(const uint8_t* p, const uint8_t* end, bool utf8);
 // The start of the character that ends just before `end`, looking back no
 // further than `begin`.
 const uint8_t* charStartBefore(const uint8_t* begin, const uint8_t* end, bool utf8);
-
-// True for the bytes that may continue a sequence (10xxxxxx).
-constexpr bool isContinuationByte(uint8_t b) { return (b & 0xC0) == 0x80; }
 
 }  // namespace zu

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "state/editor.h"
-#include "editing/cursor.h"
+#include "text/positions.h"
 #include "text/positions.h"
 
 namespace zu {
