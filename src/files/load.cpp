@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <span>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -130,22 +131,17 @@ CommandResult takeNewName(Editor& ed, const char* name, const FileNameParts& par
   return readProfile(ed, parts);
 }
 
-}  // namespace
-
-CommandResult loadFile(Editor& ed, LoadMode mode) {
-  const bool merge = mode == LoadMode::Merge;
-  const bool startup = mode == LoadMode::Startup;
-  ed.files.loadDone = false;
-
-  // Choosing the name. One byte more than the name field, so a start-up name
-  // that filled the field is still terminated here.
-  char name[kNameSize + 1] = {};
-  if (merge) {
-    if (!promptForText(ed, "Merge what file?", name, kTitleRow)) return kBack;
+// The name to load: asked for (Merge, Edit, a start-up without a name) or
+// the start-up's own. A result when the load ends here (cancelled, or an
+// empty answer).
+std::optional<CommandResult> chooseName(Editor& ed, LoadMode mode, char* name, size_t size) {
+  const std::span<char> answer(name, size);
+  if (mode == LoadMode::Merge) {
+    if (!promptForText(ed, "Merge what file?", answer, kTitleRow)) return kBack;
     if (name[0] == 0) return kDone;
-  } else if (!startup || ed.active.name[0] == 0) {
-    int row = startup ? kMessageRow : kTitleRow;
-    if (!promptForText(ed, "Edit what file?", name, row)) return kBack;
+  } else if (mode != LoadMode::Startup || ed.active.name[0] == 0) {
+    int row = mode == LoadMode::Startup ? kMessageRow : kTitleRow;
+    if (!promptForText(ed, "Edit what file?", answer, row)) return kBack;
     if (name[0] == 0) {
       clearRow(ed, row);
       return kDone;
@@ -153,31 +149,20 @@ CommandResult loadFile(Editor& ed, LoadMode mode) {
   } else {
     std::memcpy(name, ed.active.name.data(), kNameSize);
   }
+  return std::nullopt;
+}
 
-  FileNameParts parts;
-  parts.name = name;
-  if (splitFileName(parts) != 0) {
-    if (startup) {
-      clearRow(ed, kMessageRow);
-      ed.active.name.fill(0);
-    }
-    showMessage(ed, parts.error, MessageStay::UntilNextKey);
-    return kDone | kFailed;
-  }
+// Where a read goes and how it went.
+struct Reading {
+  LoadedBytes seen;
+  HugePtr lowest;              // the first byte of the placed text
+  int32_t loadedLineEnds = 0;  // line ends of the placed text (Edit and start-up)
+};
 
-  // Opening.
-  ed.files.criticalErrorCount = 0;
-  int32_t handle = dosOpen(ed, name, 0);
-  if (ed.files.criticalErrorCount != 0) return driveNotReady(ed, startup, handle);
-  if (handle < 0) {
-    if (merge) {
-      showMessage(ed, "Unable to open file.", MessageStay::UntilRowRewritten);
-      return kBack | kFailed;
-    }
-    return takeNewName(ed, name, parts, startup);
-  }
-
-  // Reading, straight into the gap, in pieces with one dot each.
+// Reads the open file straight into the gap, in pieces with one dot each,
+// and places the text below the text after the cursor (Merge) or below the
+// end mark. A result when the read failed (the file is closed then).
+std::optional<CommandResult> readIntoGap(Editor& ed, bool merge, bool startup, int32_t handle, Reading& r) {
   GapBuffer& t = ed.text;
   HugePtr destination;
   int32_t room;
@@ -195,66 +180,64 @@ CommandResult loadFile(Editor& ed, LoadMode mode) {
   clearRow(ed, firstRow);
   if (firstRow + 1 < kScreenRows) clearRow(ed, firstRow + 1);
   writeString(ed, 0, firstRow, '@', "READING");
-  LoadedBytes seen;
-  HugePtr lowest;  // the first byte of the placed text
-  int32_t loadedLineEnds = 0;
+  auto outOfRoom = [&] {
+    if (startup) clearRow(ed, kMessageRow);
+    reportInsufficientMemory(ed);
+    return failedRead(ed, merge, handle);
+  };
   int32_t lastCount = 0;
   for (int k = 0;; ++k) {
     progressDot(ed, k);
     room -= lastCount;
-    if (room < kRoomReserve) {
-      if (startup) clearRow(ed, kMessageRow);
-      reportInsufficientMemory(ed);
-      return failedRead(ed, merge, handle);
-    }
+    if (room < kRoomReserve) return outOfRoom();
     int32_t n = dosRead(ed, handle, destination, static_cast<uint32_t>(std::min(kReadPiece, room)));
     if (n == -1) {
       showMessage(ed, "Error reading file.", MessageStay::UntilNextKey);
       return failedRead(ed, merge, handle);
     }
-    if (n == 0) {
-      // The form is known now. Placed, the text must fit as it stands, with
-      // the CR that a Unix file's every LF takes.
-      const std::optional<HugePtr> placed =
-          moveLoadedText(ed, readStart, seen.kept, seen.form(), top, merge ? nullptr : &loadedLineEnds);
-      if (!placed || room - ((top - *placed) - seen.kept) < kRoomReserve) {
-        if (startup) clearRow(ed, kMessageRow);
-        reportInsufficientMemory(ed);
-        return failedRead(ed, merge, handle);
-      }
-      lowest = *placed;
-      break;
-    }
-    seen.take(ed.memory.data() + destination.at, n);
+    if (n == 0) break;
+    r.seen.take(ed.memory.data() + destination.at, n);
     destination += n;
     lastCount = n;
   }
+  // The form is known now. Placed, the text must fit as it stands, with the
+  // CR that a Unix file's every LF takes.
+  const std::optional<HugePtr> placed =
+      moveLoadedText(ed, readStart, r.seen.kept, r.seen.form(), top, merge ? nullptr : &r.loadedLineEnds);
+  if (!placed || room - ((top - *placed) - r.seen.kept) < kRoomReserve) return outOfRoom();
+  r.lowest = *placed;
   dosClose(ed, handle);
+  return std::nullopt;
+}
 
-  // The text stands below the text after the cursor (Merge) or below the end
-  // mark (Edit, start-up).
-  if (merge) {
-    const HugePtr newGapEnd = lowest;
-    const int32_t inserted = t.gapEnd - newGapEnd;
-    t.gapEnd = newGapEnd;
-    int32_t lineEnds = 0;
-    if (bothWindowsShowThisBuffer(ed) && inserted > 0) {
-      // The byte before the merged text is the one before the cursor; the gap
-      // byte in front of the new gapEnd is free, so it can stand in for it.
-      ed.memory[newGapEnd.at - 1] = ed.memory[t.gapStart.at - 1];
-      lineEnds = static_cast<int32_t>(countLineEnds(ed, newGapEnd, inserted));
-    }
-    // A marker at the cursor stays before the merged text.
-    applyTextChange(ed, {.at = cursorOffset(ed), .inserted = inserted, .lineEnds = lineEnds,
-                         .marker = MarkerRule::ShiftAfter, .redraw = Redraw::Window});
-    if (seen.dataAfterMark) {
-      showMessage(ed, kDataAfterMarkText, MessageStay::UntilNextKey);
-      return kDone | kFailed;
-    }
-    return kDone;
+// Merge: the merged text, placed after the gap, joins the text after the cursor.
+CommandResult finishMerge(Editor& ed, const Reading& r) {
+  GapBuffer& t = ed.text;
+  const HugePtr newGapEnd = r.lowest;
+  const int32_t inserted = t.gapEnd - newGapEnd;
+  t.gapEnd = newGapEnd;
+  int32_t lineEnds = 0;
+  if (bothWindowsShowThisBuffer(ed) && inserted > 0) {
+    // The byte before the merged text is the one before the cursor; the gap
+    // byte in front of the new gapEnd is free, so it can stand in for it.
+    ed.memory[newGapEnd.at - 1] = ed.memory[t.gapStart.at - 1];
+    lineEnds = static_cast<int32_t>(countLineEnds(ed, newGapEnd, inserted));
   }
+  // A marker at the cursor stays before the merged text.
+  applyTextChange(ed, {.at = cursorOffset(ed), .inserted = inserted, .lineEnds = lineEnds,
+                       .marker = MarkerRule::ShiftAfter, .redraw = Redraw::Window});
+  if (r.seen.dataAfterMark) {
+    showMessage(ed, kDataAfterMarkText, MessageStay::UntilNextKey);
+    return kDone | kFailed;
+  }
+  return kDone;
+}
 
-  t.gapEnd = lowest;
+// Edit and start-up: the loaded text is the whole text, the cursor at its
+// start, the file's form and name and profile taken.
+CommandResult finishEdit(Editor& ed, const Reading& r, const char* name, const FileNameParts& parts) {
+  GapBuffer& t = ed.text;
+  t.gapEnd = r.lowest;
   t.gapStart = t.textBase + 1;
   ed.memory[t.textEnd.at] = kEndMark;
   ed.active.cursorRow = 0;
@@ -263,17 +246,17 @@ CommandResult loadFile(Editor& ed, LoadMode mode) {
   ed.windows.otherWindowRow = 0;
   ed.windows.otherWindowColumn = 0;
   ed.active.lineNumber = 1;
-  ed.active.textForm = seen.form();
-  ed.active.endMarkOnDisc = seen.endMark;
+  ed.active.textForm = r.seen.form();
+  ed.active.endMarkOnDisc = r.seen.endMark;
   ed.active.modified = false;
   ed.active.markerOffset = 1;
   t.freeCount = gapSize(ed);
   // The jump to the end of the text needs the count, which the placing made.
-  t.lineEnds = loadedLineEnds;
+  t.lineEnds = r.loadedLineEnds;
   t.lineEndsKnown = true;
   requestRedraw(ed, Redraw::Window);
   ed.files.loadDone = true;
-  if (!seen.dataAfterMark) {
+  if (!r.seen.dataAfterMark) {
     setCurrentName(ed, name);
     return readProfile(ed, parts);
   }
@@ -283,6 +266,45 @@ CommandResult loadFile(Editor& ed, LoadMode mode) {
   readProfile(ed, parts);
   showMessage(ed, kDataAfterMarkText, MessageStay::UntilNextKey);
   return kDone | kFailed;
+}
+
+}  // namespace
+
+CommandResult loadFile(Editor& ed, LoadMode mode) {
+  const bool merge = mode == LoadMode::Merge;
+  const bool startup = mode == LoadMode::Startup;
+  ed.files.loadDone = false;
+
+  // One byte more than the name field, so a start-up name that filled the
+  // field is still terminated here.
+  char name[kNameSize + 1] = {};
+  if (std::optional<CommandResult> ended = chooseName(ed, mode, name, sizeof name)) return *ended;
+
+  FileNameParts parts;
+  parts.name = name;
+  if (splitFileName(parts) != 0) {
+    if (startup) {
+      clearRow(ed, kMessageRow);
+      ed.active.name.fill(0);
+    }
+    showMessage(ed, parts.error, MessageStay::UntilNextKey);
+    return kDone | kFailed;
+  }
+
+  ed.files.criticalErrorCount = 0;
+  int32_t handle = dosOpen(ed, name, 0);
+  if (ed.files.criticalErrorCount != 0) return driveNotReady(ed, startup, handle);
+  if (handle < 0) {
+    if (merge) {
+      showMessage(ed, "Unable to open file.", MessageStay::UntilRowRewritten);
+      return kBack | kFailed;
+    }
+    return takeNewName(ed, name, parts, startup);
+  }
+
+  Reading reading;
+  if (std::optional<CommandResult> failed = readIntoGap(ed, merge, startup, handle, reading)) return *failed;
+  return merge ? finishMerge(ed, reading) : finishEdit(ed, reading, name, parts);
 }
 
 std::optional<HugePtr> moveLoadedText(Editor& ed, HugePtr source, int32_t kept, TextForm form, HugePtr top,
