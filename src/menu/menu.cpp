@@ -416,122 +416,138 @@ CommandResult dispatchMenuCommand(Editor& ed, MenuWalk& walk) {
   return entry->run(ed, walk);
 }
 
-void openMenu(Editor& ed, int& quitFlag) {
+namespace {
+
+// What one key in the menu leads to.
+enum class MenuKey : uint8_t { Stay, Run, Close };
+
+// Where an open menu stands between keys.
+struct MenuSession {
   MenuWalk walk;
-  walk.node = &kRoot;
-  selectedOf(ed, &kRoot) = 0;
-  bool keepMessage = false;
-  bool redraw = true;
+  bool keepMessage = false;  // row 1 keeps a failed command's message for one turn
+  bool redraw = true;        // the item line and the help are drawn anew
+};
 
-  for (;;) {
-    const MenuNode* node = walk.node;
-    int count = countItems(node->items);
-    if (count == 0) break;  // never shown: every itemless node runs or is passed through
-    int16_t& selected = selectedOf(ed, node);
+// The current level: its item line with the selection, and its help on row 1.
+void showLevel(Editor& ed, MenuSession& m, int16_t selected) {
+  const MenuNode& node = *m.walk.node;
+  if (m.redraw) drawItemLine(ed, node, selected);
+  if (!m.keepMessage) {
+    if (m.redraw) clearRow(ed, kMessageRow);
+    writeString(ed, 0, kMessageRow, '@', node.help[selected]);
+  }
+  m.keepMessage = false;
+  m.redraw = false;
+}
 
-    if (redraw) drawItemLine(ed, *node, selected);
-    if (!keepMessage) {
-      if (redraw) clearRow(ed, kMessageRow);
-      writeString(ed, 0, kMessageRow, '@', node->help[selected]);
+// A command key: moves the selection, chooses the item, or goes up a level
+// (Escape at the root closes the menu).
+MenuKey commandKey(Editor& ed, MenuSession& m, CommandCode command, int count) {
+  const MenuNode* node = m.walk.node;
+  int16_t& selected = selectedOf(ed, node);
+  MenuKey next = MenuKey::Stay;
+  switch (command) {
+    case CommandCode::CharLeft:
+    case CommandCode::PageUp:
+      --selected;
+      m.redraw = true;
+      break;
+    case CommandCode::CharRight:
+    case CommandCode::PageDown:
+      ++selected;
+      m.redraw = true;
+      break;
+    case CommandCode::TextStart:
+      selected = 0;
+      m.redraw = true;
+      break;
+    case CommandCode::TextEnd:
+      selected = static_cast<int16_t>(count - 1);
+      m.redraw = true;
+      break;
+    case CommandCode::Enter:
+      if (chooseItem(ed, m.walk, selected)) next = MenuKey::Run;
+      m.redraw = true;
+      break;
+    case CommandCode::Menu: {
+      if (!node->parent) return MenuKey::Close;
+      int levels = (node->flags & kMenuConfirm) ? 2 : 1;
+      for (int i = 0; i < levels; ++i) goUp(m.walk);
+      m.redraw = true;
+      if ((m.walk.node->flags & kMenuRerun) != 0) next = MenuKey::Run;
+      break;
     }
-    keepMessage = false;
-    redraw = false;
-
-    const TypedKey key = readKey(ed);
-
-    bool run = false;
-    if (key.isCommand) {
-      switch (key.command) {
-        case CommandCode::CharLeft:
-        case CommandCode::PageUp:
-          --selected;
-          redraw = true;
-          break;
-        case CommandCode::CharRight:
-        case CommandCode::PageDown:
-          ++selected;
-          redraw = true;
-          break;
-        case CommandCode::TextStart:
-          selected = 0;
-          redraw = true;
-          break;
-        case CommandCode::TextEnd:
-          selected = static_cast<int16_t>(count - 1);
-          redraw = true;
-          break;
-        case CommandCode::Enter:
-          run = chooseItem(ed, walk, selected);
-          redraw = true;
-          break;
-        case CommandCode::Menu: {
-          if (!node->parent) {
-            // Escape at the root closes without running anything; commands
-            // that ran before it (a Replace that went Back) still get the
-            // closing refresh.
-            closingRefresh(ed);
-            return;
-          }
-          int levels = (node->flags & kMenuConfirm) ? 2 : 1;
-          for (int i = 0; i < levels; ++i) goUp(walk);
-          redraw = true;
-          run = (walk.node->flags & kMenuRerun) != 0;
-          break;
-        }
-        default:
-          beep(ed);
-          break;
-      }
-      if (selected > count - 1) selected = 0;
-      if (selected < 0) selected = static_cast<int16_t>(count - 1);
-    } else {
-      // Lower-case letters pick items as their upper-case form.
-      int j = findItem(node->items, upperCase(key.byte()));
-      if (j < 0) {
-        beep(ed);
-      } else {
-        run = chooseItem(ed, walk, j);
-        redraw = true;
-      }
-    }
-
-    if (!run) continue;
-    clearRow(ed, kMessageRow);
-    showWait(ed);
-    CommandResult result = dispatchMenuCommand(ed, walk);
-    if (hasFailed(result)) {
-      keepMessage = true;
+    default:
       beep(ed);
+      break;
+  }
+  // The selection wraps around the level it was made on.
+  if (selected > count - 1) selected = 0;
+  if (selected < 0) selected = static_cast<int16_t>(count - 1);
+  return next;
+}
+
+// A letter: chooses the item it begins, in either case.
+MenuKey letterKey(Editor& ed, MenuSession& m, uint8_t letter) {
+  int j = findItem(m.walk.node->items, upperCase(letter));
+  if (j < 0) {
+    beep(ed);
+    return MenuKey::Stay;
+  }
+  m.redraw = true;
+  return chooseItem(ed, m.walk, j) ? MenuKey::Run : MenuKey::Stay;
+}
+
+// Runs the command the path names and follows its result; false when the
+// menu closes.
+bool runAndFollow(Editor& ed, MenuSession& m, int& quitFlag) {
+  clearRow(ed, kMessageRow);
+  showWait(ed);
+  CommandResult result = dispatchMenuCommand(ed, m.walk);
+  if (hasFailed(result)) {
+    m.keepMessage = true;
+    beep(ed);
+  }
+  m.redraw = true;
+  switch (nextStep(result)) {
+    case kBack:
+      return goUp(m.walk);
+    case kFollowUp: {
+      const MenuNode* from = m.walk.node;
+      const MenuNode* child = from->children ? from->children[selectedOf(ed, from)] : nullptr;
+      if (!child) return false;
+      appendToPath(m.walk, '$');
+      m.walk.node = child;
+      selectedOf(ed, child) = 0;
+      return true;
     }
-    redraw = true;
-    bool open = true;
-    switch (nextStep(result)) {
-      case kBack:
-        open = goUp(walk);
-        break;
-      case kFollowUp: {
-        const MenuNode* from = walk.node;
-        const MenuNode* child = from->children ? from->children[selectedOf(ed, from)] : nullptr;
-        if (!child) {
-          open = false;
-          break;
-        }
-        appendToPath(walk, '$');
-        walk.node = child;
-        selectedOf(ed, child) = 0;
-        break;
-      }
-      case kDone:
-        open = false;
-        break;
-      case kExit:
-        if (!ed.status.messagePending) quitFlag = 1;
-        open = false;
-        break;
-      case kFailed:  // a bit, never a step
-        break;
-    }
-    if (!open) break;
+    case kDone:
+      return false;
+    case kExit:
+      if (!ed.status.messagePending) quitFlag = 1;
+      return false;
+    case kFailed:  // a bit, never a step
+      break;
+  }
+  return true;
+}
+
+}  // namespace
+
+void openMenu(Editor& ed, int& quitFlag) {
+  MenuSession m;
+  m.walk.node = &kRoot;
+  selectedOf(ed, &kRoot) = 0;
+  for (;;) {
+    const int count = countItems(m.walk.node->items);
+    if (count == 0) break;  // never shown: every itemless node runs or is passed through
+    showLevel(ed, m, selectedOf(ed, m.walk.node));
+    const TypedKey key = readKey(ed);
+    const MenuKey next = key.isCommand ? commandKey(ed, m, key.command, count) : letterKey(ed, m, key.byte());
+    // Escape at the root closes without running anything; commands that ran
+    // before it (a Replace that went Back) still get the closing refresh.
+    if (next == MenuKey::Close) break;
+    if (next == MenuKey::Run && !runAndFollow(ed, m, quitFlag)) break;
   }
   closingRefresh(ed);
 }
