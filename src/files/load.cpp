@@ -79,11 +79,12 @@ void setCurrentName(Editor& ed, const char* name) {
 
 // One dot of the READING progress for the k-th read.
 void progressDot(Editor& ed, int k) {
-  int column = (k + kDotStart) % kScreenCols;
-  int row = ed.windows.windowTop + (k + kDotStart) / kScreenCols;
-  if (row >= kScreenRows) return;  // more dots than the screen has rows for
+  const int columns = ed.screen.columns;
+  int column = (k + kDotStart) % columns;
+  int row = ed.windows.windowTop + (k + kDotStart) / columns;
+  if (row >= ed.screen.rows) return;  // more dots than the screen has rows for
   writeCell(ed, column, row, '@', '.');
-  if (column == 0 && row + 1 < kScreenRows) clearRow(ed, row + 1);
+  if (column == 0 && row + 1 < ed.screen.rows) clearRow(ed, row + 1);
 }
 
 CommandResult driveNotReady(Editor& ed, bool startup, int32_t handle) {
@@ -178,7 +179,7 @@ std::optional<CommandResult> readIntoGap(Editor& ed, bool merge, bool startup, i
   const HugePtr top = merge ? t.gapEnd : t.textEnd;  // the loaded text ends just below it
   const int firstRow = ed.windows.windowTop;
   clearRow(ed, firstRow);
-  if (firstRow + 1 < kScreenRows) clearRow(ed, firstRow + 1);
+  if (firstRow + 1 < ed.screen.rows) clearRow(ed, firstRow + 1);
   writeString(ed, 0, firstRow, '@', "READING");
   auto outOfRoom = [&] {
     if (startup) clearRow(ed, kMessageRow);

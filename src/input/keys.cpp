@@ -11,6 +11,7 @@
 #include "platform/host.h"
 #include "screen/status.h"
 #include "screen/video.h"
+#include "screen/windows.h"
 #include "state/editor.h"
 
 namespace zu {
@@ -108,6 +109,10 @@ uint8_t keyTableEntry(uint8_t scanCode) {
 TypedKey readKey(Editor& ed) {
   for (;;) {
     BiosKey key = ed.host.readKey();
+    if (key.resized) {
+      followScreenSize(ed);
+      continue;
+    }
     uint8_t shift = ed.host.shiftState();
     updateCapsIndicator(ed, shift);
     TypedKey typed;

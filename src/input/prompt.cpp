@@ -25,9 +25,9 @@ int drawAnswer(Editor& ed, int column, int row, const char* text, int length) {
   const auto* p = reinterpret_cast<const uint8_t*>(text);
   const uint8_t* end = p + length;
   int columns = 0;
-  while (p < end && column + columns < kScreenCols) {
+  while (p < end && column + columns < ed.screen.columns) {
     const CharShape s = charShapeAt(p, end, ed.utf8);
-    if (column + columns + s.columns > kScreenCols) break;
+    if (column + columns + s.columns > ed.screen.columns) break;
     writeCharCell(ed, column + columns, row, '@', s.cell);
     if (s.columns == 2) writeCharCell(ed, column + columns + 1, row, '@', kCellWideTail);
     columns += s.columns;

@@ -11,6 +11,8 @@
 
 namespace zu {
 
+// The smallest screen the editor draws: a terminal of fewer rows or columns
+// is refused at start, and later shows the top-left part of this size.
 constexpr int kScreenRows = 25;
 constexpr int kScreenCols = 80;
 constexpr int kVideoBytes = kScreenRows * kScreenCols * 2;  // char, attribute per cell
@@ -27,6 +29,9 @@ struct BiosKey {
   uint8_t scan = 0;   // US-layout PC scan code
   uint8_t ascii = 0;  // ASCII code (or the code page 437 byte of a typed character), 0 for keys without one
   char32_t character = 0;  // a typed character of U+00A0 and above, as typed; 0 for other keys
+  // No key: the screen's size changed (screenRows and screenColumns tell the
+  // new one; video memory kept the cells that still fit, at their places).
+  bool resized = false;
 
   friend bool operator==(const BiosKey&, const BiosKey&) = default;
 };
@@ -97,11 +102,16 @@ class Host {
   virtual int32_t availableMemory() const = 0;
 
   // --- Screen -------------------------------------------------------------
-  // Text-mode video memory: 25 rows x 80 cells, character byte then
-  // attribute byte, row r at offset r * 160. The editor writes it directly.
+  // The screen's size: the terminal's, at least kScreenRows x kScreenCols.
+  // It changes only at a key read that reports `resized`.
+  virtual int screenRows() const = 0;
+  virtual int screenColumns() const = 0;
+  // Text-mode video memory: screenRows() rows x screenColumns() cells,
+  // character byte then attribute byte, row r at offset r * screenColumns() * 2.
+  // The editor writes it directly. The pointer may change when the size does.
   virtual uint8_t* video() = 0;
-  // The character plane (kVideoCells entries, row r at r * 80); the editor
-  // keeps it in step with every cell it writes.
+  // The character plane (one entry a cell, row r at r * screenColumns()); the
+  // editor keeps it in step with every cell it writes.
   virtual uint32_t* videoChars() = 0;
   // Called by the video primitives after they wrote cells (or characters),
   // with the rows they wrote (firstRow and the rowCount rows from it): a host

@@ -1,5 +1,6 @@
 #include "platform/scripted_host.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include <clocale>
@@ -15,10 +16,37 @@ ScriptedHost::ScriptedHost(int32_t availableMemory) : available_(availableMemory
   // Character widths come from the C library, as on the terminal host; the
   // text is bytes unless a test turns utf8 on.
   std::setlocale(LC_CTYPE, "C.UTF-8");
-  for (int i = 0; i < kVideoBytes; i += 2) {
-    video_[i] = ' ';
-    video_[i + 1] = 0x07;
+  setScreenSize(kScreenRows, kScreenCols);
+}
+
+void ScriptedHost::setScreenSize(int rows, int columns) {
+  // The cells that still fit keep their places, as on a terminal; the rest
+  // start blank.
+  std::vector<uint8_t> video(static_cast<size_t>(rows) * columns * 2);
+  std::vector<uint32_t> chars(static_cast<size_t>(rows) * columns);
+  for (size_t i = 0; i < video.size(); i += 2) {
+    video[i] = ' ';
+    video[i + 1] = 0x07;
   }
+  for (int r = 0; r < std::min(rows, rows_) && !video_.empty(); ++r) {
+    for (int c = 0; c < std::min(columns, columns_); ++c) {
+      const size_t from = static_cast<size_t>(r) * columns_ + c;
+      const size_t to = static_cast<size_t>(r) * columns + c;
+      video[to * 2] = video_[from * 2];
+      video[to * 2 + 1] = video_[from * 2 + 1];
+      chars[to] = chars_[from];
+    }
+  }
+  rows_ = rows;
+  columns_ = columns;
+  video_.swap(video);
+  chars_.swap(chars);
+}
+
+void ScriptedHost::pushResize(int rows, int columns) {
+  Key k{BiosKey{}, 0, rows, columns};
+  k.key.resized = true;
+  keys_.push_back(k);
 }
 
 void ScriptedHost::pushKey(uint8_t scan, uint8_t ascii, uint8_t shift) {
@@ -58,14 +86,21 @@ BiosKey ScriptedHost::readKey() {
   if (keys_.empty()) throw ScriptExhausted{};
   Key k = keys_.front();
   keys_.pop_front();
+  if (k.key.resized) {
+    while (!keys_.empty() && keys_.front().key.resized) {
+      k = keys_.front();
+      keys_.pop_front();
+    }
+    setScreenSize(k.rows, k.columns);
+  }
   shift_ = k.shift;
   return k.key;
 }
 
 std::string ScriptedHost::rowText(int row) const {
-  std::string s(kScreenCols, ' ');
-  for (int c = 0; c < kScreenCols; ++c) {
-    uint8_t ch = video_[row * 160 + c * 2];
+  std::string s(static_cast<size_t>(columns_), ' ');
+  for (int c = 0; c < columns_; ++c) {
+    uint8_t ch = video_[(static_cast<size_t>(row) * columns_ + c) * 2];
     s[c] = ch == 0 ? ' ' : static_cast<char>(ch);
   }
   return s;
@@ -73,18 +108,20 @@ std::string ScriptedHost::rowText(int row) const {
 
 std::string ScriptedHost::cellText(int row) const {
   std::string s;
-  for (int c = 0; c < kScreenCols; ++c) {
-    const uint32_t ch = chars_[row * kScreenCols + c];
+  for (int c = 0; c < columns_; ++c) {
+    const uint32_t ch = chars_[static_cast<size_t>(row) * columns_ + c];
     if (ch == kCellWideTail) continue;
     const char32_t cp = ch != 0 ? static_cast<char32_t>(ch & ~kCellCodePoint)
-                                : cp437ToUnicode(video_[row * 160 + c * 2]);
+                                : cp437ToUnicode(video_[(static_cast<size_t>(row) * columns_ + c) * 2]);
     appendUtf8Char(s, cp);
   }
   return s;
 }
 
-uint8_t ScriptedHost::attributeAt(int column, int row) const { return video_[row * 160 + column * 2 + 1]; }
-uint8_t ScriptedHost::charAt(int column, int row) const { return video_[row * 160 + column * 2]; }
+uint8_t ScriptedHost::attributeAt(int column, int row) const {
+  return video_[(static_cast<size_t>(row) * columns_ + column) * 2 + 1];
+}
+uint8_t ScriptedHost::charAt(int column, int row) const { return video_[(static_cast<size_t>(row) * columns_ + column) * 2]; }
 
 void ScriptedHost::hangUp() {
   if (onTerminate_) terminationReport = onTerminate_();

@@ -26,12 +26,18 @@ class ScriptedHost : public Host {
 
   // --- script -------------------------------------------------------------
   void pushKey(uint8_t scan, uint8_t ascii, uint8_t shift = 0);
+  // The terminal takes a new size when the script reaches this point (the
+  // editor hears of it at that key read). Several in a row are one change,
+  // to the last size, as a terminal reports a storm of them.
+  void pushResize(int rows, int columns);
+  // The size from the start (before the editor runs).
+  void setScreenSize(int rows, int columns);
   // Each character as its key (Enter for CR, Tab for 9, ...).
   void type(std::string_view text);
   size_t keysLeft() const { return keys_.size(); }
 
   // --- observation --------------------------------------------------------
-  std::string rowText(int row) const;             // 80 characters, 0x00 shown as ' '
+  std::string rowText(int row) const;             // a row's characters, 0x00 shown as ' '
   uint8_t attributeAt(int column, int row) const;
   uint8_t charAt(int column, int row) const;
   // A row as the terminal would show it, in UTF-8: characters of the plane as
@@ -107,17 +113,19 @@ class ScriptedHost : public Host {
   bool printerRefusesJobs = false;
   // The screens commands showed before the next key wait (showScreen).
   int screensShown = 0;
-  uint8_t shownVideo[kVideoBytes] = {};
+  std::vector<uint8_t> shownVideo;
 
   // --- Host ---------------------------------------------------------------
   int32_t availableMemory() const override { return available_; }
-  uint8_t* video() override { return video_; }
-  uint32_t* videoChars() override { return chars_; }
+  int screenRows() const override { return rows_; }
+  int screenColumns() const override { return columns_; }
+  uint8_t* video() override { return video_.data(); }
+  uint32_t* videoChars() override { return chars_.data(); }
   void videoWritten(int, int) override {}
   // Keeps what the screen showed, for tests of what a command shows first.
   void showScreen() override {
     ++screensShown;
-    std::memcpy(shownVideo, video_, sizeof shownVideo);
+    shownVideo = video_;
   }
   void setCursor(int column, int row) override { cursorColumn_ = column; cursorRow_ = row; }
   int cursorColumn() const override { return cursorColumn_; }
@@ -179,12 +187,14 @@ class ScriptedHost : public Host {
   std::map<int, std::string> handleNames_;  // names of the handles open
 
  private:
-  struct Key { BiosKey key; uint8_t shift; };
+  struct Key { BiosKey key; uint8_t shift; int rows = 0; int columns = 0; };
   std::deque<Key> keys_;
   uint8_t shift_ = 0;
   int32_t available_;
-  uint8_t video_[kVideoBytes];
-  uint32_t chars_[kVideoCells] = {};
+  int rows_ = kScreenRows;
+  int columns_ = kScreenCols;
+  std::vector<uint8_t> video_;
+  std::vector<uint32_t> chars_;
   int cursorColumn_ = 0;
   int cursorRow_ = 0;
   std::function<std::string()> onTerminate_;

@@ -227,6 +227,10 @@ class TerminalHost final : public Host {
   ~TerminalHost() override;
 
   int32_t availableMemory() const override { return 1000000; }
+  // The editor draws the design's screen here; a larger terminal shows it in
+  // its top-left part.
+  int screenRows() const override { return kScreenRows; }
+  int screenColumns() const override { return kScreenCols; }
   uint8_t* video() override { return video_.data(); }
   uint32_t* videoChars() override { return chars_.data(); }
   void videoWritten(int firstRow, int rowCount) override;

@@ -5,6 +5,7 @@
 
 #include "platform/host.h"
 #include "screen/video.h"
+#include "screen/windows.h"
 #include "state/editor.h"
 
 namespace zu {
@@ -29,6 +30,7 @@ bool consoleSetup(Editor& ed) {
       ed.host.printString(kNoDisplayText);
       return false;
   }
+  takeScreenSize(ed);
   homeCursor(ed);
   clearScreen(ed);
   return true;

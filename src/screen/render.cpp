@@ -15,18 +15,19 @@ namespace zu {
 
 namespace {
 
-constexpr int kRowBytes = kScreenCols * 2;
+// The window's rows are the screen's width.
+size_t rowCells(const Editor& ed) { return static_cast<size_t>(ed.screen.columns); }
 
-uint8_t* shadowRow(Editor& ed, int row) { return ed.render.windowShadow.data() + row * kRowBytes; }
-uint32_t* shadowChars(Editor& ed, int row) { return ed.render.shadowChars.data() + row * kScreenCols; }
+uint8_t* shadowRow(Editor& ed, int row) { return ed.render.windowShadow.data() + row * rowCells(ed) * 2; }
+uint32_t* shadowChars(Editor& ed, int row) { return ed.render.shadowChars.data() + row * rowCells(ed); }
 
 void blankShadowRow(Editor& ed, int row) {
   uint8_t* cells = shadowRow(ed, row);
-  for (int c = 0; c < kScreenCols; ++c) {
+  for (size_t c = 0; c < rowCells(ed); ++c) {
     cells[c * 2] = ' ';
     cells[c * 2 + 1] = kAttrNormal;
   }
-  std::memset(shadowChars(ed, row), 0, kScreenCols * sizeof(uint32_t));
+  std::memset(shadowChars(ed, row), 0, rowCells(ed) * sizeof(uint32_t));
 }
 
 // A character of several bytes at column x of the line: its cells, or
@@ -64,7 +65,7 @@ bool layoutLine(Editor& ed, bool cursorLine) {
   // Blank first: tab gaps and the rest of the row after the line end stay blank.
   blankShadowRow(ed, ed.render.drawRow);
   const int32_t left = ed.active.viewLeft;
-  const int32_t right = left + kScreenCols - 1;
+  const int32_t right = left + ed.screen.columns - 1;
   auto step = [&](HugePtr p) {
     if (cursorLine && p == t.gapStart) return t.gapEnd;
     return p;
@@ -149,9 +150,10 @@ void redrawWindow(Editor& ed) {
 void scrollWindowUp(Editor& ed) {
   const int height = ed.windows.windowHeight;
   uint8_t* shadow = ed.render.windowShadow.data();
-  std::memmove(shadow, shadow + kRowBytes, static_cast<size_t>(height - 1) * kRowBytes);
+  const size_t n = rowCells(ed);
+  std::memmove(shadow, shadow + n * 2, static_cast<size_t>(height - 1) * n * 2);
   uint32_t* chars = ed.render.shadowChars.data();
-  std::memmove(chars, chars + kScreenCols, static_cast<size_t>(height - 1) * kScreenCols * sizeof(uint32_t));
+  std::memmove(chars, chars + n, static_cast<size_t>(height - 1) * n * sizeof(uint32_t));
   int bottom = height - 1;
   if (locateBottomLine(ed) != 0) {
     blankShadowRow(ed, bottom);
@@ -167,9 +169,10 @@ void scrollWindowUp(Editor& ed) {
 void scrollWindowDown(Editor& ed) {
   const int height = ed.windows.windowHeight;
   uint8_t* shadow = ed.render.windowShadow.data();
-  std::memmove(shadow + kRowBytes, shadow, static_cast<size_t>(height - 1) * kRowBytes);
+  const size_t n = rowCells(ed);
+  std::memmove(shadow + n * 2, shadow, static_cast<size_t>(height - 1) * n * 2);
   uint32_t* chars = ed.render.shadowChars.data();
-  std::memmove(chars + kScreenCols, chars, static_cast<size_t>(height - 1) * kScreenCols * sizeof(uint32_t));
+  std::memmove(chars + n, chars, static_cast<size_t>(height - 1) * n * sizeof(uint32_t));
   findTopLine(ed);
   layoutLine(ed, ed.active.cursorRow == 0);
   copyWindow(ed);
@@ -189,14 +192,16 @@ void redrawCursorLine(Editor& ed) {
 
 void updateHorizontalView(Editor& ed) {
   FileBufferState& a = ed.active;
+  // In steps of ten; near the start of the line the view goes back to column 0.
   const int32_t k = ed.text.cursorColumn;
-  if (k - a.viewLeft > kScreenCols - 1) a.viewLeft = k - k % 10 - 70;
-  if (k < 60) {
+  const int32_t width = ed.screen.columns;
+  if (k - a.viewLeft > width - 1) a.viewLeft = k - k % 10 - (width - 10);
+  if (k < width - 20) {
     a.viewLeft = 0;
   } else if (k - a.viewLeft < 0) {
     a.viewLeft = k - k % 10;
   }
-  a.viewRight = a.viewLeft + kScreenCols - 1;
+  a.viewRight = a.viewLeft + width - 1;
 }
 
 void screenUpdate(Editor& ed) {

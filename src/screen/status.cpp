@@ -97,7 +97,10 @@ int formatSigned32(char* buffer, int32_t value) {
   return n;
 }
 
-void drawTitleLine(Editor& ed) { writeString(ed, 0, kTitleRow, 'J', kTitleText); }
+void drawTitleLine(Editor& ed) {
+  writeString(ed, 0, kTitleRow, 'J', kTitleText);
+  fillRow(ed, kScreenCols, kTitleRow, 'J');  // a wider screen: the bar goes on to its edge
+}
 
 void showWait(Editor& ed) {
   clearRow(ed, kTitleRow);

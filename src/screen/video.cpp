@@ -12,23 +12,20 @@ namespace zu {
 
 namespace {
 
-constexpr int kRowBytes = kScreenCols * 2;
-
-// Start of each row in video memory; the 26th entry marks the end of the screen.
-constexpr int rowStart(int row) { return row * kRowBytes; }
-static_assert(rowStart(kScreenRows) == kVideoBytes);
-
-// The host's video memory and character plane, fetched once per primitive.
+// The host's video memory and character plane, fetched once per primitive,
+// with the screen's width.
 struct Screen {
   uint8_t* video;
   uint32_t* chars;
-  explicit Screen(Editor& ed) : video(ed.host.video()), chars(ed.host.videoChars()) {}
+  int columns;
+  explicit Screen(Editor& ed) : video(ed.host.video()), chars(ed.host.videoChars()), columns(ed.screen.columns) {}
+  size_t cellAt(int column, int row) const { return static_cast<size_t>(row) * columns + column; }
   // A byte's glyph: the cell holds no character of its own.
   void store(int column, int row, uint8_t attribute, uint8_t ch) const {
-    uint8_t* cell = video + rowStart(row) + column * 2;
+    uint8_t* cell = video + cellAt(column, row) * 2;
     cell[0] = ch;
     cell[1] = attribute;
-    chars[row * kScreenCols + column] = 0;
+    chars[cellAt(column, row)] = 0;
   }
 };
 
@@ -52,14 +49,14 @@ void writeCharCell(Editor& ed, int column, int row, char attrCode, uint32_t cell
   }
   const Screen screen(ed);
   screen.store(column, row, attributeFor(attrCode), cell == kCellWideTail ? ' ' : kCodePointByte);
-  screen.chars[row * kScreenCols + column] = cell;
+  screen.chars[screen.cellAt(column, row)] = cell;
   ed.host.videoWritten(row, 1);
 }
 
 void writeString(Editor& ed, int column, int row, char attrCode, const char* text) {
   const uint8_t attribute = attributeFor(attrCode);
   const Screen screen(ed);
-  for (; *text != '\0' && column < kScreenCols; ++text, ++column) {
+  for (; *text != '\0' && column < screen.columns; ++text, ++column) {
     screen.store(column, row, attribute, static_cast<uint8_t>(*text));
   }
   ed.host.videoWritten(row, 1);
@@ -67,14 +64,21 @@ void writeString(Editor& ed, int column, int row, char attrCode, const char* tex
 
 void clearRow(Editor& ed, int row) {
   const Screen screen(ed);
-  for (int column = 0; column < kScreenCols; ++column) screen.store(column, row, kAttrNormal, ' ');
+  for (int column = 0; column < screen.columns; ++column) screen.store(column, row, kAttrNormal, ' ');
+  ed.host.videoWritten(row, 1);
+}
+
+void fillRow(Editor& ed, int fromColumn, int row, char attrCode) {
+  const uint8_t attribute = attributeFor(attrCode);
+  const Screen screen(ed);
+  for (int column = fromColumn; column < screen.columns; ++column) screen.store(column, row, attribute, ' ');
   ed.host.videoWritten(row, 1);
 }
 
 void clearToEndOfRow(Editor& ed) {
   const int row = ed.host.cursorRow();
   const Screen screen(ed);
-  for (int column = ed.host.cursorColumn(); column < kScreenCols; ++column) {
+  for (int column = ed.host.cursorColumn(); column < screen.columns; ++column) {
     screen.store(column, row, kAttrNormal, ' ');
   }
   ed.host.videoWritten(row, 1);
@@ -82,16 +86,17 @@ void clearToEndOfRow(Editor& ed) {
 
 void clearScreen(Editor& ed) {
   const Screen screen(ed);
-  for (int row = 0; row < kScreenRows; ++row) {
-    for (int column = 0; column < kScreenCols; ++column) screen.store(column, row, kAttrNormal, ' ');
+  for (int row = 0; row < ed.screen.rows; ++row) {
+    for (int column = 0; column < screen.columns; ++column) screen.store(column, row, kAttrNormal, ' ');
   }
-  ed.host.videoWritten(0, kScreenRows);
+  ed.host.videoWritten(0, ed.screen.rows);
 }
 
 void copyRows(Editor& ed, const uint8_t* cells, const uint32_t* chars, int firstRow, int rows) {
-  std::memcpy(ed.host.video() + rowStart(firstRow), cells, static_cast<size_t>(rows) * kRowBytes);
-  std::memcpy(ed.host.videoChars() + firstRow * kScreenCols, chars,
-              static_cast<size_t>(rows) * kScreenCols * sizeof(uint32_t));
+  const Screen screen(ed);
+  const size_t cellCount = static_cast<size_t>(rows) * screen.columns;
+  std::memcpy(screen.video + screen.cellAt(0, firstRow) * 2, cells, cellCount * 2);
+  std::memcpy(screen.chars + screen.cellAt(0, firstRow), chars, cellCount * sizeof(uint32_t));
   ed.host.videoWritten(firstRow, rows);
 }
 

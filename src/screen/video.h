@@ -24,13 +24,15 @@ void writeCell(Editor& ed, int column, int row, char attrCode, uint8_t ch);
 // A cell as the character plane describes it: a byte (below kCellCodePoint),
 // a character, or the tail of a wide one.
 void writeCharCell(Editor& ed, int column, int row, char attrCode, uint32_t cell);
-// Writes until the terminating zero or until column 79 has been written.
+// Writes until the terminating zero or until the last column has been written.
 void writeString(Editor& ed, int column, int row, char attrCode, const char* text);
 void clearRow(Editor& ed, int row);
-void clearToEndOfRow(Editor& ed);   // from the hardware cursor to column 79
+// Blanks in the attribute from the column to the end of the row.
+void fillRow(Editor& ed, int fromColumn, int row, char attrCode);
+void clearToEndOfRow(Editor& ed);   // from the hardware cursor to the end of the row
 void clearScreen(Editor& ed);
-// Copies n rows of prepared cells (80 x 2 bytes each) and their characters
-// (80 each) to the screen from firstRow.
+// Copies n rows of prepared cells (a row's width x 2 bytes each) and their
+// characters (one a cell) to the screen from firstRow.
 void copyRows(Editor& ed, const uint8_t* cells, const uint32_t* chars, int firstRow, int rows);
 void setCursor(Editor& ed, int column, int row);
 void homeCursor(Editor& ed);

@@ -11,8 +11,19 @@ namespace zu {
 
 struct Editor;
 
-// The row of 80 '-' between two windows.
+// The row of '-' between two windows, and where it stands.
 void drawSeparator(Editor& ed);
+int separatorRow(const Editor& ed);
+// The active window's top and height anew from the screen's size, for its mode.
+void layoutWindows(Editor& ed);
+// The rows of the window that is not active (two windows).
+int otherWindowHeight(const Editor& ed);
+// The screen's size from the host: the window shadow and the windows follow.
+void takeScreenSize(Editor& ed);
+// After the terminal changed its size: everything laid out again and drawn,
+// the top three rows kept, the text, the cursor, the marker and any command
+// under way untouched.
+void followScreenSize(Editor& ed);
 // The Window menu: one window, two windows, the other window.
 enum class WindowChoice : uint8_t { One, Two, Other };
 CommandResult windowCommand(Editor& ed, WindowChoice choice);  // Done

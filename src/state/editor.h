@@ -40,6 +40,7 @@ struct Editor {
   EditState edit;              // insert mode, deleted-line buffer
   KeyState keys;               // repeat count, CAPS indicator
   VideoState video;            // adapter choice
+  ScreenSize screen;           // rows and columns of the screen
   StatusState status;          // messagePending
   RenderState render;          // window shadow, redraw request
   WindowState windows;         // window layout, second file buffer

@@ -22,7 +22,7 @@ struct FileBufferState {
   int32_t markerOffset = 1;            // the marker, as an offset from textBase
   int32_t cursorRow = 0;               // window row of the cursor's line
   int32_t viewLeft = 0;                // first text column shown
-  int32_t viewRight = 79;              // viewLeft + 79
+  int32_t viewRight = 79;              // the last text column shown: viewLeft + the width - 1
   int32_t lastCursorRow = 0;           // cursorRow at the last screen update
   int32_t desiredColumn = 0;           // column aimed at by vertical moves
   int32_t lastLineNumber = 1;          // lineNumber at the last screen update

@@ -3,8 +3,8 @@
 // message state and the adapter choice.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "state/file_buffer.h"
 #include "state/huge_ptr.h"
@@ -15,18 +15,27 @@ namespace zu {
 constexpr int kTitleRow = 0;
 constexpr int kMessageRow = 1;
 constexpr int kStatusRow = 2;
-constexpr int kSeparatorRow = 13;  // between the two windows
 
+// The window shadow's size on the design's screen; it grows with the screen.
 constexpr int kShadowRows = 22;
 constexpr int kShadowBytes = kShadowRows * 80 * 2;
+
+// The screen as the editor lays it out: the host's size, taken at the
+// console set-up and at every resize; never below 25 x 80.
+struct ScreenSize {
+  int rows = 25;
+  int columns = 80;
+};
 
 // What the next screen update must draw besides what the cursor's move
 // shows; requests only grow until the update (or the main loop) clears them.
 enum class Redraw : uint8_t { None, Line, Window };
 
 struct RenderState {
-  std::array<uint8_t, kShadowBytes> windowShadow{};  // off-screen image of the text window
-  std::array<uint32_t, kShadowRows * 80> shadowChars{};  // its character plane (see the host's video)
+  // Off-screen image of the text window, rows of the screen's width, and its
+  // character plane (see the host's video); sized with the screen.
+  std::vector<uint8_t> windowShadow = std::vector<uint8_t>(kShadowBytes);
+  std::vector<uint32_t> shadowChars = std::vector<uint32_t>(kShadowRows * 80);
   Redraw redraw = Redraw::Window;  // request; cleared each main-loop turn, raised through requestRedraw
   HugePtr drawLine;           // start of the next line to lay out
   int drawRow = 0;            // WindowShadow row it goes to

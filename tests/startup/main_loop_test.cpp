@@ -135,7 +135,8 @@ void pressAfterOpening(Scenario& s, const std::string& file, const std::vector<K
   s.resume();
   EXPECT_EQ(s.host.screensShown, shown);
   if (shown > 0) {
-    EXPECT_EQ(std::memcmp(s.host.shownVideo, s.host.video(), kVideoBytes), 0);
+    ASSERT_EQ(s.host.shownVideo.size(), static_cast<size_t>(kVideoBytes));
+    EXPECT_EQ(std::memcmp(s.host.shownVideo.data(), s.host.video(), kVideoBytes), 0);
   }
 }
 

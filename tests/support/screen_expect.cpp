@@ -29,29 +29,33 @@ std::vector<std::string> parseGrid(std::string_view block) {
 char shown(uint8_t ch) { return ch >= 0x20 && ch < 0x7F ? static_cast<char>(ch) : (ch == 0 ? ' ' : '~'); }
 
 std::string actualRow(const ScriptedHost& host, int row, bool markCursor) {
-  std::string s(kScreenCols, ' ');
-  for (int c = 0; c < kScreenCols; ++c) s[c] = shown(host.charAt(c, row));
-  if (markCursor && host.cursorRow() == row && host.cursorColumn() >= 0 && host.cursorColumn() < kScreenCols) {
+  const int width = host.screenColumns();
+  std::string s(static_cast<size_t>(width), ' ');
+  for (int c = 0; c < width; ++c) s[c] = shown(host.charAt(c, row));
+  if (markCursor && host.cursorRow() == row && host.cursorColumn() >= 0 && host.cursorColumn() < width) {
     s[host.cursorColumn()] = '^';
   }
   return s;
 }
 
 std::string attributeRow(const ScriptedHost& host, int row) {
-  std::string s(kScreenCols, ' ');
-  for (int c = 0; c < kScreenCols; ++c) s[c] = attributeLetter(host.attributeAt(c, row));
+  const int width = host.screenColumns();
+  std::string s(static_cast<size_t>(width), ' ');
+  for (int c = 0; c < width; ++c) s[c] = attributeLetter(host.attributeAt(c, row));
   return s;
 }
 
-// Pads an expected row to 80 columns with blanks (the '|' ends the row early).
-std::string padded(const std::string& row) {
-  std::string s = row.substr(0, kScreenCols);
-  s.resize(kScreenCols, ' ');
+// Pads an expected row to the screen's width with blanks (the '|' ends the
+// row early).
+std::string padded(const ScriptedHost& host, const std::string& row) {
+  const auto width = static_cast<size_t>(host.screenColumns());
+  std::string s = row.substr(0, width);
+  s.resize(width, ' ');
   return s;
 }
 
 bool textRowMatches(const ScriptedHost& host, int row, const std::string& expected) {
-  for (int c = 0; c < kScreenCols; ++c) {
+  for (int c = 0; c < host.screenColumns(); ++c) {
     char want = expected[c];
     char have = shown(host.charAt(c, row));
     bool cursorHere = host.cursorRow() == row && host.cursorColumn() == c;
@@ -92,7 +96,7 @@ char attributeLetter(uint8_t attribute) {
     return ::testing::AssertionFailure() << "attribute grid has " << attrs.size() << " rows, text grid "
                                          << text.size();
   }
-  if (firstRow < 0 || firstRow + static_cast<int>(text.size()) > kScreenRows) {
+  if (firstRow < 0 || firstRow + static_cast<int>(text.size()) > host.screenRows()) {
     return ::testing::AssertionFailure() << "rows " << firstRow << ".." << firstRow + text.size() - 1
                                          << " are not on the screen";
   }
@@ -102,14 +106,14 @@ char attributeLetter(uint8_t attribute) {
   bool ok = true;
   for (size_t i = 0; i < text.size(); ++i) {
     int row = firstRow + static_cast<int>(i);
-    wantText.push_back(padded(text[i]));
+    wantText.push_back(padded(host, text[i]));
     haveText.push_back(actualRow(host, row, true));
     if (host.cursorRow() == row && wantText.back()[host.cursorColumn()] == '^') cursorMarked = true;
     bool same = textRowMatches(host, row, wantText.back());
     textDiffers.push_back(!same);
     ok = ok && same;
     if (!attributes.empty()) {
-      wantAttr.push_back(padded(attrs[i]));
+      wantAttr.push_back(padded(host, attrs[i]));
       haveAttr.push_back(attributeRow(host, row));
       bool sameAttr = wantAttr.back() == haveAttr.back();
       attrDiffers.push_back(!sameAttr);
