@@ -91,6 +91,7 @@ CommandResult shellCommand(Editor& ed) {
     ed.exitStatus = kExitNoDisplay;
     return kExit;
   }
+  keepCursorRowsInWindows(ed);  // the terminal may have changed its size meanwhile
   if (ed.windows.windowMode != 0) {
     drawSeparator(ed);
     windowCommand(ed, WindowChoice::Other);

@@ -98,6 +98,15 @@ CommandResult windowCommand(Editor& ed, WindowChoice choice) {
 }
 
 
+void keepCursorRowsInWindows(Editor& ed) {
+  clampCursorRow(ed);
+  if (ed.windows.windowMode == 0) return;
+  int32_t& otherRow = ed.windows.otherWindowRow;
+  const int otherHeight = otherWindowHeight(ed);
+  if (otherRow >= otherHeight - 1) otherRow = otherHeight - 2;
+  if (otherRow < 0) otherRow = 0;
+}
+
 void takeScreenSize(Editor& ed) {
   ed.screen.rows = std::max(ed.host.screenRows(), kScreenRows);
   ed.screen.columns = std::max(ed.host.screenColumns(), kScreenCols);
@@ -157,12 +166,8 @@ void followScreenSize(Editor& ed) {
   const bool desiredKept = ed.text.keepDesiredColumn;
   const int32_t desired = ed.active.desiredColumn;
   for (int row = kFirstWindowRow; row < ed.screen.rows; ++row) clearRow(ed, row);
-  clampCursorRow(ed);
+  keepCursorRowsInWindows(ed);
   if (ed.windows.windowMode != 0) {
-    int32_t& otherRow = ed.windows.otherWindowRow;
-    const int otherHeight = otherWindowHeight(ed);
-    if (otherRow >= otherHeight - 1) otherRow = otherHeight - 2;
-    if (otherRow < 0) otherRow = 0;
     drawSeparator(ed);
     redrawOtherWindow(ed);
   }

@@ -18,6 +18,8 @@ int separatorRow(const Editor& ed);
 void layoutWindows(Editor& ed);
 // The rows of the window that is not active (two windows).
 int otherWindowHeight(const Editor& ed);
+// Both windows' cursor rows inside their windows, after their size changed.
+void keepCursorRowsInWindows(Editor& ed);
 // The screen's size from the host: the window shadow and the windows follow.
 void takeScreenSize(Editor& ed);
 // After the terminal changed its size: everything laid out again and drawn,
