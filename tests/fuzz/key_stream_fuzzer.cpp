@@ -27,6 +27,7 @@
 #include "platform/scripted_host.h"
 #include "screen/status.h"
 #include "screen/video.h"
+#include "screen/windows.h"
 #include "state/editor.h"
 #include "input/keys.h"
 #include "startup/startup.h"
@@ -111,15 +112,16 @@ int32_t columnAfter(Editor& ed, const std::string& text, size_t from, size_t cou
   return x;
 }
 
-// The 80 cells a line shows from column `left`: the byte of each cell and
+// The cells a line shows from column `left`, the screen's width of them: the byte of each cell and
 // its entry of the character plane (0 for a byte shown by its glyph, a
 // decoded character in its first cell, the wide tail in its second; a wide
 // character cut by a window edge is blanks).
 void layoutRow(Editor& ed, const std::string& text, const Line& line, int32_t left, std::string& row,
                std::vector<uint32_t>& plane) {
-  row.assign(zu::kScreenCols, ' ');
-  plane.assign(zu::kScreenCols, 0);
-  const int32_t right = left + zu::kScreenCols - 1;
+  const int width = ed.screen.columns;
+  row.assign(static_cast<size_t>(width), ' ');
+  plane.assign(static_cast<size_t>(width), 0);
+  const int32_t right = left + width - 1;
   int32_t x = 0;
   size_t i = line.start;
   while (i < line.start + line.length) {
@@ -148,8 +150,8 @@ void layoutRow(Editor& ed, const std::string& text, const Line& line, int32_t le
 }
 
 std::string videoRow(ScriptedHost& host, int row) {
-  std::string s(zu::kScreenCols, ' ');
-  for (int c = 0; c < zu::kScreenCols; ++c) s[static_cast<size_t>(c)] = static_cast<char>(host.charAt(c, row));
+  std::string s(static_cast<size_t>(host.screenColumns()), ' ');
+  for (int c = 0; c < host.screenColumns(); ++c) s[static_cast<size_t>(c)] = static_cast<char>(host.charAt(c, row));
   return s;
 }
 
@@ -172,7 +174,7 @@ long statusNumber(ScriptedHost& host, const char* label) {
   return negative ? -n : n;
 }
 
-void checkWindow(Editor& ed, ScriptedHost& host) {
+void checkWindow(Editor& ed, ScriptedHost& host, bool resized) {
   const std::string text = zu::textContent(ed);
   const std::vector<Line> lines = splitLines(text);
   const zu::FileBufferState& a = ed.active;
@@ -194,13 +196,23 @@ void checkWindow(Editor& ed, ScriptedHost& host) {
   if (column != ed.text.cursorColumn)
     fail("cursorColumn " + std::to_string(ed.text.cursorColumn) + " but the text gives " + std::to_string(column) +
          where.str());
-  if (column - a.viewLeft < 0 || column - a.viewLeft >= zu::kScreenCols || a.viewLeft % 10 != 0)
+  const int width = ed.screen.columns;
+  if (width != host.screenColumns() || ed.screen.rows != host.screenRows())
+    fail("the editor lays out " + std::to_string(width) + "x" + std::to_string(ed.screen.rows) + " on a screen of " +
+         std::to_string(host.screenColumns()) + "x" + std::to_string(host.screenRows()));
+  // The view steps by ten; on a width that is no multiple of ten a step to
+  // the right keeps the cursor as far in as on the design's screen, so once
+  // the size has changed a view may keep such a start.
+  const bool stepsOfTen = width % 10 == 0 && !resized;
+  if (column - a.viewLeft < 0 || column - a.viewLeft >= width || (stepsOfTen && a.viewLeft % 10 != 0))
     fail("the view does not show the cursor" + where.str());
+  const int bottom = ed.windows.windowMode == 1 ? zu::separatorRow(ed) : ed.screen.rows;
+  if (top + height != bottom) fail("the window does not reach its last row" + where.str());
 
   // Whole rows of cells at once: the check runs at every key.
   const uint8_t* video = host.video();
   const uint32_t* shownPlane = host.videoChars();
-  std::string cells(static_cast<size_t>(zu::kScreenCols) * 2, '\0');
+  std::string cells(static_cast<size_t>(width) * 2, '\0');
   std::string expected;
   std::vector<uint32_t> plane;
   for (int r = 0; r < height; ++r) {
@@ -208,18 +220,18 @@ void checkWindow(Editor& ed, ScriptedHost& host) {
     if (lineIndex < static_cast<int64_t>(lines.size())) {
       layoutRow(ed, text, lines[static_cast<size_t>(lineIndex)], a.viewLeft, expected, plane);
     } else {
-      expected.assign(zu::kScreenCols, ' ');
-      plane.assign(zu::kScreenCols, 0);
+      expected.assign(static_cast<size_t>(width), ' ');
+      plane.assign(static_cast<size_t>(width), 0);
     }
-    for (int c = 0; c < zu::kScreenCols; ++c) {
+    for (int c = 0; c < width; ++c) {
       cells[static_cast<size_t>(c) * 2] = expected[static_cast<size_t>(c)];
       cells[static_cast<size_t>(c) * 2 + 1] = 0x07;  // plain text, nothing highlighted
     }
-    if (std::memcmp(cells.data(), video + (top + r) * zu::kScreenCols * 2, cells.size()) != 0)
+    if (std::memcmp(cells.data(), video + static_cast<size_t>(top + r) * width * 2, cells.size()) != 0)
       fail("window row " + std::to_string(r) + where.str() + "\n  shown:    [" + videoRow(host, top + r) +
            "]\n  expected: [" + expected + "]");
-    const uint32_t* shown = shownPlane + (top + r) * zu::kScreenCols;
-    for (int c = 0; c < zu::kScreenCols; ++c) {
+    const uint32_t* shown = shownPlane + static_cast<size_t>(top + r) * width;
+    for (int c = 0; c < width; ++c) {
       if (shown[c] != plane[static_cast<size_t>(c)]) {
         char detail[96];
         std::snprintf(detail, sizeof detail, " column %d: plane %08x, expected %08x", c, shown[c],
@@ -229,7 +241,7 @@ void checkWindow(Editor& ed, ScriptedHost& host) {
       }
     }
   }
-  if (ed.windows.windowMode != 0 && videoRow(host, 13) != std::string(zu::kScreenCols, '-'))
+  if (ed.windows.windowMode != 0 && videoRow(host, zu::separatorRow(ed)) != std::string(static_cast<size_t>(width), '-'))
     fail("the separator row is not a row of dashes");
 
   if (host.cursorColumn() != column - a.viewLeft || host.cursorRow() != top + a.cursorRow)
@@ -238,11 +250,14 @@ void checkWindow(Editor& ed, ScriptedHost& host) {
 
   // The top rows: the title, the file line unless a message waits, the mode
   // and the flags of this file buffer, CAPS as the last key left it.
-  if (host.rowText(zu::kTitleRow) != zu::kTitleText) fail("the title line is not shown" + where.str());
+  // The title bar goes on to the last column.
+  if (host.rowText(zu::kTitleRow) != zu::kTitleText + std::string(static_cast<size_t>(width - zu::kScreenCols), ' ') ||
+      host.attributeAt(width - 1, zu::kTitleRow) != zu::kAttrReverse)
+    fail("the title line is not shown" + where.str());
   if (!ed.status.messagePending) {
     std::string fileLine = ed.active.name[0] == 0 ? std::string("Editing new un-named file.")
                                                   : "Editing file " + std::string(ed.active.name.data(), strnlen(ed.active.name.data(), ed.active.name.size()));
-    fileLine.resize(zu::kScreenCols, ' ');
+    fileLine.resize(static_cast<size_t>(width), ' ');
     if (host.rowText(zu::kMessageRow) != fileLine)
       fail("row 1 is not the file line: [" + host.rowText(zu::kMessageRow) + "]" + where.str());
   }
@@ -304,6 +319,7 @@ struct FuzzHost : ScriptedHost {
   bool faults = false;          // DOS faults were asked for: files may be half written
   bool blockWriteSeen = false;  // a block went to a file, which may be the text's own
   bool stripHighBit = false;    // /D: bit 7 is cleared on reading
+  bool resized = false;         // the script changes the screen's size
   bool trace = std::getenv("ZU_FUZZ_TRACE") != nullptr;
 
   zu::BiosKey readKey() override {
@@ -312,7 +328,7 @@ struct FuzzHost : ScriptedHost {
       std::string broken = zu::checkInvariants(*ed);
       if (!broken.empty()) fail("gap buffer: " + broken);
       if (turnStart) {
-        checkWindow(*ed, *this);
+        checkWindow(*ed, *this, resized);
         if (!faults && !blockWriteSeen) checkAgainstFile();
       }
     }
@@ -590,6 +606,17 @@ struct Script {
     host.pushKey(scan, ascii, shift);
   }
 
+  // The terminal changes its size: the design's screen, one a row and a
+  // column larger, wide ones, and a storm of several at once.
+  void resize() {
+    static const int kSizes[][2] = {{25, 80}, {26, 81}, {43, 132}, {60, 200}, {30, 95}, {27, 199}};
+    const int count = in.ConsumeIntegralInRange<int>(1, 3);
+    for (int i = 0; i < count; ++i) {
+      const auto& size = kSizes[in.ConsumeIntegralInRange<size_t>(0, std::size(kSizes) - 1)];
+      host.pushResize(size[0], size[1]);
+    }
+  }
+
   void fault() {
     using S = ScriptedHost::DosService;
     static const S kServices[] = {S::Open, S::Create, S::Close, S::Read, S::Write, S::Delete, S::Rename, S::CreateNew};
@@ -715,7 +742,7 @@ void runSession(const uint8_t* data, size_t size) {
   bool faults = false;
   bool hangUp = false;
   while (in.remaining_bytes() > 0 && !hangUp) {
-    switch (in.ConsumeIntegralInRange<int>(0, 16)) {
+    switch (in.ConsumeIntegralInRange<int>(0, 17)) {
       case 0:
       case 1:
       case 2:
@@ -757,6 +784,10 @@ void runSession(const uint8_t* data, size_t size) {
       }
       case 15:
         script.utf8Char();
+        break;
+      case 16:
+        script.resize();
+        host.resized = true;
         break;
       default:
         hangUp = in.ConsumeIntegralInRange<int>(0, 7) == 0;
