@@ -154,7 +154,7 @@ TEST(Profile, AFailedFileProfileKeepsTheFormerProfile) {
     s.host.env = {"ZUCONFIG=cfg"};
     s.writeFile("cfg/ZUCONFIG.txt", former);
     s.writeFile("a.txt", "x\r\n");
-    s.host.failDosCall(failing, 5, false, 1, "");
+    s.host.failDosCall(failing, kDosGeneralFailure, false, 1, "");
     s.type("\x1b" "DWD" "\x1b" "FP");  // word wrap off, then saved
     s.run({"a.txt"});
     EXPECT_EQ(s.row(1).substr(0, 22), "Error writing to file.");
