@@ -11,6 +11,7 @@
 #include "block/marker.h"
 #include "files/dos_files.h"
 #include "files/load.h"
+#include "files/profile.h"
 #include "input/prompt.h"
 #include "screen/status.h"
 #include "screen/video.h"
@@ -249,12 +250,22 @@ std::optional<CommandResult> rewrite(Editor& ed, const std::string& target, cons
   return failure;
 }
 
-// The shown failure of a rewrite in place, which left the file incomplete:
-// where its former version is (".BAK" beside it, or a full name).
-CommandResult incomplete(Editor& ed, CommandResult result, const std::string& where) {
-  const std::string text = std::string(ed.files.writeFailure != nullptr ? ed.files.writeFailure
-                                                                        : "Error writing to file.") +
-                           " File incomplete; former version in " + where + ".";
+// A name as a message shows it: the home directory as "~".
+std::string shownName(Editor& ed, const std::string& name) {
+  const char* home = findEnvironmentValue(ed, "HOME");
+  const size_t n = home != nullptr ? std::strlen(home) : 0;
+  if (n > 1 && name.compare(0, n, home) == 0 && name.size() > n && name[n] == '/') return "~" + name.substr(n);
+  return name;
+}
+
+// The shown failure of a rewrite in place, which left the file incomplete,
+// and where its former version is: ".BAK" beside it, after the failure's
+// own message; else the copy's name, which needs the row.
+CommandResult incomplete(Editor& ed, CommandResult result, const std::string& place, bool besideIt) {
+  const std::string text =
+      besideIt ? std::string(ed.files.writeFailure != nullptr ? ed.files.writeFailure : "Error writing to file.") +
+                     " File incomplete; former version in .BAK."
+               : "File incomplete; former version in " + shownName(ed, place) + ".";
   return fail(ed, text.c_str(), result);
 }
 
@@ -309,10 +320,9 @@ std::optional<CommandResult> rewriteText(Editor& ed, const char* name, const std
   const WriteTexts texts{kDone | kFailed, "Error writing to file.", kSaveProgressColumn, "Saving file ", name};
   bool opened = false;
   const std::optional<CommandResult> failure = rewrite(ed, target, wholeTextContent, texts, opened);
-  const std::string where = place == backup ? std::string(".BAK") : place;
   if (!failure) {
     if (place != backup) {
-      const std::string text = "Former version kept in " + place + ".";
+      const std::string text = "Former version kept in " + shownName(ed, place) + ".";
       showMessage(ed, text.c_str(), MessageStay::UntilNextKey);
     }
     return std::nullopt;
@@ -323,7 +333,7 @@ std::optional<CommandResult> rewriteText(Editor& ed, const char* name, const std
   a.formerPlace = place;
   a.diskStamp = dosExamine(ed, target.c_str()).stamp;
   a.diskStampKnown = true;
-  return incomplete(ed, *failure, where);
+  return incomplete(ed, *failure, place, place == backup);
 }
 
 // Update of a file that must stay the same file (other names, another owner,
@@ -424,7 +434,7 @@ CommandResult writeInPlace(Editor& ed, const std::string& target, const FileCont
   if (restored) discard(ed, safety);
   ed.files.criticalErrorCount = count;
   if (!failure) return kDone;
-  if (!restored) return incomplete(ed, *failure, safety);
+  if (!restored) return incomplete(ed, *failure, safety, false);
   return *failure;
 }
 

@@ -329,14 +329,17 @@ DosResult PosixFiles::keepFormer(const char* from, const std::string& stateDirec
   if (stateDirectory.empty()) return fail(ENOENT);
   DosResult r = posixMakeDirectory(stateDirectory);
   if (r.value < 0) return r;
-  // The full name, its slashes as '%', names the copy; a long one keeps its end.
+  // The copy is named after the file, with a hash of its full name so that
+  // files of one name in different directories keep copies of their own.
   char* full = ::realpath(from, nullptr);
   if (full == nullptr) return failFor(errno, from);
-  std::string flat = full;
+  uint32_t hash = 2166136261u;  // FNV-1a
+  for (const char* p = full; *p != 0; ++p) hash = (hash ^ static_cast<uint8_t>(*p)) * 16777619u;
+  std::string last = lastPartOf(full);
   std::free(full);
-  std::replace(flat.begin(), flat.end(), '/', '%');
-  if (flat.size() > kNameMax - 16) flat.erase(0, flat.size() - (kNameMax - 16));
-  const std::string keep = stateDirectory + "/" + flat;
+  char tag[16];
+  std::snprintf(tag, sizeof tag, ".%08x.BAK", hash);
+  const std::string keep = besideName(stateDirectory + "/" + last, tag);
   std::string copied;
   r = copyBeside(from, keep.c_str(), copied);
   if (r.value < 0) return r;
@@ -347,6 +350,7 @@ DosResult PosixFiles::keepFormer(const char* from, const std::string& stateDirec
     return fail(error);
   }
   made_.erase(copied);
+  made_.insert(keep);
   made = keep;
   return ok(0);
 }
