@@ -434,7 +434,10 @@ CommandResult writeInPlace(Editor& ed, const std::string& target, const FileCont
   if (restored) discard(ed, safety);
   ed.files.criticalErrorCount = count;
   if (!failure) return kDone;
-  if (!restored) return incomplete(ed, *failure, safety, false);
+  if (!restored) {
+    ed.files.writeLeftIncomplete = safety;
+    return incomplete(ed, *failure, safety, false);
+  }
   return *failure;
 }
 
@@ -445,6 +448,7 @@ CommandResult writeFileOver(Editor& ed, const char* name, const FileContent& con
   // once the new content is completely on disc; only regular files are
   // written, through links to the file they lead to.
   ed.files.criticalErrorCount = 0;
+  ed.files.writeLeftIncomplete.clear();
   const FileFacts facts = dosExamine(ed, name);
   if (facts.kind == FileKind::Directory || facts.kind == FileKind::Other) {
     return fail(ed, texts.createMessage, texts.createFailed);
@@ -564,9 +568,21 @@ CommandResult writeCommand(Editor& ed, WriteMode mode) {
   }
   const char* progress = block ? "Writing block to file " : "Writing to file ";
   const WriteTexts texts{kBack | kFailed, "Error creating file.", kWriteProgressColumn, progress, answer};
+  const bool asKnown = ownFile && !changedOnDisc(a, facts);
   const CommandResult result = writeFileOver(ed, answer, block ? FileContent(blockContent) : FileContent(wholeTextContent),
                                              texts);
-  if (ownFile && result == kDone) recordSaved(ed, a.name.data());
+  if (ownFile && result == kDone) {
+    recordSaved(ed, a.name.data());
+  } else if (asKnown && hasFailed(result)) {
+    // The file was as the text knew it, so whatever it is now is this
+    // Write's doing: its former bytes put back, or left incomplete with
+    // them kept aside, which no later save may copy over.
+    a.diskStamp = dosExamine(ed, a.name.data()).stamp;
+    if (!ed.files.writeLeftIncomplete.empty()) {
+      a.diskIncomplete = true;
+      a.formerPlace = ed.files.writeLeftIncomplete;
+    }
+  }
   return result;
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "files/files_fixture.h"
+#include "files/load.h"
 #include "files/save.h"
 #include "state/editor.h"
 
@@ -344,6 +345,36 @@ TEST(EveryVersion, WriteOverAFileThatCannotBeReplaced) {
     EXPECT_EQ(leftovers(f.dir), "") << directory;
     EXPECT_EQ(leftovers(p.home), "") << directory;
   }
+}
+
+// A Write over the text's own file that could neither finish nor put the
+// former bytes back leaves them in its copy and says so; the next Update
+// asks nothing (the file is as that Write left it) and never copies the
+// incomplete file over them.
+TEST(EveryVersion, AWriteThatLeftTheFileIncomplete) {
+  FilesFixture f;
+  f.dir.write("f.txt", kFormer);
+  fs::create_hard_link(f.dir / "f.txt", f.dir / "g.txt");
+  f.dir.write("more.txt", kText);
+  f.answer("f.txt");
+  ASSERT_EQ(loadFile(f.ed, LoadMode::Edit), kDone);
+  f.answer("more.txt");
+  ASSERT_EQ(loadFile(f.ed, LoadMode::Merge), kDone);
+  f.host.failDosCall(Svc::Copy, 29, false, 1, ".zu-copy");
+  f.host.failDosCall(Svc::Rename, 29, false, 1, ".zu-copy");
+  f.answer("f.txt");
+  {
+    FileSizeLimit limit;
+    EXPECT_EQ(writeCommand(f.ed, WriteMode::WholeText), kDone | kFailed);
+  }
+  EXPECT_EQ(f.message(), "File incomplete; former version in f.txt.zu-copy.");
+  EXPECT_EQ(f.dir.read("f.txt.zu-copy"), kFormer);
+  EXPECT_EQ(f.dir.read("f.txt").size(), 8192u);
+  EXPECT_EQ(saveFile(f.ed, SaveMode::Update), kDone);
+  EXPECT_EQ(f.message(), "Former version kept in f.txt.zu-copy.");
+  EXPECT_EQ(f.dir.read("g.txt"), kText + kFormer);
+  EXPECT_EQ(f.dir.read("f.txt.zu-copy"), kFormer);
+  EXPECT_EQ(f.dir.listing(), "f.txt f.txt.zu-copy g.txt more.txt");
 }
 
 }  // namespace
