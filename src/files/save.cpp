@@ -11,7 +11,6 @@
 #include "block/marker.h"
 #include "files/dos_files.h"
 #include "files/load.h"
-#include "files/profile.h"
 #include "input/prompt.h"
 #include "screen/status.h"
 #include "screen/video.h"
@@ -252,9 +251,13 @@ std::optional<CommandResult> rewrite(Editor& ed, const std::string& target, cons
 
 // A name as a message shows it: the home directory as "~".
 std::string shownName(Editor& ed, const std::string& name) {
-  const char* home = findEnvironmentValue(ed, "HOME");
-  const size_t n = home != nullptr ? std::strlen(home) : 0;
-  if (n > 1 && name.compare(0, n, home) == 0 && name.size() > n && name[n] == '/') return "~" + name.substr(n);
+  for (const std::string& entry : ed.host.environment()) {
+    if (entry.compare(0, 5, "HOME=") != 0) continue;
+    const std::string home = entry.substr(5);
+    const size_t n = home.size();
+    if (n > 1 && name.compare(0, n, home) == 0 && name.size() > n && name[n] == '/') return "~" + name.substr(n);
+    break;
+  }
   return name;
 }
 

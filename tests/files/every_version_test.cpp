@@ -7,9 +7,11 @@
 // there too.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <grp.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -375,6 +377,105 @@ TEST(EveryVersion, AWriteThatLeftTheFileIncomplete) {
   EXPECT_EQ(f.dir.read("g.txt"), kText + kFormer);
   EXPECT_EQ(f.dir.read("f.txt.zu-copy"), kFormer);
   EXPECT_EQ(f.dir.listing(), "f.txt f.txt.zu-copy g.txt more.txt");
+}
+
+// Runs the save as the user 4321 (group 4321, no other group) in a child
+// process, where permission bits hold; its result, and its message through
+// a pipe. False when no other user can be taken here.
+bool saveAsAnotherUser(FilesFixture& f, CommandResult& result, std::string& message) {
+  if (::geteuid() != 0) return false;
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) return false;
+  const pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    ::close(pipeEnds[0]);
+    if (::setgroups(0, nullptr) != 0 || ::setgid(4321) != 0 || ::setuid(4321) != 0) ::_exit(100);
+    const CommandResult r = saveFile(f.ed, SaveMode::Update);
+    const std::string m = f.message();
+    (void)!::write(pipeEnds[1], m.data(), m.size());
+    ::_exit(r);
+  }
+  ::close(pipeEnds[1]);
+  char buffer[200];
+  message.clear();
+  for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) message.append(buffer, static_cast<size_t>(n));
+  ::close(pipeEnds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) == 100) return false;
+  result = static_cast<CommandResult>(WEXITSTATUS(status));
+  return true;
+}
+
+struct stat statOf(const std::string& name) {
+  struct stat st{};
+  ::stat(name.c_str(), &st);
+  return st;
+}
+
+// The cases that need permission bits, run as another user: a file of
+// another owner, one of a group the user is not in, one in a directory the
+// user cannot write, and a read-only file of the user's own.
+TEST(EveryVersion, AsAnotherUser) {
+  struct Case {
+    const char* what;
+    const char* name;
+    uid_t owner;
+    gid_t group;
+    fs::perms mode;
+    const char* keys;
+    const char* backup;  // nullptr: the state directory
+  };
+  const auto rw = fs::perms::owner_read | fs::perms::owner_write;
+  const auto anyone = fs::perms::all;
+  const Case cases[] = {
+      {"another owner", "f.txt", 0, 0, anyone, "", "f.BAK"},
+      {"a group the user is not in", "f.txt", 4321, 0, rw | fs::perms::group_read | fs::perms::group_write, "",
+       "f.BAK"},
+      {"a directory the user cannot write", "ro/f.txt", 4321, 4321, rw, "", nullptr},
+      {"a read-only file", "f.txt", 4321, 4321, fs::perms::owner_read, "y", "f.BAK"},
+  };
+  for (const Case& c : cases) {
+    Place p;
+    FilesFixture& f = p.f;
+    fs::permissions(f.dir.path(), anyone);
+    fs::permissions(p.home.path(), anyone);
+    fs::create_directory(f.dir / "ro");
+    fs::permissions(f.dir / "ro", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                       fs::perms::others_read | fs::perms::others_exec);
+    f.dir.write(c.name, kFormer);
+    ASSERT_EQ(::chown((f.dir / c.name).c_str(), c.owner, c.group), 0);
+    fs::permissions(f.dir / c.name, c.mode);
+    f.load(kText + "|");
+    f.setName(c.name);
+    f.ed.active.modified = true;
+    f.host.type(c.keys);
+    CommandResult result{};
+    std::string message;
+    if (!saveAsAnotherUser(f, result, message)) GTEST_SKIP() << "no other user can be taken here";
+    EXPECT_EQ(result, kDone) << c.what;
+    EXPECT_EQ(f.dir.read(c.name), kText) << c.what;
+    const struct stat st = statOf(f.dir / c.name);
+    EXPECT_EQ(st.st_uid, c.owner) << c.what;
+    EXPECT_EQ(st.st_gid, c.group) << c.what;
+    EXPECT_EQ(fs::status(f.dir / c.name).permissions(), c.mode) << c.what;
+    std::string kept;
+    if (c.backup != nullptr) {
+      kept = f.dir / c.backup;
+      EXPECT_EQ(message, "") << c.what;
+    } else {
+      const std::string shown = keptName(p, kept);
+      EXPECT_EQ(message, "Former version kept in " + shown + ".") << c.what;
+      EXPECT_EQ(fs::status(p.home / "state").permissions(), fs::perms::owner_all) << c.what;
+    }
+    std::ifstream in(kept, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kFormer) << c.what;
+    // A backup the user made can be replaced by the user's next save.
+    EXPECT_EQ(statOf(kept).st_uid, 4321u) << c.what;
+    EXPECT_TRUE((statOf(kept).st_mode & S_IWUSR) != 0) << c.what;
+    EXPECT_EQ(leftovers(f.dir), "") << c.what;
+  }
 }
 
 }  // namespace
