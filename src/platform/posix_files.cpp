@@ -149,26 +149,38 @@ bool inOwnGroups(gid_t gid) {
 // group, the permission bits, then the extended attributes (an ACL set after
 // the bits, so that its mask stays as the file had it). True when all of
 // them were given.
-bool carryIdentity(int from, int to, const struct stat& st) {
+bool carryIdentity(const char* from, int to, const struct stat& st) {
   bool all = true;
   // The group first: a change of group clears the set-id bits.
   if (st.st_gid != ::getegid() && ::fchown(to, static_cast<uid_t>(-1), st.st_gid) != 0) all = false;
   if (::fchmod(to, st.st_mode & 07777) != 0) all = false;
-  ssize_t size = ::flistxattr(from, nullptr, 0);
+  // By name: the attributes can be read without read permission.
+  ssize_t size = ::listxattr(from, nullptr, 0);
   if (size < 0) return all && (errno == ENOTSUP || errno == ENOSYS);
   std::vector<char> names(static_cast<size_t>(size) + 1);
-  size = ::flistxattr(from, names.data(), names.size());
+  size = ::listxattr(from, names.data(), names.size());
   if (size < 0) return false;
-  std::vector<char> value;
+  std::vector<char> value, have;
   for (size_t at = 0; at < static_cast<size_t>(size);) {
     const char* attribute = names.data() + at;
     at += std::strlen(attribute) + 1;
-    ssize_t n = ::fgetxattr(from, attribute, nullptr, 0);
+    ssize_t n = ::getxattr(from, attribute, nullptr, 0);
     if (n >= 0) {
       value.resize(static_cast<size_t>(n) + 1);
-      n = ::fgetxattr(from, attribute, value.data(), value.size());
+      n = ::getxattr(from, attribute, value.data(), value.size());
     }
-    if (n < 0 || ::fsetxattr(to, attribute, value.data(), static_cast<size_t>(n), 0) != 0) all = false;
+    if (n < 0) {
+      all = false;
+      continue;
+    }
+    // One the new file already has as it is (a security label the system
+    // gave it) needs no right to set it.
+    have.resize(static_cast<size_t>(n) + 1);
+    if (::fgetxattr(to, attribute, have.data(), have.size()) == n &&
+        std::memcmp(have.data(), value.data(), static_cast<size_t>(n)) == 0) {
+      continue;
+    }
+    if (::fsetxattr(to, attribute, value.data(), static_cast<size_t>(n), 0) != 0) all = false;
   }
   return all;
 }
@@ -253,20 +265,16 @@ DosResult PosixFiles::createBeside(const char* name, std::string& made) {
   hasMoved_ = false;
   struct stat st{};
   const bool have = ::stat(name, &st) == 0 && S_ISREG(st.st_mode);
-  int original = have ? openRegular(name, O_RDONLY, 0) : -1;
   for (int n = 0; n < 1000; ++n) {
     std::string candidate = besideName(name, n > 0 ? ".zu-new." + std::to_string(n) : std::string(".zu-new"));
     int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, have ? 0600 : 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;
-      if (original >= 0) ::close(original);
       return failFor(errno, candidate);
     }
     if (have) {
       // A file that would lose its group or an attribute must keep its identity.
-      const bool all = original >= 0 && carryIdentity(original, fd, st);
-      ::close(original);
-      if (!all) {
+      if (!carryIdentity(name, fd, st)) {
         ::close(fd);
         ::unlink(candidate.c_str());
         return fail(EACCES);
@@ -277,7 +285,6 @@ DosResult PosixFiles::createBeside(const char* name, std::string& made) {
     open_[fd] = true;
     return ok(fd);
   }
-  if (original >= 0) ::close(original);
   return fail(EEXIST);
 }
 
@@ -301,7 +308,7 @@ DosResult PosixFiles::copy(const char* from, const char* to, bool intoExisting) 
     ::close(in);
     return r;
   }
-  if (!intoExisting) (void)carryIdentity(in, out, st);
+  if (!intoExisting) (void)carryIdentity(from, out, st);
   int error = copyBytes(in, out);
   if (::close(out) != 0 && error == 0 && errno != EINTR) error = errno;
   ::close(in);
