@@ -71,4 +71,14 @@ int32_t dosCopy(Editor& ed, const char* from, const char* to, bool intoExisting)
   return settle(ed, ed.host.dosCopy(from, to, intoExisting));
 }
 
+int32_t dosCopyBeside(Editor& ed, const char* from, const char* beside, std::string& made) {
+  return settle(ed, ed.host.dosCopyBeside(from, beside, made));
+}
+
+int32_t dosKeepFormer(Editor& ed, const char* from, std::string& made) {
+  return settle(ed, ed.host.dosKeepFormer(from, made));
+}
+
+int32_t dosClearReadOnly(Editor& ed, const char* name) { return settle(ed, ed.host.dosClearReadOnly(name)); }
+
 }  // namespace zu

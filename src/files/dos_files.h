@@ -35,5 +35,11 @@ int32_t dosCommit(Editor& ed, int handle);
 // A complete copy of `from` as the new file `to` (with intoExisting: into
 // the existing file `to`, in place); lastDosError 39 when the disc is full.
 int32_t dosCopy(Editor& ed, const char* from, const char* to, bool intoExisting = false);
+// A complete copy of `from` as a new file beside `beside`, its name in made.
+int32_t dosCopyBeside(Editor& ed, const char* from, const char* beside, std::string& made);
+// A complete copy of `from` in the user's state directory, its name in made.
+int32_t dosKeepFormer(Editor& ed, const char* from, std::string& made);
+// Clears the read-only attribute of a file.
+int32_t dosClearReadOnly(Editor& ed, const char* name);
 
 }  // namespace zu

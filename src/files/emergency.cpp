@@ -53,12 +53,17 @@ std::string saveText(Editor& ed, const FileBufferState& state, TextRange before,
   const std::string name(state.name.data(), strnlen(state.name.data(), state.name.size()));
   if (state.endMarkOnDisc) ++after.count;
   const TextRange text[] = {before, after};
-  const std::string unnamed = "zu." + std::to_string(ed.host.processId());
+  // In a spare place a named text keeps its file's name; an unnamed one is
+  // named after the process.
+  const size_t slash = name.rfind('/');
+  const std::string spareName = name.empty()                  ? "zu." + std::to_string(ed.host.processId())
+                                : slash == std::string::npos ? name
+                                                              : name.substr(slash + 1);
   std::string made;
   bool saved = !name.empty() && saveAs(ed, name, text, state.textForm, made);
   for (const std::string& dir : ed.host.spareDirectories()) {
     if (saved) break;
-    saved = saveAs(ed, dir.empty() ? unnamed : dir + "/" + unnamed, text, state.textForm, made);
+    saved = saveAs(ed, dir.empty() ? spareName : dir + "/" + spareName, text, state.textForm, made);
   }
   const std::string what = name.empty() ? "The un-named text" : "The text of " + name;
   return saved ? what + " was saved in " + made + "\n" : what + " could not be saved.\n";

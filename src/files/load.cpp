@@ -127,6 +127,9 @@ CommandResult takeNewName(Editor& ed, const char* name, const FileNameParts& par
   setCurrentName(ed, name);
   ed.active.modified = false;
   clearFileBuffer(ed);
+  // Nothing is under the name: a file that appears there meanwhile is
+  // another program's.
+  ed.active.diskStampKnown = true;
   requestRedraw(ed, Redraw::Window);
   ed.files.loadDone = true;
   return readProfile(ed, parts);
@@ -158,6 +161,7 @@ struct Reading {
   LoadedBytes seen;
   HugePtr lowest;              // the first byte of the placed text
   int32_t loadedLineEnds = 0;  // line ends of the placed text (Edit and start-up)
+  FileStamp stamp;             // the file as it was opened (Edit and start-up)
 };
 
 // Reads the open file straight into the gap, in pieces with one dot each,
@@ -259,6 +263,8 @@ CommandResult finishEdit(Editor& ed, const Reading& r, const char* name, const F
   ed.files.loadDone = true;
   if (!r.seen.dataAfterMark) {
     setCurrentName(ed, name);
+    ed.active.diskStamp = r.stamp;
+    ed.active.diskStampKnown = true;
     return readProfile(ed, parts);
   }
   // Only the text before the end mark was read: without the name, no Update
@@ -304,6 +310,8 @@ CommandResult loadFile(Editor& ed, LoadMode mode) {
   }
 
   Reading reading;
+  // Taken before the read: a change made while it reads shows at the save.
+  if (!merge) reading.stamp = dosExamine(ed, name).stamp;
   if (std::optional<CommandResult> failed = readIntoGap(ed, merge, startup, handle, reading)) return *failed;
   return merge ? finishMerge(ed, reading) : finishEdit(ed, reading, name, parts);
 }

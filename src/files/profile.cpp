@@ -3,6 +3,8 @@
 #include "files/profile.h"
 
 #include <array>
+#include <optional>
+#include <tuple>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,6 +12,7 @@
 #include "state/editor.h"
 #include "files/dos_files.h"
 #include "files/load.h"
+#include "files/save.h"
 #include "screen/status.h"
 #include "screen/video.h"
 #include "text/char_class.h"
@@ -21,6 +24,7 @@ namespace zu {
 namespace {
 
 constexpr int kWordsSize = 14;
+constexpr size_t kTabTableSize = std::tuple_size_v<decltype(Settings::tabTable)>;
 constexpr int kProgressColumn = 11;  // after "WAIT ....."
 constexpr const char* kTooLongText = "ZUCONFIG directory name is too long.";
 
@@ -140,21 +144,11 @@ CommandResult writeProfile(Editor& ed) {
   // The directory the host supplied is made on first use; one the user
   // named is taken as it is.
   if (supplied) ed.host.dosMakeDirectory(directory);
-  // The profile is written completely beside the former one and then takes
-  // its name: a failed write leaves the former profile as it was.
-  std::string fresh;
-  const int32_t handle = dosCreateBeside(ed, name.data(), fresh);
-  if (handle < 0 || ed.files.criticalErrorCount != 0) {
-    if (handle >= 0) {
-      dosClose(ed, handle);
-      dosDelete(ed, fresh.c_str());
-    }
-    std::snprintf(line, sizeof line, "Unable to create file %s", name.data());
-    showMessage(ed, line, MessageStay::UntilNextKey);
-    return kDone | kFailed;
-  }
+  // A profile is written as Write writes a file: completely beside the
+  // former one before it takes its name, through links to their target, a
+  // file with other hard links rewritten in place, only a regular file.
   Settings& s = ed.active.settings;
-  uint8_t bytes[1 + kWordsSize];
+  uint8_t bytes[1 + kWordsSize + kTabTableSize];
   bytes[0] = kEndMark;
   const auto fields = settingsWords(s);
   for (size_t i = 0; i < fields.size(); ++i) {
@@ -162,19 +156,21 @@ CommandResult writeProfile(Editor& ed) {
     bytes[1 + 2 * i] = static_cast<uint8_t>(u & 0xFF);
     bytes[2 + 2 * i] = static_cast<uint8_t>(u >> 8);
   }
+  std::memcpy(bytes + 1 + kWordsSize, s.tabTable.data(), kTabTableSize);
   // A profile cut short by a full disc would only give read errors later:
   // a failed write is reported, and the partial file removed.
-  const bool written = dosWriteFrom(ed, handle, bytes, sizeof bytes) == static_cast<int32_t>(sizeof bytes) &&
-                       dosWriteFrom(ed, handle, s.tabTable.data(), static_cast<uint32_t>(s.tabTable.size())) ==
-                           static_cast<int32_t>(s.tabTable.size()) &&
-                       dosCommit(ed, handle) >= 0;
-  const bool closed = dosClose(ed, handle) >= 0;
-  if (!written || !closed || ed.files.criticalErrorCount != 0 || dosRename(ed, fresh.c_str(), name.data()) < 0) {
-    dosDelete(ed, fresh.c_str());
-    showMessage(ed, "Error writing to file.", MessageStay::UntilNextKey);
+  const FileContent content = [&bytes](Editor& e, int handle) -> std::optional<CommandResult> {
+    const int32_t written = dosWriteFrom(e, handle, bytes, sizeof bytes);
+    if (written == static_cast<int32_t>(sizeof bytes) && e.files.criticalErrorCount == 0) return std::nullopt;
+    e.files.writeFailure = written == -1 || e.files.criticalErrorCount != 0 ? "Error writing to file."
+                                                                            : "Out of disc space.";
+    dosClose(e, handle);
+    showMessage(e, e.files.writeFailure, MessageStay::UntilNextKey);
     return kDone | kFailed;
-  }
-  return kDone;
+  };
+  std::snprintf(line, sizeof line, "Unable to create file %s", name.data());
+  const WriteTexts texts{kDone | kFailed, line, kProgressColumn, nullptr, name.data()};
+  return writeFileOver(ed, name.data(), content, texts);
 }
 
 }  // namespace zu

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "block/marker.h"
@@ -26,6 +27,7 @@ namespace {
 constexpr int kWriteProgressColumn = 11;  // after "WAIT ....." for Write and Block Write
 constexpr int kSaveProgressColumn = 12;   // for Update and Save+exit
 constexpr int kAnswerSize = 64;
+constexpr size_t kNameMax = 255;  // bytes of one part of a name
 
 void showProgress(Editor& ed, int column, const char* text, const char* name) {
   char line[2 * kScreenCols];
@@ -134,7 +136,11 @@ std::string backupNameFor(const std::string& name) {
   const size_t slash = name.rfind('/');
   size_t i = slash == std::string::npos ? 0 : slash + 1;
   while (i < name.size() && name[i] == '.') ++i;
-  return name.substr(0, name.find('.', i)) + ".BAK";
+  std::string base = name.substr(0, name.find('.', i));
+  // Within the 255 bytes a name may have.
+  const size_t start = slash == std::string::npos ? 0 : slash + 1;
+  if (base.size() - start > kNameMax - 4) base.resize(start + kNameMax - 4);
+  return base + ".BAK";
 }
 
 bool notFound(Editor& ed) {
@@ -171,45 +177,99 @@ void discard(Editor& ed, const std::string& fresh) {
   ed.files.lastDosError = error;
 }
 
-// What a save writes: the whole text, or for Block Write the marked bytes.
-std::optional<CommandResult> writeContent(Editor& ed, int handle, bool block) {
-  if (!block) return writeText(ed, handle);
+constexpr const char* kChangedQuestion = "File changed on disc since it was read. Overwrite? (N/Y)";
+constexpr const char* kReadOnlyQuestion = "File is read-only. Overwrite? (N/Y)";
+
+// The content of Write and Update: the whole text.
+std::optional<CommandResult> wholeTextContent(Editor& ed, int handle) { return writeText(ed, handle); }
+
+// The content of Block Write: the bytes from the marker up to the cursor.
+std::optional<CommandResult> blockContent(Editor& ed, int handle) {
   const int32_t marker = ed.active.markerOffset;
   return writeRange(ed, handle, ed.text.textBase + marker, (ed.text.gapStart - ed.text.textBase) - marker);
 }
 
-// How a command names its failed create and shows its progress.
-struct SaveTexts {
-  CommandResult createFailed;
-  const char* createMessage;
-  int column;
-  const char* progress;
-  const char* name;
+void showProgressOf(Editor& ed, const WriteTexts& texts) {
+  if (texts.progress != nullptr) showProgress(ed, texts.column, texts.progress, texts.name);
+}
+
+// A rename or create the file system refused (a directory the user cannot
+// write, a file mounted over another, a group or attribute a new file
+// cannot have): the file itself may still be written in place.
+bool refused(Editor& ed) { return ed.files.criticalErrorCount == 0 && ed.files.lastDosError == kDosAccessDenied; }
+
+// How writing beside a file ended.
+enum class Beside : uint8_t {
+  Made,     // the new file is complete
+  Refused,  // no new file can be made there; nothing shown
+  Failed,   // the failure's message shown
 };
 
 // Writes the content completely to a new file beside target and flushes it
-// to disc, before anything that exists is touched. Nothing, with the new
-// file's name in fresh; else the failure's result, with no new file left.
-std::optional<CommandResult> writeBeside(Editor& ed, const std::string& target, std::string& fresh, bool block,
-                                         const SaveTexts& texts) {
+// to disc, before anything that exists is touched. Made, with the new
+// file's name in fresh; Refused (only when mayRefuse) when no new file can
+// be made there; else Failed, with the failure's result in result and no
+// new file left.
+Beside writeBeside(Editor& ed, const std::string& target, std::string& fresh, const FileContent& content,
+                   const WriteTexts& texts, bool mayRefuse, CommandResult& result) {
   int32_t handle = dosCreateBeside(ed, target.c_str(), fresh);
+  if (ed.files.criticalErrorCount != 0) {
+    result = driveNotReady(ed, handle);
+    return Beside::Failed;
+  }
+  if (handle < 0) {
+    if (mayRefuse && refused(ed)) return Beside::Refused;
+    result = fail(ed, texts.createMessage, texts.createFailed);
+    return Beside::Failed;
+  }
+  showProgressOf(ed, texts);
+  ed.files.criticalErrorCount = 0;
+  std::optional<CommandResult> failure = content(ed, handle);
+  if (!failure) failure = finishFile(ed, handle, texts.createFailed);
+  if (!failure) return Beside::Made;
+  discard(ed, fresh);
+  result = *failure;
+  return Beside::Failed;
+}
+
+// Rewrites the existing file target in place with the content. Nothing, or
+// the failure's result with its message shown; opened tells whether the
+// file was opened (and so truncated) at all.
+std::optional<CommandResult> rewrite(Editor& ed, const std::string& target, const FileContent& content,
+                                     const WriteTexts& texts, bool& opened) {
+  opened = false;
+  int32_t handle = dosCreate(ed, target.c_str(), 0);
+  opened = handle >= 0 || ed.files.criticalErrorCount != 0;
   if (ed.files.criticalErrorCount != 0) return driveNotReady(ed, handle);
   if (handle < 0) return fail(ed, texts.createMessage, texts.createFailed);
-  showProgress(ed, texts.column, texts.progress, texts.name);
+  showProgressOf(ed, texts);
   ed.files.criticalErrorCount = 0;
-  std::optional<CommandResult> failure = writeContent(ed, handle, block);
+  std::optional<CommandResult> failure = content(ed, handle);
   if (!failure) failure = finishFile(ed, handle, texts.createFailed);
-  if (failure) discard(ed, fresh);
   return failure;
 }
 
-// The shown failure of a rewrite in place, which left the file incomplete:
-// the .BAK copy holds its former version.
-CommandResult incomplete(Editor& ed, CommandResult result) {
-  char text[kScreenCols + 1];
-  std::snprintf(text, sizeof text, "%s File incomplete; former version in .BAK.",
-                ed.files.writeFailure != nullptr ? ed.files.writeFailure : "Error writing to file.");
-  return fail(ed, text, result);
+// A name as a message shows it: the home directory as "~".
+std::string shownName(Editor& ed, const std::string& name) {
+  for (const std::string& entry : ed.host.environment()) {
+    if (entry.compare(0, 5, "HOME=") != 0) continue;
+    const std::string home = entry.substr(5);
+    const size_t n = home.size();
+    if (n > 1 && name.compare(0, n, home) == 0 && name.size() > n && name[n] == '/') return "~" + name.substr(n);
+    break;
+  }
+  return name;
+}
+
+// The shown failure of a rewrite in place, which left the file incomplete,
+// and where its former version is: ".BAK" beside it, after the failure's
+// own message; else the copy's name, which needs the row.
+CommandResult incomplete(Editor& ed, CommandResult result, const std::string& place, bool besideIt) {
+  const std::string text =
+      besideIt ? std::string(ed.files.writeFailure != nullptr ? ed.files.writeFailure : "Error writing to file.") +
+                     " File incomplete; former version in .BAK."
+               : "File incomplete; former version in " + shownName(ed, place) + ".";
+  return fail(ed, text.c_str(), result);
 }
 
 // The old backup goes first. Nothing, or the failure's result with its
@@ -221,38 +281,95 @@ std::optional<CommandResult> deleteOldBackup(Editor& ed, const std::string& back
   return std::nullopt;  // usually there was no old backup
 }
 
-// Update of a file that has other names (hard links) or another owner: it
-// must stay the same file. Its backup is made as a complete copy; only then
-// is the file rewritten in place.
+// Keeps the former version of target before it is rewritten in place: a
+// complete copy beside it first, which only then replaces the old backup;
+// where no copy can be made beside it (but the disc has room), in the
+// user's state directory. Nothing, with the copy's name in place; else the
+// failure's result, and nothing on disc changed.
+std::optional<CommandResult> keepFormerVersion(Editor& ed, const std::string& target, const std::string& backup,
+                                               std::string& place) {
+  writeString(ed, kSaveProgressColumn, kTitleRow, 'J', "Renaming original file to .BAK");
+  std::string copy;
+  if (dosCopyBeside(ed, target.c_str(), backup.c_str(), copy) >= 0) {
+    if (auto failure = deleteOldBackup(ed, backup)) {
+      discard(ed, copy);
+      return failure;
+    }
+    if (dosRename(ed, copy.c_str(), backup.c_str()) >= 0) {
+      dosClearReadOnly(ed, backup.c_str());  // a backup must never block the next save
+      place = backup;
+      return std::nullopt;
+    }
+    const bool device = ed.files.criticalErrorCount != 0;
+    discard(ed, copy);
+    if (device) return driveNotReady(ed);
+  } else if (ed.files.criticalErrorCount != 0) {
+    return driveNotReady(ed);
+  } else if (ed.files.lastDosError == kDosDiscFull) {
+    return fail(ed, "Out of disc space.", kDone | kFailed);
+  }
+  if (dosKeepFormer(ed, target.c_str(), place) >= 0) return std::nullopt;
+  if (ed.files.criticalErrorCount != 0) return driveNotReady(ed);
+  return fail(ed, ed.files.lastDosError == kDosDiscFull ? "Out of disc space." : "Error writing to file.",
+              kDone | kFailed);
+}
+
+// Rewrites the text's file in place, its former version kept at place. A
+// failure that left the file incomplete is remembered: while the file is
+// what the failure left, no later save copies it over that place.
+std::optional<CommandResult> rewriteText(Editor& ed, const char* name, const std::string& target,
+                                         const std::string& place, const std::string& backup) {
+  showWait(ed);
+  const WriteTexts texts{kDone | kFailed, "Error writing to file.", kSaveProgressColumn, "Saving file ", name};
+  bool opened = false;
+  const std::optional<CommandResult> failure = rewrite(ed, target, wholeTextContent, texts, opened);
+  if (!failure) {
+    if (place != backup) {
+      const std::string text = "Former version kept in " + shownName(ed, place) + ".";
+      showMessage(ed, text.c_str(), MessageStay::UntilNextKey);
+    }
+    return std::nullopt;
+  }
+  if (!opened) return failure;
+  FileBufferState& a = ed.active;
+  a.diskIncomplete = true;
+  a.formerPlace = place;
+  a.diskStamp = dosExamine(ed, target.c_str()).stamp;
+  a.diskStampKnown = true;
+  return incomplete(ed, *failure, place, place == backup);
+}
+
+// Update of a file that must stay the same file (other names, another owner,
+// a group or attribute a new file cannot have, a directory or mount that
+// refuses the rename): its backup is made as a complete copy; only then is
+// the file rewritten in place.
 std::optional<CommandResult> saveInPlace(Editor& ed, const char* name, const std::string& target,
                                          const std::string& backup) {
-  writeString(ed, kSaveProgressColumn, kTitleRow, 'J', "Renaming original file to .BAK");
-  if (auto failure = deleteOldBackup(ed, backup)) return failure;
-  if (dosCopy(ed, target.c_str(), backup.c_str()) < 0) {
-    if (ed.files.criticalErrorCount != 0) return driveNotReady(ed);
-    return fail(ed, ed.files.lastDosError == kDosDiscFull ? "Out of disc space." : "Error writing to file.",
-                kDone | kFailed);
-  }
-  int32_t handle = dosCreate(ed, target.c_str(), 0);
-  if (ed.files.criticalErrorCount != 0) return incomplete(ed, driveNotReady(ed, handle));
-  if (handle < 0) return fail(ed, "Error writing to file.", kDone | kFailed);
-  showWait(ed);
-  showProgress(ed, kSaveProgressColumn, "Saving file ", name);
-  std::optional<CommandResult> failure = writeText(ed, handle);
-  if (!failure) failure = finishFile(ed, handle, kDone | kFailed);
-  if (failure) return incomplete(ed, *failure);
-  return std::nullopt;
+  std::string place;
+  if (auto failure = keepFormerVersion(ed, target, backup, place)) return failure;
+  return rewriteText(ed, name, target, place, backup);
 }
 
 // Update of any other file: the new text is written completely beside it
 // first; then the old backup is removed, the file becomes the backup and the
 // new file takes its name. At every moment the file or its backup holds a
-// complete version, and a failure leaves both as they were.
-std::optional<CommandResult> saveBeside(Editor& ed, const char* name, const std::string& target,
-                                        const std::string& backup) {
+// complete version, and a failure leaves both as they were. inPlace is set
+// (nothing shown) when the file cannot be replaced so and must be
+// rewritten in place instead.
+std::optional<CommandResult> saveBeside(Editor& ed, const char* name, const FileFacts& facts,
+                                        const std::string& backup, bool& inPlace) {
+  inPlace = false;
+  const std::string& target = facts.target;
+  const bool exists = facts.kind == FileKind::Regular;
   std::string fresh;
-  const SaveTexts texts{kDone | kFailed, "Error writing to file.", kSaveProgressColumn, "Saving file ", name};
-  if (auto failure = writeBeside(ed, target, fresh, false, texts)) return failure;
+  const WriteTexts texts{kDone | kFailed, "Error writing to file.", kSaveProgressColumn, "Saving file ", name};
+  CommandResult result = kDone;
+  const Beside made = writeBeside(ed, target, fresh, wholeTextContent, texts, exists && backup != target, result);
+  if (made == Beside::Refused) {
+    inPlace = true;
+    return std::nullopt;
+  }
+  if (made == Beside::Failed) return result;
   showWait(ed);
   writeString(ed, kSaveProgressColumn, kTitleRow, 'J', "Renaming original file to .BAK");
   bool moved = false;
@@ -266,8 +383,14 @@ std::optional<CommandResult> saveBeside(Editor& ed, const char* name, const std:
       moved = true;
     } else if (ed.files.criticalErrorCount != 0 || !notFound(ed)) {
       // The file is there but cannot be moved aside.
+      const bool device = ed.files.criticalErrorCount != 0;
+      const bool writable = exists && refused(ed);
       discard(ed, fresh);
-      if (ed.files.criticalErrorCount != 0) return driveNotReady(ed);
+      if (device) return driveNotReady(ed);
+      if (writable) {
+        inPlace = true;
+        return std::nullopt;
+      }
       return fail(ed, "Error writing to file.", kDone | kFailed);
     }
   }
@@ -278,40 +401,95 @@ std::optional<CommandResult> saveBeside(Editor& ed, const char* name, const std:
     if (device) return driveNotReady(ed);
     return fail(ed, "Error writing to file.", kDone | kFailed);
   }
+  if (moved) dosClearReadOnly(ed, backup.c_str());  // a backup must never block the next save
   return std::nullopt;
 }
 
-// Write or Block Write over a file that has other names or another owner:
-// it is rewritten in place, after a copy of it was made beside it; a failed
-// rewrite puts that copy back, so the file holds its former text.
-CommandResult writeInPlace(Editor& ed, bool block, const std::string& target, const char* progress,
-                           const char* name) {
-  const std::string safety = target + ".zu-old";
-  if (dosCopy(ed, target.c_str(), safety.c_str()) < 0) {
+// Write over a file that must stay the same file: it is rewritten in place,
+// after a copy of it was made beside it (or, where none can be, in the
+// user's state directory); a failed rewrite puts that copy back, so the
+// file holds its former text, and failing that the message names the copy.
+CommandResult writeInPlace(Editor& ed, const std::string& target, const FileContent& content,
+                           const WriteTexts& texts) {
+  std::string safety;
+  bool aside = false;
+  if (dosCopyBeside(ed, target.c_str(), target.c_str(), safety) < 0) {
     if (ed.files.criticalErrorCount != 0) return driveNotReady(ed);
-    return fail(ed, "Error creating file.", kBack | kFailed);
+    if (ed.files.lastDosError == kDosDiscFull) return fail(ed, "Out of disc space.", texts.createFailed);
+    if (dosKeepFormer(ed, target.c_str(), safety) < 0) {
+      if (ed.files.criticalErrorCount != 0) return driveNotReady(ed);
+      return fail(ed, ed.files.lastDosError == kDosDiscFull ? "Out of disc space." : texts.createMessage,
+                  texts.createFailed);
+    }
+    aside = true;
   }
-  int32_t handle = dosCreate(ed, target.c_str(), 0);
-  std::optional<CommandResult> failure;
-  if (ed.files.criticalErrorCount != 0) {
-    failure = driveNotReady(ed, handle);
-  } else if (handle < 0) {
-    failure = fail(ed, "Error creating file.", kBack | kFailed);
-  } else {
-    showProgress(ed, kWriteProgressColumn, progress, name);
-    ed.files.criticalErrorCount = 0;
-    failure = writeContent(ed, handle, block);
-    if (!failure) failure = finishFile(ed, handle, kBack | kFailed);
-  }
+  bool opened = false;
+  const std::optional<CommandResult> failure = rewrite(ed, target, content, texts, opened);
   const uint16_t count = ed.files.criticalErrorCount;
+  bool restored = !failure || !opened;
   // The former text back into the file; failing that, the copy itself
   // takes the name, so the text survives even if the file does not.
-  if (failure && dosCopy(ed, safety.c_str(), target.c_str(), true) < 0) {
-    dosRename(ed, safety.c_str(), target.c_str());
+  if (!restored) restored = dosCopy(ed, safety.c_str(), target.c_str(), true) >= 0;
+  if (!restored && !aside && dosRename(ed, safety.c_str(), target.c_str()) >= 0) {
+    ed.files.criticalErrorCount = count;
+    return *failure;
   }
-  dosDelete(ed, safety.c_str());
+  if (restored) discard(ed, safety);
   ed.files.criticalErrorCount = count;
-  return failure ? *failure : kDone;
+  if (!failure) return kDone;
+  if (!restored) {
+    ed.files.writeLeftIncomplete = safety;
+    return incomplete(ed, *failure, safety, false);
+  }
+  return *failure;
+}
+
+}  // namespace
+
+CommandResult writeFileOver(Editor& ed, const char* name, const FileContent& content, const WriteTexts& texts) {
+  // An existing file of that name is replaced without a backup, but only
+  // once the new content is completely on disc; only regular files are
+  // written, through links to the file they lead to.
+  ed.files.criticalErrorCount = 0;
+  ed.files.writeLeftIncomplete.clear();
+  const FileFacts facts = dosExamine(ed, name);
+  if (facts.kind == FileKind::Directory || facts.kind == FileKind::Other) {
+    return fail(ed, texts.createMessage, texts.createFailed);
+  }
+  const bool exists = facts.kind == FileKind::Regular;
+  if (exists && facts.readOnly && !askNoYes(ed, kReadOnlyQuestion, kTitleRow)) return kBack;
+  if (exists && facts.shared) return writeInPlace(ed, facts.target, content, texts);
+  std::string fresh;
+  CommandResult result = kDone;
+  const Beside made = writeBeside(ed, facts.target, fresh, content, texts, exists, result);
+  if (made == Beside::Refused) return writeInPlace(ed, facts.target, content, texts);
+  if (made == Beside::Failed) return result;
+  if (dosRename(ed, fresh.c_str(), facts.target.c_str()) < 0) {
+    const bool device = ed.files.criticalErrorCount != 0;
+    const bool writable = exists && refused(ed);
+    discard(ed, fresh);
+    if (device) return driveNotReady(ed);
+    if (writable) return writeInPlace(ed, facts.target, content, texts);
+    return fail(ed, "Error writing to file.", texts.createFailed);
+  }
+  return kDone;
+}
+
+namespace {
+
+// The file on disc as the text last knew it: a save over it after another
+// program changed it (appended, replaced, deleted, or made it) asks first.
+bool changedOnDisc(const FileBufferState& a, const FileFacts& facts) {
+  return a.diskStampKnown && facts.stamp != a.diskStamp;
+}
+
+// The text's file now holds the text as saved.
+void recordSaved(Editor& ed, const char* name) {
+  FileBufferState& a = ed.active;
+  a.diskStamp = dosExamine(ed, name).stamp;
+  a.diskStampKnown = true;
+  a.diskIncomplete = false;
+  a.formerPlace.clear();
 }
 
 }  // namespace
@@ -377,26 +555,38 @@ CommandResult writeCommand(Editor& ed, WriteMode mode) {
     return kDone | kFailed;
   }
 
-  // An existing file of that name is replaced without a question or backup,
-  // but only once the new text is completely on disc; only regular files
-  // are written.
-  ed.files.criticalErrorCount = 0;
+  // Write over the text's own file asks first, as Update does, when
+  // another program changed that file since it was read or saved.
+  FileBufferState& a = ed.active;
   const FileFacts facts = dosExamine(ed, answer);
-  if (facts.kind == FileKind::Directory || facts.kind == FileKind::Other) {
-    return fail(ed, "Error creating file.", kBack | kFailed);
+  bool ownFile = false;
+  if (a.diskStampKnown && a.name[0] != 0) {
+    const FileFacts own = dosExamine(ed, a.name.data());
+    ownFile = own.target == facts.target ||
+              (facts.stamp.exists && facts.stamp.device == a.diskStamp.device && facts.stamp.inode == a.diskStamp.inode);
+  }
+  if (ownFile && facts.kind != FileKind::Directory && facts.kind != FileKind::Other && changedOnDisc(a, facts) &&
+      !askNoYes(ed, kChangedQuestion, kTitleRow)) {
+    return kBack;
   }
   const char* progress = block ? "Writing block to file " : "Writing to file ";
-  if (facts.kind == FileKind::Regular && facts.shared) return writeInPlace(ed, block, facts.target, progress, answer);
-  std::string fresh;
-  const SaveTexts texts{kBack | kFailed, "Error creating file.", kWriteProgressColumn, progress, answer};
-  if (auto failure = writeBeside(ed, facts.target, fresh, block, texts)) return *failure;
-  if (dosRename(ed, fresh.c_str(), facts.target.c_str()) < 0) {
-    const bool device = ed.files.criticalErrorCount != 0;
-    discard(ed, fresh);
-    if (device) return driveNotReady(ed);
-    return fail(ed, "Error writing to file.", kBack | kFailed);
+  const WriteTexts texts{kBack | kFailed, "Error creating file.", kWriteProgressColumn, progress, answer};
+  const bool asKnown = ownFile && !changedOnDisc(a, facts);
+  const CommandResult result = writeFileOver(ed, answer, block ? FileContent(blockContent) : FileContent(wholeTextContent),
+                                             texts);
+  if (ownFile && result == kDone) {
+    recordSaved(ed, a.name.data());
+  } else if (asKnown && hasFailed(result)) {
+    // The file was as the text knew it, so whatever it is now is this
+    // Write's doing: its former bytes put back, or left incomplete with
+    // them kept aside, which no later save may copy over.
+    a.diskStamp = dosExamine(ed, a.name.data()).stamp;
+    if (!ed.files.writeLeftIncomplete.empty()) {
+      a.diskIncomplete = true;
+      a.formerPlace = ed.files.writeLeftIncomplete;
+    }
   }
-  return kDone;
+  return result;
 }
 
 CommandResult saveFile(Editor& ed, SaveMode mode) {
@@ -420,12 +610,25 @@ CommandResult saveFile(Editor& ed, SaveMode mode) {
   if (facts.kind == FileKind::Directory || facts.kind == FileKind::Other) {
     return fail(ed, "Error writing to file.", kDone | kFailed);
   }
+  FileBufferState& a = ed.active;
+  if (changedOnDisc(a, facts) && !askNoYes(ed, kChangedQuestion, kTitleRow)) return kBack;
+  const bool exists = facts.kind == FileKind::Regular;
+  // Still the incomplete result of a failed rewrite: its complete former
+  // version waits where that failure said, and must not be replaced by it.
+  const bool incompleteOnDisc = exists && a.diskIncomplete && facts.stamp == a.diskStamp;
+  if (exists && facts.readOnly && !incompleteOnDisc && !askNoYes(ed, kReadOnlyQuestion, kTitleRow)) return kBack;
   const std::string backup = backupNameFor(facts.target);
-  const bool inPlace = facts.kind == FileKind::Regular && facts.shared && backup != facts.target;
-  const auto failure =
-      inPlace ? saveInPlace(ed, name, facts.target, backup) : saveBeside(ed, name, facts.target, backup);
+  std::optional<CommandResult> failure;
+  if (incompleteOnDisc) {
+    failure = rewriteText(ed, name, facts.target, a.formerPlace, backup);
+  } else {
+    bool inPlace = exists && facts.shared && backup != facts.target;
+    if (!inPlace) failure = saveBeside(ed, name, facts, backup, inPlace);
+    if (inPlace) failure = saveInPlace(ed, name, facts.target, backup);
+  }
   if (failure) return *failure;
-  ed.active.modified = false;
+  recordSaved(ed, name);
+  a.modified = false;
 
   if (!exitAfter) return kDone;
   if (ed.windows.bufferCount == 2) {

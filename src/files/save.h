@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -55,6 +56,30 @@ std::optional<CommandResult> writeRanges(Editor& ed, int handle, std::span<const
 // writeRanges does.
 std::optional<CommandResult> writeRange(Editor& ed, int handle, HugePtr start, int32_t count);
 CommandResult writeCommand(Editor& ed, WriteMode mode);
+
+// What a file written whole holds: written into the open file. Nothing when
+// all was written (the file still open); else the failure's result, its
+// message shown and the file closed, as writeRanges does.
+using FileContent = std::function<std::optional<CommandResult>(Editor&, int handle)>;
+
+// How a command that writes a whole file names its failures and shows its
+// progress.
+struct WriteTexts {
+  CommandResult createFailed;  // the result of a failure to make the file
+  const char* createMessage;   // its message
+  int column;                  // the progress text on row 0 from this column
+  const char* progress;        // nullptr: none
+  const char* name;
+};
+
+// Writes content as the whole file `name`, as Write does: through a chain
+// of links into the file it ends at; only a regular file or a new name; a
+// read-only file only after a No/Yes question; completely beside the file
+// first and then under its name, or, for a file that must stay the same
+// file (other hard links, another owner, a directory or mount that refuses
+// the rename), rewritten in place with a copy of its former content put
+// back if that fails. The former content is never kept.
+CommandResult writeFileOver(Editor& ed, const char* name, const FileContent& content, const WriteTexts& texts);
 CommandResult saveFile(Editor& ed, SaveMode mode);
 CommandResult quitFileBuffer(Editor& ed, QuitStep step);
 

@@ -114,6 +114,18 @@ int promptForText(Editor& ed, const char* question, std::span<char> answer, int 
   return 1;
 }
 
+bool askNoYes(Editor& ed, const char* question, int row) {
+  const int savedColumn = ed.render.lastCursorColumn;
+  const int savedRow = ed.render.lastCursorRow;
+  clearRow(ed, row);
+  writeString(ed, 0, row, '@', question);
+  setCursor(ed, static_cast<int>(std::strlen(question)) + 1, row);
+  const TypedKey key = readKey(ed);
+  placeTextCursor(ed, savedColumn, savedRow);
+  showWait(ed);
+  return !key.isCommand && (key.byte() == 'Y' || key.byte() == 'y');
+}
+
 int parseNumberList(int16_t* out, const char* text, int maxCount) {
   int stored = 0;
   int started = 0;

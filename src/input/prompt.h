@@ -14,6 +14,10 @@ struct Editor;
 // cancelled (answer unchanged).
 int promptForText(Editor& ed, const char* question, std::span<char> answer, int row);
 
+// Asks a No/Yes question on `row` and waits for one key: true for Y (either
+// case); N, Escape and any other key are No.
+bool askNoYes(Editor& ed, const char* question, int row);
+
 // Up to maxCount signed numbers separated by blanks or commas. Returns the
 // count stored, or -1 too many, -2 a number above 32767, -3 a bad character,
 // -4 a minus sign right after a digit.

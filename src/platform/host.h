@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "state/file_stamp.h"
+
 namespace zu {
 
 // The smallest screen the editor draws: a terminal of fewer rows or columns
@@ -85,9 +87,15 @@ enum class FileKind : uint8_t {
 
 struct FileFacts {
   FileKind kind = FileKind::Missing;
-  // A regular file that has other hard links or belongs to another user: it
-  // must be rewritten in place to keep its identity.
+  // A regular file that has other hard links, belongs to another user or to
+  // a group a new file of ours cannot be given: it must be rewritten in
+  // place to keep its identity.
   bool shared = false;
+  // A regular file without write permission for the user (or with no write
+  // bit at all, as DOS's read-only attribute).
+  bool readOnly = false;
+  // The file the chain of links ends at, as it is now.
+  FileStamp stamp;
   // The name the chain of symbolic links ends at (the name itself when it is
   // no link): a save works beside that file and names its backup after it.
   std::string target;
@@ -164,8 +172,12 @@ class Host {
   // Symbolic links followed; never opens the file.
   virtual FileFacts dosExamine(const char* name) = 0;
   // Creates a new file in the directory of `name`, under a name no file has
-  // (stored in `made`), with the permission bits of `name` when it exists.
-  // Used to write a save completely before anything is replaced.
+  // (stored in `made`, its last part within the 255 bytes a name may have),
+  // with the permission bits, the group and the extended attributes (the
+  // ACL among them) of `name` when it exists. Used to write a save
+  // completely before anything is replaced. When the group or an attribute
+  // cannot be given to the new file, it is removed again and the result is
+  // kDosAccessDenied: the file can only be rewritten in place.
   virtual DosResult dosCreateBeside(const char* name, std::string& made) = 0;
   // Flushes what was written through the handle to disc (DOS 68h).
   virtual DosResult dosCommit(int handle) = 0;
@@ -174,6 +186,22 @@ class Host {
   // removed again. With intoExisting, `to` is an existing regular file
   // rewritten in place instead. A full disc is error kDosDiscFull.
   virtual DosResult dosCopy(const char* from, const char* to, bool intoExisting) = 0;
+  // Copies the regular file `from` completely to a new file in the
+  // directory of `beside`, under a name no file has (stored in `made`, made
+  // as dosCreateBeside makes its names), with its permission bits, group
+  // and extended attributes where they can be given, flushed to disc; a
+  // partial copy is removed again. A full disc is error kDosDiscFull.
+  virtual DosResult dosCopyBeside(const char* from, const char* beside, std::string& made) = 0;
+  // Keeps a complete copy of the regular file `from` in the user's state
+  // directory for ZU ($XDG_STATE_HOME/zu, else ~/.local/state/zu, made with
+  // mode 0700), under a name made of the file's full name; a former copy of
+  // the same file there is replaced only once the new one is complete. The
+  // copy's name goes to `made`. For a file that cannot be backed up beside
+  // itself.
+  virtual DosResult dosKeepFormer(const char* from, std::string& made) = 0;
+  // Clears the read-only attribute (DOS 43h): the owner may write the file,
+  // and so a later save may delete it.
+  virtual DosResult dosClearReadOnly(const char* name) = 0;
   // Where an emergency save goes when the text's own directory takes no
   // complete file, in order: the current directory (""), the home directory,
   // the temporary directory.

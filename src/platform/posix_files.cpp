@@ -3,13 +3,17 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "platform/posix_process.h"
 
 namespace zu {
 
@@ -17,6 +21,7 @@ namespace {
 
 constexpr uint16_t kDosDriveNotReady = 21;
 constexpr int kMaxLinkHops = 40;  // as the kernel's own limit on link chains
+constexpr size_t kNameMax = 255;  // bytes of one part of a path
 
 DosResult ok(int32_t value) { return DosResult{value, kDosOk, false}; }
 
@@ -99,6 +104,12 @@ std::string PosixFiles::followLinks(const std::string& name) {
   return current;  // a loop: the calls themselves will report ELOOP
 }
 
+std::string PosixFiles::besideName(const std::string& name, const std::string& suffix) {
+  std::string last = lastPartOf(name);
+  if (last.size() + suffix.size() > kNameMax) last.resize(kNameMax > suffix.size() ? kNameMax - suffix.size() : 0);
+  return directoryOf(name) + last + suffix;
+}
+
 namespace {
 
 // The refusal for a name that is there but no regular file.
@@ -124,6 +135,83 @@ int openRegular(const char* name, int flags, mode_t mode) {
 }
 
 bool discFull(int error) { return error == ENOSPC || error == EDQUOT; }
+
+bool inOwnGroups(gid_t gid) {
+  if (gid == ::getegid()) return true;
+  int n = ::getgroups(0, nullptr);
+  if (n <= 0) return false;
+  std::vector<gid_t> groups(static_cast<size_t>(n));
+  n = ::getgroups(n, groups.data());
+  return n > 0 && std::find(groups.begin(), groups.begin() + n, gid) != groups.begin() + n;
+}
+
+// Gives the new file `to` what the file `from` has beside its bytes: the
+// group, the permission bits, then the extended attributes (an ACL set after
+// the bits, so that its mask stays as the file had it). True when all of
+// them were given.
+bool carryIdentity(const char* from, int to, const struct stat& st) {
+  bool all = true;
+  // The group first: a change of group clears the set-id bits.
+  if (st.st_gid != ::getegid() && ::fchown(to, static_cast<uid_t>(-1), st.st_gid) != 0) all = false;
+  if (::fchmod(to, st.st_mode & 07777) != 0) all = false;
+  // By name: the attributes can be read without read permission.
+  ssize_t size = ::listxattr(from, nullptr, 0);
+  if (size < 0) return all && (errno == ENOTSUP || errno == ENOSYS);
+  std::vector<char> names(static_cast<size_t>(size) + 1);
+  size = ::listxattr(from, names.data(), names.size());
+  if (size < 0) return false;
+  std::vector<char> value, have;
+  for (size_t at = 0; at < static_cast<size_t>(size);) {
+    const char* attribute = names.data() + at;
+    at += std::strlen(attribute) + 1;
+    ssize_t n = ::getxattr(from, attribute, nullptr, 0);
+    if (n >= 0) {
+      value.resize(static_cast<size_t>(n) + 1);
+      n = ::getxattr(from, attribute, value.data(), value.size());
+    }
+    if (n < 0) {
+      all = false;
+      continue;
+    }
+    // One the new file already has as it is (a security label the system
+    // gave it) needs no right to set it.
+    have.resize(static_cast<size_t>(n) + 1);
+    if (::fgetxattr(to, attribute, have.data(), have.size()) == n &&
+        std::memcmp(have.data(), value.data(), static_cast<size_t>(n)) == 0) {
+      continue;
+    }
+    if (::fsetxattr(to, attribute, value.data(), static_cast<size_t>(n), 0) != 0) all = false;
+  }
+  return all;
+}
+
+// Copies every byte of in to out, then flushes out. 0 or the errno.
+int copyBytes(int in, int out) {
+  std::vector<uint8_t> buffer(65536);
+  int error = 0;
+  for (;;) {
+    ssize_t n = ::read(in, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = errno;
+    if (n <= 0) break;
+    ssize_t done = 0;
+    while (done < n && error == 0) {
+      ssize_t w = ::write(out, buffer.data() + done, static_cast<size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) error = w < 0 ? errno : ENOSPC;
+      else done += w;
+    }
+    if (error != 0) break;
+  }
+  if (error == 0 && ::fsync(out) != 0 && errno != EINVAL && errno != EROFS) error = errno;
+  return error;
+}
+
+FileStamp stampOf(const struct stat& st) {
+  return FileStamp{true, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                   static_cast<int64_t>(st.st_size), static_cast<int64_t>(st.st_mtim.tv_sec),
+                   static_cast<int64_t>(st.st_mtim.tv_nsec)};
+}
 
 }  // namespace
 
@@ -166,8 +254,10 @@ FileFacts PosixFiles::examine(const char* name) {
     facts.kind = FileKind::Other;
   } else {
     facts.kind = FileKind::Regular;
-    facts.shared = st.st_nlink > 1 || st.st_uid != ::geteuid();
+    facts.shared = st.st_nlink > 1 || st.st_uid != ::geteuid() || (::geteuid() != 0 && !inOwnGroups(st.st_gid));
+    facts.readOnly = (st.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, facts.target.c_str(), W_OK, AT_EACCESS) != 0;
   }
+  facts.stamp = stampOf(st);
   return facts;
 }
 
@@ -176,17 +266,19 @@ DosResult PosixFiles::createBeside(const char* name, std::string& made) {
   struct stat st{};
   const bool have = ::stat(name, &st) == 0 && S_ISREG(st.st_mode);
   for (int n = 0; n < 1000; ++n) {
-    std::string candidate = std::string(name) + ".zu-new";
-    if (n > 0) candidate += "." + std::to_string(n);
+    std::string candidate = besideName(name, n > 0 ? ".zu-new." + std::to_string(n) : std::string(".zu-new"));
     int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, have ? 0600 : 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;
       return failFor(errno, candidate);
     }
     if (have) {
-      // The group first: a change of group clears the set-id bits.
-      if (st.st_gid != ::getegid()) (void)!::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
-      ::fchmod(fd, st.st_mode & 07777);
+      // A file that would lose its group or an attribute must keep its identity.
+      if (!carryIdentity(name, fd, st)) {
+        ::close(fd);
+        ::unlink(candidate.c_str());
+        return fail(EACCES);
+      }
     }
     made = candidate;
     made_.insert(candidate);
@@ -216,33 +308,66 @@ DosResult PosixFiles::copy(const char* from, const char* to, bool intoExisting) 
     ::close(in);
     return r;
   }
-  if (!intoExisting) {
-    if (st.st_gid != ::getegid()) (void)!::fchown(out, static_cast<uid_t>(-1), st.st_gid);
-    ::fchmod(out, st.st_mode & 07777);
-  }
-  std::vector<uint8_t> buffer(65536);
-  int error = 0;
-  for (;;) {
-    ssize_t n = ::read(in, buffer.data(), buffer.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) error = errno;
-    if (n <= 0) break;
-    ssize_t done = 0;
-    while (done < n && error == 0) {
-      ssize_t w = ::write(out, buffer.data() + done, static_cast<size_t>(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) error = w < 0 ? errno : ENOSPC;
-      else done += w;
-    }
-    if (error != 0) break;
-  }
-  if (error == 0 && ::fsync(out) != 0 && errno != EINVAL && errno != EROFS) error = errno;
+  if (!intoExisting) (void)carryIdentity(from, out, st);
+  int error = copyBytes(in, out);
   if (::close(out) != 0 && error == 0 && errno != EINTR) error = errno;
   ::close(in);
   if (error == 0) return ok(0);
   if (!intoExisting) ::unlink(to);  // never a partial copy
   if (discFull(error)) return DosResult{-1, kDosDiscFull, false};
   return fail(error);
+}
+
+DosResult PosixFiles::copyBeside(const char* from, const char* beside, std::string& made) {
+  for (int n = 0; n < 1000; ++n) {
+    std::string candidate = besideName(beside, n > 0 ? ".zu-copy." + std::to_string(n) : std::string(".zu-copy"));
+    DosResult r = copy(from, candidate.c_str(), false);
+    if (r.value < 0 && r.error == kDosFileExists && !r.deviceFailure) continue;
+    if (r.value >= 0) {
+      made = candidate;
+      made_.insert(candidate);
+    }
+    return r;
+  }
+  return fail(EEXIST);
+}
+
+DosResult PosixFiles::keepFormer(const char* from, const std::string& stateDirectory, std::string& made) {
+  if (stateDirectory.empty()) return fail(ENOENT);
+  DosResult r = posixMakeDirectory(stateDirectory);
+  if (r.value < 0) return r;
+  // The copy is named after the file, with a hash of its full name so that
+  // files of one name in different directories keep copies of their own.
+  char* full = ::realpath(from, nullptr);
+  if (full == nullptr) return failFor(errno, from);
+  uint32_t hash = 2166136261u;  // FNV-1a
+  for (const char* p = full; *p != 0; ++p) hash = (hash ^ static_cast<uint8_t>(*p)) * 16777619u;
+  std::string last = lastPartOf(full);
+  std::free(full);
+  char tag[16];
+  std::snprintf(tag, sizeof tag, ".%08x.BAK", hash);
+  const std::string keep = besideName(stateDirectory + "/" + last, tag);
+  std::string copied;
+  r = copyBeside(from, keep.c_str(), copied);
+  if (r.value < 0) return r;
+  if (::rename(copied.c_str(), keep.c_str()) != 0) {
+    const int error = errno;
+    made_.erase(copied);
+    ::unlink(copied.c_str());
+    return fail(error);
+  }
+  made_.erase(copied);
+  made_.insert(keep);
+  made = keep;
+  return ok(0);
+}
+
+DosResult PosixFiles::clearReadOnly(const char* name) {
+  struct stat st{};
+  if (::stat(name, &st) != 0) return failFor(errno, name);
+  if (!S_ISREG(st.st_mode)) return fail(notRegularError(st.st_mode));
+  if ((st.st_mode & S_IWUSR) == 0 && ::chmod(name, (st.st_mode & 07777) | S_IWUSR) != 0) return fail(errno);
+  return ok(0);
 }
 
 DosResult PosixFiles::createNew(const char* name) {

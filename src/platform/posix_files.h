@@ -45,6 +45,11 @@ class PosixFiles {
   DosResult createBeside(const char* name, std::string& made);
   DosResult commit(int handle);
   DosResult copy(const char* from, const char* to, bool intoExisting);
+  DosResult copyBeside(const char* from, const char* beside, std::string& made);
+  // The copy of dosKeepFormer, in stateDirectory (made when missing; an
+  // empty name is no place).
+  DosResult keepFormer(const char* from, const std::string& stateDirectory, std::string& made);
+  DosResult clearReadOnly(const char* name);
 
   // DOS error code for an errno value.
   static uint16_t dosErrorFor(int error);
@@ -53,6 +58,9 @@ class PosixFiles {
   // The file a name leads to: the name itself unless it is a symbolic link,
   // else the end of its chain of links (which need not exist).
   static std::string followLinks(const std::string& name);
+  // A name in the directory of `name`: its last part, cut where needed so
+  // that with `suffix` it stays within the 255 bytes a name may have.
+  static std::string besideName(const std::string& name, const std::string& suffix);
 
  private:
   // The permission bits of the file the last rename moved away, under the

@@ -33,6 +33,22 @@ std::string userConfigDirectory(const char* xdgConfigHome, const char* home) {
   return {};
 }
 
+std::string userStateDirectory(const char* xdgStateHome, const char* home) {
+  if (xdgStateHome != nullptr && xdgStateHome[0] == '/') return std::string(xdgStateHome) + "/zu";
+  if (home != nullptr && home[0] != '\0') return std::string(home) + "/.local/state/zu";
+  return {};
+}
+
+std::vector<std::string> spareDirectoriesFor(const char* home, const char* tmpdir) {
+  std::vector<std::string> dirs{""};
+  if (home != nullptr && *home != '\0') dirs.emplace_back(home);
+  if (tmpdir != nullptr && *tmpdir != '\0' && std::string(tmpdir) != "/tmp" && std::string(tmpdir) != "/tmp/") {
+    dirs.emplace_back(tmpdir);
+  }
+  dirs.emplace_back("/tmp");
+  return dirs;
+}
+
 DosResult posixMakeDirectory(const std::string& name) {
   // Missing parents too: a new account may have no ~/.config yet.
   const size_t slash = name.find_last_of('/');

@@ -160,6 +160,29 @@ bool ScriptedHost::takeFault(DosService service, const std::string& name, DosRes
   return false;
 }
 
+bool ScriptedHost::deniedEntry(const std::string& name, bool mountedToo, DosResult& result) const {
+  const std::string full = resolve(name.c_str());
+  const std::string dir = full.substr(0, full.rfind('/') == std::string::npos ? 0 : full.rfind('/'));
+  const std::string target = PosixFiles::followLinks(full);
+  const std::string targetDir = target.substr(0, target.rfind('/') == std::string::npos ? 0 : target.rfind('/'));
+  for (const std::string& d : readOnlyDirectories) {
+    const std::string r = resolve(d.c_str());
+    if (r == dir || r == targetDir) {
+      result = DosResult{-1, kDosAccessDenied, false};
+      return true;
+    }
+  }
+  if (mountedToo) {
+    for (const std::string& m : mountedFiles) {
+      if (resolve(m.c_str()) == full || resolve(m.c_str()) == target) {
+        result = DosResult{-1, kDosAccessDenied, false};
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 DosResult ScriptedHost::record(DosService service, const std::string& name, uint32_t count, DosResult result) {
   dosCalls.push_back(DosCall{service, name, count, result.value});
   return result;
@@ -186,7 +209,9 @@ DosResult ScriptedHost::dosCreate(const char* name, int attribute) {
 
 DosResult ScriptedHost::dosCreateNew(const char* name) {
   DosResult r;
-  if (!takeFault(DosService::CreateNew, name, r)) r = files_.createNew(resolve(name).c_str());
+  if (!takeFault(DosService::CreateNew, name, r) && !deniedEntry(name, false, r)) {
+    r = files_.createNew(resolve(name).c_str());
+  }
   if (r.value >= 0) handleNames_[r.value] = name;
   return record(DosService::CreateNew, name, 0, r);
 }
@@ -200,7 +225,8 @@ FileFacts ScriptedHost::dosExamine(const char* name) {
 
 DosResult ScriptedHost::dosCreateBeside(const char* name, std::string& made) {
   DosResult r;
-  if (!takeFault(DosService::CreateBeside, name, r) && !takeFault(DosService::Create, name, r)) {
+  if (!takeFault(DosService::CreateBeside, name, r) && !takeFault(DosService::Create, name, r) &&
+      !deniedEntry(name, false, r)) {
     r = files_.createBeside(resolve(name).c_str(), made);
     made = unresolve(made);
   }
@@ -217,7 +243,7 @@ DosResult ScriptedHost::dosCommit(int handle) {
 
 DosResult ScriptedHost::dosCopy(const char* from, const char* to, bool intoExisting) {
   DosResult r;
-  if (!takeFault(DosService::Copy, from, r)) {
+  if (!takeFault(DosService::Copy, from, r) && (intoExisting || !deniedEntry(to, false, r))) {
     const bool limited =
         discSpace >= 0 && (discFullWhere.empty() || std::string(to).find(discFullWhere) != std::string::npos);
     std::error_code ec;
@@ -234,6 +260,36 @@ DosResult ScriptedHost::dosCopy(const char* from, const char* to, bool intoExist
     }
   }
   return record(DosService::Copy, from, 0, r);
+}
+
+DosResult ScriptedHost::dosCopyBeside(const char* from, const char* beside, std::string& made) {
+  DosResult r;
+  if (!takeFault(DosService::CopyBeside, beside, r) && !deniedEntry(beside, false, r)) {
+    const bool limited =
+        discSpace >= 0 && (discFullWhere.empty() || std::string(beside).find(discFullWhere) != std::string::npos);
+    std::error_code ec;
+    const auto size = static_cast<int64_t>(std::filesystem::file_size(resolve(from), ec));
+    if (limited && !ec && size > discSpace) {
+      r = DosResult{-1, kDosDiscFull, false};
+    } else {
+      r = files_.copyBeside(resolve(from).c_str(), resolve(beside).c_str(), made);
+      made = unresolve(made);
+      if (r.value >= 0 && limited && !ec) discSpace -= size;
+    }
+  }
+  return record(DosService::CopyBeside, beside, 0, r);
+}
+
+DosResult ScriptedHost::dosKeepFormer(const char* from, std::string& made) {
+  DosResult r;
+  if (!takeFault(DosService::KeepFormer, from, r)) r = files_.keepFormer(resolve(from).c_str(), stateHome, made);
+  return record(DosService::KeepFormer, from, 0, r);
+}
+
+DosResult ScriptedHost::dosClearReadOnly(const char* name) {
+  DosResult r;
+  if (!takeFault(DosService::ClearReadOnly, name, r)) r = files_.clearReadOnly(resolve(name).c_str());
+  return record(DosService::ClearReadOnly, name, 0, r);
 }
 
 DosResult ScriptedHost::dosClose(int handle) {
@@ -270,13 +326,17 @@ DosResult ScriptedHost::dosWrite(int handle, const uint8_t* buffer, uint32_t cou
 
 DosResult ScriptedHost::dosDelete(const char* name) {
   DosResult r;
-  if (!takeFault(DosService::Delete, name, r)) r = files_.remove(resolve(name).c_str());
+  if (!takeFault(DosService::Delete, name, r) && !deniedEntry(name, true, r)) {
+    r = files_.remove(resolve(name).c_str());
+  }
   return record(DosService::Delete, name, 0, r);
 }
 
 DosResult ScriptedHost::dosRename(const char* from, const char* to) {
   DosResult r;
-  if (!takeFault(DosService::Rename, from, r)) r = files_.rename(resolve(from).c_str(), resolve(to).c_str());
+  if (!takeFault(DosService::Rename, from, r) && !deniedEntry(from, true, r) && !deniedEntry(to, true, r)) {
+    r = files_.rename(resolve(from).c_str(), resolve(to).c_str());
+  }
   return record(DosService::Rename, from, 0, r);
 }
 

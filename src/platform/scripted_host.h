@@ -77,7 +77,8 @@ class ScriptedHost : public Host {
   // Faults that real files cannot show here (tests run as root): they are
   // made at this boundary, below the editor's own code.
   enum class DosService {
-    Open, Create, Close, Read, Write, Delete, Rename, CreateNew, Examine, CreateBeside, Commit, Copy
+    Open, Create, Close, Read, Write, Delete, Rename, CreateNew, Examine, CreateBeside, Commit, Copy, CopyBeside,
+    KeepFormer, ClearReadOnly
   };
   struct DosCall {
     DosService service;
@@ -101,6 +102,15 @@ class ScriptedHost : public Host {
   // passed it) contains it are limited, as for one full file system.
   int64_t discSpace = -1;
   std::string discFullWhere;
+  // Directories the user may not write (root may, so tests make them here):
+  // no file in them can be made, removed or renamed, though their files can
+  // be written in place. Names as the editor passes them, or resolved.
+  std::vector<std::string> readOnlyDirectories;
+  // Files that cannot be renamed or removed though they can be written (a
+  // file bind-mounted over another, as containers mount /etc/hosts).
+  std::vector<std::string> mountedFiles;
+  // The user's state directory for ZU (empty: none).
+  std::string stateHome;
 
   // --- printer: record and faults ---------------------------------------------
   // The bytes of every print job, in order; the last one may still be open.
@@ -150,6 +160,9 @@ class ScriptedHost : public Host {
   DosResult dosCreateBeside(const char* name, std::string& made) override;
   DosResult dosCommit(int handle) override;
   DosResult dosCopy(const char* from, const char* to, bool intoExisting) override;
+  DosResult dosCopyBeside(const char* from, const char* beside, std::string& made) override;
+  DosResult dosKeepFormer(const char* from, std::string& made) override;
+  DosResult dosClearReadOnly(const char* name) override;
   std::vector<std::string> spareDirectories() const override { return spareDirs; }
   DosResult printerWrite(const uint8_t* bytes, uint32_t count) override;
   DosResult printerFinish() override;
@@ -182,6 +195,9 @@ class ScriptedHost : public Host {
   // The fault that fires for this call, if any (it is used up).
   bool takeFault(DosService service, const std::string& name, DosResult& result);
   DosResult record(DosService service, const std::string& name, uint32_t count, DosResult result);
+  // Access denied for a new, removed or renamed name in a read-only
+  // directory, or a mounted file renamed or removed.
+  bool deniedEntry(const std::string& name, bool mountedToo, DosResult& result) const;
   std::string handleName(int handle) const;
   std::vector<DosFault> faults_;
   std::map<int, std::string> handleNames_;  // names of the handles open

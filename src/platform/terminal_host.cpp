@@ -268,7 +268,16 @@ class TerminalHost final : public Host {
   DosResult dosCopy(const char* from, const char* to, bool intoExisting) override {
     return files_.copy(from, to, intoExisting);
   }
-  std::vector<std::string> spareDirectories() const override;
+  DosResult dosCopyBeside(const char* from, const char* beside, std::string& made) override {
+    return files_.copyBeside(from, beside, made);
+  }
+  DosResult dosKeepFormer(const char* from, std::string& made) override {
+    return files_.keepFormer(from, userStateDirectory(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")), made);
+  }
+  DosResult dosClearReadOnly(const char* name) override { return files_.clearReadOnly(name); }
+  std::vector<std::string> spareDirectories() const override {
+    return spareDirectoriesFor(std::getenv("HOME"), std::getenv("TMPDIR"));
+  }
   DosResult printerWrite(const uint8_t* bytes, uint32_t count) override { return printer_.write(bytes, count); }
   DosResult printerFinish() override { return printer_.finish(); }
   const std::vector<std::string>& environment() const override { return environment_; }
@@ -370,15 +379,6 @@ TerminalHost::TerminalHost() {
 }
 
 std::string runCrashSave() { return g_host != nullptr ? g_host->runTerminationHandler() : std::string(); }
-
-std::vector<std::string> TerminalHost::spareDirectories() const {
-  std::vector<std::string> dirs{""};
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && *home != '\0') dirs.emplace_back(home);
-  const char* temp = std::getenv("TMPDIR");
-  dirs.emplace_back(temp != nullptr && *temp != '\0' ? temp : "/tmp");
-  return dirs;
-}
 
 TerminalHost::~TerminalHost() {
   consoleRestore();

@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
+#include "state/file_stamp.h"
 #include "state/settings.h"
 #include "state/text_form.h"
 
@@ -33,6 +35,16 @@ struct FileBufferState {
   // file buffer is a Unix file without an end mark.
   TextForm textForm = TextForm::Unix;
   bool endMarkOnDisc = false;
+  // What the file was when it was read or last saved (not known for an
+  // unnamed text or a name taken by "Save as"): a save over a file that is
+  // no longer that one asks first.
+  FileStamp diskStamp;
+  bool diskStampKnown = false;
+  // A rewrite in place failed: while the file is still what that rewrite
+  // left (diskStamp), it is incomplete, formerPlace holds its last complete
+  // version, and no save may copy the incomplete file over that.
+  bool diskIncomplete = false;
+  std::string formerPlace;
 };
 
 struct FileBuffer {

@@ -14,6 +14,9 @@ struct FileState {
   uint16_t lastDosError = 0;      // DOS error of the last failed service, 0 after success
   std::string suppliedConfig;     // the profile directory the host supplied, when no ZUCONFIG is set
   const char* writeFailure = nullptr;  // the message the last failed write of a file showed
+  // Where the former content is when the last Write left its file
+  // incomplete (the copy could not be put back); empty otherwise.
+  std::string writeLeftIncomplete;
 };
 
 }  // namespace zu

@@ -110,6 +110,10 @@ void clearFileBuffer(Editor& ed) {
 
   a.textForm = TextForm::Unix;
   a.endMarkOnDisc = false;
+  a.diskStamp = FileStamp{};
+  a.diskStampKnown = false;
+  a.diskIncomplete = false;
+  a.formerPlace.clear();
   a.settings = Settings{};
   fillFixedTabTable(ed);
 }

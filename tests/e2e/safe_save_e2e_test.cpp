@@ -56,6 +56,71 @@ TEST(SafeSaveEndToEnd, AWritePastTheFileSizeLimitIsAFailedWrite) {
   expectTerminalGivenBack(s);
 }
 
+// A file with a second hard link, past the file-size limit, saved twice:
+// each failed Update says the file is incomplete and the .BAK still holds
+// the complete former version, which the second never replaces.
+TEST(SafeSaveEndToEnd, TwoFailedUpdatesOfAHardLinkedFileKeepTheFormerVersion) {
+  SessionOptions o;
+  o.directory = makeTempDir();
+  const std::string former(700, 'o');
+  std::ofstream(o.directory + "/f.txt", std::ios::binary) << former;
+  std::filesystem::create_hard_link(o.directory + "/f.txt", o.directory + "/g.txt");
+  std::ofstream(o.directory + "/more.txt", std::ios::binary) << std::string(2000, 'm');
+  o.args = {"f.txt"};
+  o.fileSizeLimit = 1024;
+  PtySession s(o);
+  ASSERT_TRUE(s.waitForRowContaining(3, "ooo")) << s.screenText();
+  s.send("\x1b");
+  ASSERT_TRUE(s.waitForRowContaining(0, "Adjust  Block")) << s.screenText();
+  s.send("FMmore.txt\r");
+  ASSERT_TRUE(s.waitForRowContaining(3, "mmm")) << s.screenText();
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    s.send("\x1b");
+    ASSERT_TRUE(s.waitForRowContaining(0, "Adjust  Block")) << s.screenText();
+    s.send("FU");
+    ASSERT_TRUE(s.waitForRowContaining(1, "Error writing to file. File incomplete; former version in .BAK."))
+        << attempt << s.screenText();
+    EXPECT_EQ(fileText(o.directory + "/f.BAK"), former) << attempt;
+    EXPECT_EQ(std::filesystem::hard_link_count(o.directory + "/f.txt"), 2u) << attempt;
+    s.send(" ");  // the message goes at the next key
+    ASSERT_TRUE(s.waitForRowContaining(3, "mmm")) << s.screenText();
+  }
+  s.send("\x1b");
+  ASSERT_TRUE(s.waitForRowContaining(0, "Adjust  Block")) << s.screenText();
+  s.send("FQ");
+  ASSERT_TRUE(s.waitForRowContaining(0, "No")) << s.screenText();
+  s.send("Y");
+  ASSERT_TRUE(WIFEXITED(s.waitExit()));
+  expectTerminalGivenBack(s);
+}
+
+// Another program appends to the file while it is edited: Update asks, No
+// keeps that program's line, Yes saves and keeps it in the .BAK.
+TEST(SafeSaveEndToEnd, AFileChangedOnDiscIsNotOverwrittenUnasked) {
+  SessionOptions o;
+  o.directory = makeTempDir();
+  std::ofstream(o.directory + "/a.txt", std::ios::binary) << "one\n";
+  o.args = {"a.txt"};
+  PtySession s(o);
+  ASSERT_TRUE(s.waitForRowContaining(3, "one")) << s.screenText();
+  s.send("x");
+  ASSERT_TRUE(s.waitForRowContaining(3, "xone")) << s.screenText();
+  std::ofstream(o.directory + "/a.txt", std::ios::app) << "theirs\n";
+  s.send("\x1b");
+  ASSERT_TRUE(s.waitForRowContaining(0, "Adjust  Block")) << s.screenText();
+  s.send("FU");
+  ASSERT_TRUE(s.waitForRowContaining(0, "File changed on disc since it was read. Overwrite? (N/Y)")) << s.screenText();
+  s.send("n");
+  ASSERT_TRUE(s.waitForRowContaining(0, "Command  Edit")) << s.screenText();  // back in the File menu
+  EXPECT_EQ(fileText(o.directory + "/a.txt"), "one\ntheirs\n");
+  s.send("U");
+  ASSERT_TRUE(s.waitForRowContaining(0, "File changed on disc since it was read. Overwrite? (N/Y)")) << s.screenText();
+  s.send("Y");
+  ASSERT_TRUE(s.waitForRowContaining(0, "ZU - Program Text Editor")) << s.screenText();
+  EXPECT_EQ(fileText(o.directory + "/a.txt"), "xone\n");
+  EXPECT_EQ(fileText(o.directory + "/a.BAK"), "one\ntheirs\n");
+}
+
 struct SignalCase {
   const char* name;
   int sig;

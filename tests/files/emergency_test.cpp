@@ -56,7 +56,7 @@ TEST(EmergencySave, AnUnnamedBufferIsSavedUnderTheProcessId) {
 }
 
 // A file whose directory takes no new file still has its text kept, in the
-// current directory.
+// current directory, under the file's own name.
 TEST(EmergencySave, FallsBackToTheCurrentDirectory) {
   EmergencyFixture f;
   f.load("text|");
@@ -64,7 +64,8 @@ TEST(EmergencySave, FallsBackToTheCurrentDirectory) {
   f.ed.active.modified = true;
   f.host.failDosCall(ScriptedHost::DosService::CreateNew, kDosAccessDenied);
   f.host.hangUp();
-  EXPECT_EQ(f.dir.read("zu.4242.save"), "text");
+  EXPECT_EQ(f.dir.read("x.txt.save"), "text");
+  EXPECT_EQ(f.host.terminationReport, "The text of ro/x.txt was saved in x.txt.save\n");
 }
 
 TEST(EmergencySave, AnUnmodifiedBufferWritesNothing) {

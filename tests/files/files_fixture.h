@@ -30,9 +30,12 @@ struct FilesFixture : TextFixture {
     return *this;
   }
 
+  // A name taken as "Save as" takes one: nothing known yet of its file.
   void setName(std::string_view name) {
     ed.active.name.fill(0);
     name.copy(ed.active.name.data(), std::min<size_t>(name.size(), ed.active.name.size()));
+    ed.active.diskStampKnown = false;
+    ed.active.diskIncomplete = false;
   }
   std::string name() const { return std::string(ed.active.name.data(), strnlen(ed.active.name.data(), 70)); }
 

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "state/editor.h"
 #include "files/load.h"
@@ -154,7 +156,7 @@ TEST(Profile, AFailedFileProfileKeepsTheFormerProfile) {
     s.host.env = {"ZUCONFIG=cfg"};
     s.writeFile("cfg/ZUCONFIG.txt", former);
     s.writeFile("a.txt", "x\r\n");
-    s.host.failDosCall(failing, 5, false, 1, "");
+    s.host.failDosCall(failing, kDosGeneralFailure, false, 1, "");
     s.type("\x1b" "DWD" "\x1b" "FP");  // word wrap off, then saved
     s.run({"a.txt"});
     EXPECT_EQ(s.row(1).substr(0, 22), "Error writing to file.");
@@ -237,6 +239,80 @@ TEST(ProfileName, DirectoryAndExtension) {
     char buffer[kProfileReadNameSize];
     ASSERT_TRUE(buildProfileName(buffer, c.value, parts));
     EXPECT_STREQ(buffer, c.name) << c.value << " " << c.file;
+  }
+}
+
+}  // namespace
+}  // namespace zu::test
+
+namespace zu::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// File Profile writes as the saves write a text: through links into the
+// file they lead to, a file with other hard links kept one file, a
+// read-only one only after Yes, and nothing but a regular file.
+TEST(Profile, WrittenByTheRulesOfTheSaves) {
+  struct Case {
+    const char* what;
+    std::function<void(Scenario&)> make;
+    const char* answer;
+    const char* message;                // "" when written
+    std::vector<std::string> seenAs;    // names that must show the written profile
+  };
+  const std::string refused = "Unable to create file cfg/ZUCONFIG.txt";
+  const Case cases[] = {
+      {"a link", [](Scenario& s) {
+         s.writeFile("real/p", "old");
+         fs::create_symlink("../real/p", s.path("cfg/ZUCONFIG.txt"));
+       }, "", "", {"cfg/ZUCONFIG.txt", "real/p"}},
+      {"a hard link", [](Scenario& s) {
+         s.writeFile("cfg/ZUCONFIG.txt", "old");
+         fs::create_hard_link(s.path("cfg/ZUCONFIG.txt"), s.path("cfg/second"));
+       }, "", "", {"cfg/ZUCONFIG.txt", "cfg/second"}},
+      {"a read-only profile, No", [](Scenario& s) {
+         s.writeFile("cfg/ZUCONFIG.txt", "old");
+         fs::permissions(s.path("cfg/ZUCONFIG.txt"), fs::perms::owner_read);
+       }, "n", "", {}},
+      {"a read-only profile, Yes", [](Scenario& s) {
+         s.writeFile("cfg/ZUCONFIG.txt", "old");
+         fs::permissions(s.path("cfg/ZUCONFIG.txt"), fs::perms::owner_read);
+       }, "y", "", {"cfg/ZUCONFIG.txt"}},
+      {"a named pipe", [](Scenario& s) { ASSERT_EQ(::mkfifo(s.path("cfg/ZUCONFIG.txt").c_str(), 0644), 0); },
+       "", refused.c_str(), {}},
+      {"a link to a device", [](Scenario& s) { fs::create_symlink("/dev/null", s.path("cfg/ZUCONFIG.txt")); },
+       "", refused.c_str(), {}},
+      {"a directory", [](Scenario& s) { fs::create_directory(s.path("cfg/ZUCONFIG.txt")); }, "", refused.c_str(),
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scenario s;
+    fs::create_directories(s.path("cfg"));
+    fs::create_directories(s.path("real"));
+    s.host.env = {"ZUCONFIG=cfg"};
+    s.writeFile("a.txt", "x\n");
+    s.run({"a.txt"});  // started before the profile is there
+    c.make(s);
+    const auto type = fs::symlink_status(s.path("cfg/ZUCONFIG.txt")).type();
+    s.type("\x1b" "FP").type(c.answer);
+    s.resume();
+    EXPECT_EQ(s.row(1).substr(0, std::string(c.message).size()), c.message);
+    EXPECT_EQ(s.host.beeps, c.message[0] != 0 ? 1 : 0);
+    EXPECT_EQ(fs::symlink_status(s.path("cfg/ZUCONFIG.txt")).type(), type);
+    for (const std::string& name : c.seenAs) {
+      const std::string p = s.readFile(name);
+      EXPECT_EQ(p.size(), 271u) << name;
+      EXPECT_EQ(p.substr(0, 1), "\x1a") << name;
+    }
+    if (c.seenAs.size() == 2) {
+      EXPECT_EQ(s.readFile(c.seenAs[0]), s.readFile(c.seenAs[1]));
+    }
+    if (c.seenAs.empty() && type == fs::file_type::regular) {
+      EXPECT_EQ(s.readFile("cfg/ZUCONFIG.txt"), "old");
+    }
+    EXPECT_EQ(s.fileExists("cfg/second"), std::string(c.what) == "a hard link");
   }
 }
 

@@ -130,8 +130,8 @@ TEST(SafeSave, TheEmergencySaveOnAFullDiscFallsBackToTheNextPlace) {
     EXPECT_EQ(f.files->read(name), "on disc") << kind;
     EXPECT_FALSE(f.files->exists(name + ".save")) << kind;
     EXPECT_EQ(spare.listing(), "") << kind;
-    EXPECT_EQ(home.read("zu.4242.save"), std::string(200000, 'n')) << kind;
-    EXPECT_EQ(f.host.terminationReport, "The text of " + name + " was saved in " + home.path() + "/zu.4242.save\n")
+    EXPECT_EQ(home.read("x.txt.save"), std::string(200000, 'n')) << kind;
+    EXPECT_EQ(f.host.terminationReport, "The text of " + name + " was saved in " + home.path() + "/x.txt.save\n")
         << kind;
   }
 }
@@ -250,6 +250,7 @@ TEST(SafeSave, AFailedRewriteInPlace) {
     fs::remove(*f.files / "a.BAK");
     if (!real) f.host.discSpace = 2000;
     f.answer("a.txt");
+    f.host.type("y");  // the text's own file, changed since the failed save
     EXPECT_EQ(writeCommand(f.ed, WriteMode::WholeText), kDone | kFailed) << kind;
     EXPECT_EQ(f.message(), "Out of disc space.") << kind;
     EXPECT_EQ(f.files->read("a.txt"), "former") << kind;
@@ -357,8 +358,9 @@ TEST(SafeSave, ABackupNameThatIsNoFileStopsTheSave) {
   }
 }
 
-// A read-only file is saved: its backup keeps the former version and the new
-// file gets its permission bits.
+// A read-only file is saved once the user said Yes: its backup keeps the
+// former version (and may be deleted by the next save), the new file gets
+// its permission bits.
 TEST(SafeSave, AReadOnlyFileIsSavedWithItsBits) {
   FilesFixture f;
   f.dir.write("ro.txt", "former");
@@ -366,12 +368,15 @@ TEST(SafeSave, AReadOnlyFileIsSavedWithItsBits) {
   f.load("new|");
   f.setName("ro.txt");
   f.ed.active.modified = true;
+  f.host.type("y");
   EXPECT_EQ(saveFile(f.ed, SaveMode::Update), kDone);
   EXPECT_EQ(f.dir.read("ro.txt"), "new");
   EXPECT_EQ(f.dir.permissions("ro.txt"), fs::perms::owner_read | fs::perms::group_read);
   EXPECT_EQ(f.dir.read("ro.BAK"), "former");
+  EXPECT_EQ(f.dir.permissions("ro.BAK"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   // A failure removes the new read-only file again.
   f.ed.active.modified = true;
+  f.host.type("Y");
   f.host.failDosCall(Svc::Write, 29);
   EXPECT_EQ(saveFile(f.ed, SaveMode::Update), kDone | kFailed);
   EXPECT_EQ(f.dir.listing(), "ro.BAK ro.txt");

@@ -237,7 +237,7 @@ TEST(SaveFile, FailuresOfTheWriteLeaveTheFileAndItsBackupAsTheyWere) {
     int result;
   };
   const Case cases[] = {
-      {"create refused", Svc::Create, kDosAccessDenied, false, -1, "Error writing to file.", kDone | kFailed},
+      {"create failed", Svc::Create, kDosTooManyOpenFiles, false, -1, "Error writing to file.", kDone | kFailed},
       {"write error", Svc::Write, 29, false, -1, "Error writing to file.", kDone | kFailed},
       {"full disc", Svc::Write, 0, false, 1000, "Out of disc space.", kDone | kFailed},
       {"device error on write", Svc::Write, 21, true, -1, "Drive not ready.", kBack | kFailed},
@@ -286,12 +286,25 @@ TEST(SaveFile, DeviceErrorsInTheBackupSteps) {
   }
 }
 
-// When the file is there but cannot be moved aside (a directory that takes
-// no new name), creating it would truncate the only copy: the save stops.
+// When the file is there but cannot be moved aside, it is rewritten in
+// place once a complete copy of it is the backup; where no copy can be made
+// at all, creating it would truncate the only copy: the save stops.
 TEST(SaveFile, AFileThatCannotBeMovedAsideIsNotOverwritten) {
+  {
+    SaveFixture f;
+    f.edited("p.txt", "former", "new|");
+    f.host.failDosCall(Svc::Rename, kDosAccessDenied);
+    EXPECT_EQ(saveFile(f.ed, SaveMode::Update), kDone);
+    EXPECT_EQ(f.dir.read("p.txt"), "new");
+    EXPECT_EQ(f.dir.read("p.BAK"), "former");
+    EXPECT_EQ(f.dir.listing(), "p.BAK p.txt");
+    EXPECT_FALSE(f.ed.active.modified);
+  }
   SaveFixture f;
   f.edited("p.txt", "former", "new|");
   f.host.failDosCall(Svc::Rename, kDosAccessDenied);
+  f.host.failDosCall(Svc::CopyBeside, kDosAccessDenied);
+  f.host.failDosCall(Svc::KeepFormer, kDosAccessDenied);
   EXPECT_EQ(saveFile(f.ed, SaveMode::Update), kDone | kFailed);
   EXPECT_EQ(f.message(), "Error writing to file.");
   EXPECT_EQ(f.dir.read("p.txt"), "former");

@@ -4,16 +4,20 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <tuple>
 #include <vector>
 
 #include "files/small_file_system.h"
 #include "files/temp_dir.h"
 #include "platform/posix_files.h"
+#include "platform/posix_process.h"
 
 namespace zu::test {
 namespace {
@@ -281,6 +285,143 @@ TEST(PosixFiles, CreateBesideAndCopy) {
   EXPECT_EQ(dir.read("f.BAK"), "former");
   EXPECT_EQ(dir.permissions("f.BAK"), fs::perms::owner_read | fs::perms::owner_exec);
   EXPECT_EQ(files.copy((dir / "f.txt").c_str(), (dir / "f.BAK").c_str(), false).error, kDosFileExists);
+}
+
+// An access ACL giving the user nobody (65534) read and write, as
+// setfacl -m u:nobody:rw- makes it: the kernel's system.posix_acl_access.
+std::string nobodyMayWrite() {
+  std::string acl;
+  auto put = [&acl](uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) acl += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  put(2, 4);  // version
+  const uint32_t none = 0xFFFFFFFFu;
+  for (auto [tag, perm, id] : {std::tuple{1u, 6u, none}, {2u, 6u, 65534u}, {4u, 4u, none}, {0x10u, 6u, none},
+                               {0x20u, 4u, none}}) {
+    put(tag, 2);
+    put(perm, 2);
+    put(id, 4);
+  }
+  return acl;
+}
+
+std::string attribute(const std::string& name, const char* key) {
+  char value[256];
+  ssize_t n = ::getxattr(name.c_str(), key, value, sizeof value);
+  return n < 0 ? std::string("<none>") : std::string(value, static_cast<size_t>(n));
+}
+
+// The new file of a save gets the group, the attributes and the ACL of the
+// file it replaces; the copies of the former version get them as well.
+TEST(PosixFiles, ANewFileTakesTheGroupAndTheAttributes) {
+  TempDir dir;
+  PosixFiles files;
+  dir.write("f.txt", "former");
+  const std::string f = dir / "f.txt";
+  ASSERT_EQ(::chown(f.c_str(), static_cast<uid_t>(-1), 4321), 0);
+  ASSERT_EQ(::chmod(f.c_str(), 0640), 0);
+  if (::setxattr(f.c_str(), "user.zu", "kept", 4, 0) != 0) GTEST_SKIP() << "no user attributes here";
+  const std::string acl = nobodyMayWrite();
+  ASSERT_EQ(::setxattr(f.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0), 0);
+  struct stat before{};
+  ::stat(f.c_str(), &before);
+
+  std::string made;
+  DosResult h = files.createBeside(f.c_str(), made);
+  ASSERT_GE(h.value, 0);
+  files.close(h.value);
+  std::string copied;
+  ASSERT_EQ(files.copyBeside(f.c_str(), (dir / "f.BAK").c_str(), copied).value, 0);
+  EXPECT_EQ(copied, dir / "f.BAK.zu-copy");
+  EXPECT_EQ(dir.read("f.BAK.zu-copy"), "former");
+  for (const std::string& name : {made, copied}) {
+    struct stat st{};
+    ::stat(name.c_str(), &st);
+    EXPECT_EQ(st.st_gid, 4321u) << name;
+    EXPECT_EQ(st.st_mode & 07777, before.st_mode & 07777) << name;
+    EXPECT_EQ(attribute(name, "user.zu"), "kept") << name;
+    EXPECT_EQ(attribute(name, "system.posix_acl_access"), acl) << name;
+  }
+}
+
+// Every name a save makes stays within the 255 bytes of a name.
+TEST(PosixFiles, NamesBesideALongNameStayWithinTheLimit) {
+  TempDir dir;
+  PosixFiles files;
+  const std::string last = std::string(251, 'x') + ".txt";
+  dir.write(last, "former");
+  EXPECT_EQ(PosixFiles::besideName(dir / last, ".zu-new"), dir / (std::string(248, 'x') + ".zu-new"));
+  EXPECT_EQ(PosixFiles::besideName(dir / "short", ".zu-new"), dir / "short.zu-new");
+  std::string made;
+  DosResult h = files.createBeside((dir / last).c_str(), made);
+  ASSERT_GE(h.value, 0) << h.error;
+  files.close(h.value);
+  EXPECT_EQ(made, dir / (std::string(248, 'x') + ".zu-new"));
+  std::string copied;
+  EXPECT_EQ(files.copyBeside((dir / last).c_str(), (dir / last).c_str(), copied).value, 0);
+  EXPECT_EQ(copied, dir / (std::string(247, 'x') + ".zu-copy"));
+}
+
+// The former version of a file that cannot be backed up beside itself goes
+// to the state directory (made 0700), under a name of the file's own; a
+// second copy of the same file replaces the first, another file's is apart.
+TEST(PosixFiles, TheFormerVersionKeptInTheStateDirectory) {
+  TempDir dir, home;
+  PosixFiles files;
+  fs::create_directories(dir / "a");
+  fs::create_directories(dir / "b");
+  dir.write("a/f.txt", "one");
+  dir.write("b/f.txt", "other");
+  const std::string state = home / ".local/state/zu";
+  std::string first, again, other;
+  ASSERT_EQ(files.keepFormer((dir / "a/f.txt").c_str(), state, first).value, 0);
+  EXPECT_EQ(fs::status(state).permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_EQ(first.substr(0, state.size() + 7), state + "/f.txt.");
+  EXPECT_EQ(first.size(), state.size() + 7 + 12);  // eight hex digits and .BAK
+  dir.write("a/f.txt", "two");
+  ASSERT_EQ(files.keepFormer((dir / "a/f.txt").c_str(), state, again).value, 0);
+  ASSERT_EQ(files.keepFormer((dir / "b/f.txt").c_str(), state, other).value, 0);
+  EXPECT_EQ(again, first);
+  EXPECT_NE(other, first);
+  std::ifstream in(first);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "two");
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(state)) ++entries;
+  EXPECT_EQ(entries, 2);
+  EXPECT_EQ(files.keepFormer((dir / "a/f.txt").c_str(), "", first).error, kDosFileNotFound);
+  EXPECT_EQ(userStateDirectory("/x/state", "/home/u"), "/x/state/zu");
+  EXPECT_EQ(userStateDirectory("relative", "/home/u"), "/home/u/.local/state/zu");
+  EXPECT_EQ(userStateDirectory(nullptr, nullptr), "");
+}
+
+// Examine tells a read-only file and what the file is now; clearing the
+// read-only attribute gives the owner write permission.
+TEST(PosixFiles, ReadOnlyFilesAndStamps) {
+  TempDir dir;
+  PosixFiles files;
+  dir.write("f.txt", "one");
+  const std::string f = dir / "f.txt";
+  const FileFacts first = files.examine(f.c_str());
+  EXPECT_FALSE(first.readOnly);
+  EXPECT_TRUE(first.stamp.exists);
+  EXPECT_EQ(first.stamp.size, 3);
+  std::ofstream(f, std::ios::app) << "more";
+  EXPECT_EQ(files.examine(f.c_str()).stamp.size, 7);
+  EXPECT_NE(files.examine(f.c_str()).stamp, first.stamp);
+  EXPECT_FALSE(files.examine((dir / "missing").c_str()).stamp.exists);
+  dir.setPermissions("f.txt", fs::perms::owner_read | fs::perms::group_read);
+  EXPECT_TRUE(files.examine(f.c_str()).readOnly);
+  EXPECT_EQ(files.clearReadOnly(f.c_str()).value, 0);
+  EXPECT_EQ(dir.permissions("f.txt"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_FALSE(files.examine(f.c_str()).readOnly);
+}
+
+// The emergency save's spare places: an unwritable TMPDIR must not leave out /tmp.
+TEST(PosixFiles, SpareDirectoriesEndWithTmp) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(spareDirectoriesFor("/home/u", "/var/tmp/u"), (V{"", "/home/u", "/var/tmp/u", "/tmp"}));
+  EXPECT_EQ(spareDirectoriesFor("/home/u", "/tmp"), (V{"", "/home/u", "/tmp"}));
+  EXPECT_EQ(spareDirectoriesFor(nullptr, nullptr), (V{"", "/tmp"}));
 }
 
 }  // namespace
