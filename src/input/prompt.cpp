@@ -52,10 +52,12 @@ int promptForText(Editor& ed, const char* question, std::span<char> answer, int 
   char line[kLineSize] = {};
   int length = 0;   // bytes typed
   int columns = 0;  // the columns they show in
-  // The answer must fit the row, and the caller's buffer with its zero;
-  // a character goes in whole or not at all.
-  const int maxColumns = kLastAnswerColumn - questionLength;
-  const int maxLength = std::min(static_cast<int>(answer.size()) - 1, kLineSize - 1);
+  // The limit counts bytes, as every limit of the editor does: the answer
+  // ends by column 78 in bytes (a character never takes more columns than
+  // bytes, so it always fits the row) and fits the caller's buffer with its
+  // zero; a character goes in whole or not at all.
+  const int maxLength =
+      std::min({kLastAnswerColumn - questionLength, static_cast<int>(answer.size()) - 1, kLineSize - 1});
   bool firstKey = true;
   bool enterFirst = false;
   bool accepted = false;
@@ -94,8 +96,7 @@ int promptForText(Editor& ed, const char* question, std::span<char> answer, int 
       }
     } else {
       const int n = key.length;
-      const CharShape s = charShapeAt(key.bytes, key.bytes + n, ed.utf8);
-      if (length + n <= maxLength && columns + s.columns <= maxColumns) {
+      if (length + n <= maxLength) {
         std::memcpy(line + length, key.bytes, static_cast<size_t>(n));
         length += n;
         line[length] = 0;
