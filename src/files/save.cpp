@@ -30,7 +30,7 @@ constexpr int kAnswerSize = 64;
 void showProgress(Editor& ed, int column, const char* text, const char* name) {
   char line[2 * kScreenCols];
   std::snprintf(line, sizeof line, "%s%s", text, name);
-  writeString(ed, column, kTitleRow, 'J', line);
+  writeText(ed, column, kTitleRow, 'J', line);
 }
 
 CommandResult driveNotReady(Editor& ed, int32_t handle = -1) {
