@@ -248,34 +248,48 @@ class TerminalHost final : public Host {
   BiosKey readKey() override;
   uint8_t shiftState() override { return shift_; }
   void flushTypeAhead() override;
-  DosResult dosOpen(const char* name, int access) override { return files_.open(name, access); }
-  DosResult dosCreate(const char* name, int attribute) override { return files_.create(name, attribute); }
-  DosResult dosClose(int handle) override { return files_.close(handle); }
-  DosResult dosRead(int handle, uint8_t* buffer, uint32_t count) override { return files_.read(handle, buffer, count); }
+  // Every service that may wait on something outside the editor (a slow
+  // disc, the spooler) shows the screen first, so that "WAIT ....." is seen
+  // however soon after a key the command began.
+  DosResult dosOpen(const char* name, int access) override { showing(); return files_.open(name, access); }
+  DosResult dosCreate(const char* name, int attribute) override { showing(); return files_.create(name, attribute); }
+  DosResult dosClose(int handle) override { showing(); return files_.close(handle); }
+  DosResult dosRead(int handle, uint8_t* buffer, uint32_t count) override {
+    showing();
+    return files_.read(handle, buffer, count);
+  }
   DosResult dosWrite(int handle, const uint8_t* buffer, uint32_t count) override {
+    showing();
     return files_.write(handle, buffer, count);
   }
-  DosResult dosDelete(const char* name) override { return files_.remove(name); }
-  DosResult dosRename(const char* from, const char* to) override { return files_.rename(from, to); }
-  DosResult dosCreateNew(const char* name) override { return files_.createNew(name); }
-  FileFacts dosExamine(const char* name) override { return files_.examine(name); }
-  DosResult dosCreateBeside(const char* name, std::string& made) override { return files_.createBeside(name, made); }
-  DosResult dosCommit(int handle) override { return files_.commit(handle); }
+  DosResult dosDelete(const char* name) override { showing(); return files_.remove(name); }
+  DosResult dosRename(const char* from, const char* to) override { showing(); return files_.rename(from, to); }
+  DosResult dosCreateNew(const char* name) override { showing(); return files_.createNew(name); }
+  FileFacts dosExamine(const char* name) override { showing(); return files_.examine(name); }
+  DosResult dosCreateBeside(const char* name, std::string& made) override {
+    showing();
+    return files_.createBeside(name, made);
+  }
+  DosResult dosCommit(int handle) override { showing(); return files_.commit(handle); }
   DosResult dosCopy(const char* from, const char* to, bool intoExisting) override {
+    showing();
     return files_.copy(from, to, intoExisting);
   }
   std::vector<std::string> spareDirectories() const override;
-  DosResult printerWrite(const uint8_t* bytes, uint32_t count) override { return printer_.write(bytes, count); }
-  DosResult printerFinish() override { return printer_.finish(); }
+  DosResult printerWrite(const uint8_t* bytes, uint32_t count) override {
+    showing();
+    return printer_.write(bytes, count);
+  }
+  DosResult printerFinish() override { showing(); return printer_.finish(); }
   const std::vector<std::string>& environment() const override { return environment_; }
   int processId() const override { return static_cast<int>(::getpid()); }
   void printString(const std::string& text) override { writeAll(STDOUT_FILENO, text.data(), text.size()); }
   std::string configDirectory() const override {
     return userConfigDirectory(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
   }
-  DosResult dosMakeDirectory(const char* name) override { return posixMakeDirectory(name); }
-  DosResult dosCurrentDirectory(std::string& current) override { return posixCurrentDirectory(current); }
-  DosResult dosChangeDirectory(const char* name) override { return posixChangeDirectory(name); }
+  DosResult dosMakeDirectory(const char* name) override { showing(); return posixMakeDirectory(name); }
+  DosResult dosCurrentDirectory(std::string& current) override { showing(); return posixCurrentDirectory(current); }
+  DosResult dosChangeDirectory(const char* name) override { showing(); return posixChangeDirectory(name); }
   DosResult dosExecute(const char* program) override { return posixExecute(program, environment_); }
   void clearConsole() override;
   void setTerminationHandler(std::function<std::string()> handler) override { onTerminate_ = std::move(handler); }
@@ -294,6 +308,12 @@ class TerminalHost final : public Host {
   void addTerminfoKeys();
   void buildResetString();
   void show();
+  // Shows what was written since the last showing, before a wait outside
+  // the editor; nothing when nothing changed, the console is handed back,
+  // or a crash has given the terminal back already.
+  void showing() {
+    if (rowsWritten_ != 0 && active_ && g_signal.consoleActive != 0 && g_signal.crashing == 0) show();
+  }
   void send(const std::string& bytes) { writeAll(STDOUT_FILENO, bytes.data(), bytes.size()); }
   void resize();
   // Waits for input bytes for up to timeoutMs (-1: for ever) and feeds them to
