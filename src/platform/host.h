@@ -199,10 +199,17 @@ class Host {
   virtual DosResult dosCurrentDirectory(std::string& directory) = 0;
   // Change directory (3Bh).
   virtual DosResult dosChangeDirectory(const char* name) = 0;
+  // Whether load and execute could start program: success, or the DOS error
+  // it would give (kDosFileNotFound, kDosAccessDenied, ...). Asked before
+  // the terminal's screen is cleared for the program, so that a program
+  // that cannot start leaves that screen as it was.
+  virtual DosResult dosProgramCheck(const char* program) = 0;
   // Load and execute (4Bh): runs program with no arguments in the editor's
   // environment on the terminal the console restore handed back, and waits
   // for it. A program that cannot be started fails (kDosFileNotFound or
-  // kDosInsufficientMemory, ...); one that ran is a success however it ended.
+  // kDosInsufficientMemory, ...); one that ran is a success however it ended
+  // (a program that stops is continued). A signal that ends the editor ends
+  // the wait at once: the termination handler runs and the process ends.
   virtual DosResult dosExecute(const char* program) = 0;
   // Clears the terminal's own screen while the console is handed back (the
   // command processor starts on a clear screen).

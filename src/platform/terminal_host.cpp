@@ -155,6 +155,13 @@ extern "C" void onEndingSignal(int sig, siginfo_t* info, void*) {
   errno = saved;
 }
 
+// While a program runs: its stops and its end wake the wait for it.
+extern "C" void onChildSignal(int) {
+  int saved = errno;
+  if (g_signal.wakeWrite >= 0) (void)!::write(g_signal.wakeWrite, "c", 1);
+  errno = saved;
+}
+
 extern "C" void onResizeSignal(int) {
   int saved = errno;
   g_signal.resized = 1;
@@ -290,7 +297,8 @@ class TerminalHost final : public Host {
   DosResult dosMakeDirectory(const char* name) override { showing(); return posixMakeDirectory(name); }
   DosResult dosCurrentDirectory(std::string& current) override { showing(); return posixCurrentDirectory(current); }
   DosResult dosChangeDirectory(const char* name) override { showing(); return posixChangeDirectory(name); }
-  DosResult dosExecute(const char* program) override { return posixExecute(program, environment_); }
+  DosResult dosProgramCheck(const char* program) override { return posixProgramCheck(program); }
+  DosResult dosExecute(const char* program) override;
   void clearConsole() override;
   void setTerminationHandler(std::function<std::string()> handler) override { onTerminate_ = std::move(handler); }
   // Runs the termination handler once, without restoring or ending anything.
@@ -597,6 +605,25 @@ void TerminalHost::consoleRestore() {
   send(leave_);
   tcsetattr(inFd_, TCSADRAIN, &g_signal.saved);
   g_signal.consoleActive = 0;
+}
+
+DosResult TerminalHost::dosExecute(const char* program) {
+  struct sigaction child {}, previous {};
+  sigemptyset(&child.sa_mask);
+  child.sa_handler = onChildSignal;
+  child.sa_flags = SA_RESTART;
+  sigaction(SIGCHLD, &child, &previous);
+  ExecuteWait wait;
+  wait.terminal = g_signal.ttyFd;
+  wait.wakeFd = g_signal.wakeRead;
+  wait.endRequested = [] { return g_signal.terminateSignal != 0; };
+  bool interrupted = false;
+  const DosResult r = posixExecute(program, environment_, wait, interrupted);
+  sigaction(SIGCHLD, &previous, nullptr);
+  // A hang-up or SIGTERM meanwhile: the texts are saved now, not when the
+  // program ends (an interactive shell ignores SIGTERM).
+  if (interrupted) terminate(g_signal.terminateSignal);
+  return r;
 }
 
 void TerminalHost::clearConsole() {
