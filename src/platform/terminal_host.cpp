@@ -316,11 +316,13 @@ class TerminalHost final : public Host {
   void addTerminfoKeys();
   void buildResetString();
   void show();
-  // Shows what was written since the last showing, before a wait outside
-  // the editor; nothing when nothing changed, the console is handed back,
-  // or a crash has given the terminal back already.
+  // Before a wait outside the editor: the screen as the command has made
+  // it so far (its "WAIT ....." at least), unless the command has shown it
+  // already (later progress follows the 50 ms rule), nothing changed, the
+  // console is handed back, or a crash has given the terminal back.
   void showing() {
-    if (rowsWritten_ != 0 && active_ && g_signal.consoleActive != 0 && g_signal.crashing == 0) show();
+    if (!shownSinceKey_ && rowsWritten_ != 0 && active_ && g_signal.consoleActive != 0 && g_signal.crashing == 0)
+      show();
   }
   void send(const std::string& bytes) { writeAll(STDOUT_FILENO, bytes.data(), bytes.size()); }
   void resize();
@@ -341,6 +343,7 @@ class TerminalHost final : public Host {
   std::string leave_;  // gives it back
   bool altScreen_ = false;
   bool movesPrepared_ = false;  // the writer's moves formatted, at the first key wait
+  bool shownSinceKey_ = false;  // the screen was shown since the last key was handed out
   uint32_t rowsWritten_ = ScreenWriter::kAllRows;  // rows of video memory written since the last show
 
   int inFd_ = STDIN_FILENO;
@@ -637,6 +640,7 @@ void TerminalHost::show() {
   send(writer_->update(video_.data(), chars_.data(), cursorRow_, cursorColumn_, rowsWritten_));
   rowsWritten_ = 0;
   lastShowMs_ = nowMs();
+  shownSinceKey_ = true;
 }
 
 void TerminalHost::videoWritten(int firstRow, int rowCount) {
@@ -763,6 +767,7 @@ BiosKey TerminalHost::readKey() {
       // Keys already waiting (a paste, auto-repeat) are handed out without a
       // screen update each, but the screen still follows every 50 ms.
       if (decoder_.hasKey() && active_ && nowMs() - lastShowMs_ >= kShowIntervalMs) show();
+      shownSinceKey_ = false;
       return k.key;
     }
     show();
