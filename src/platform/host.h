@@ -214,11 +214,12 @@ class Host {
   // Clears the terminal's own screen while the console is handed back (the
   // command processor starts on a clear screen).
   virtual void clearConsole() = 0;
-  // Called from the key wait when the terminal hung up or a signal whose
-  // default would end the process arrived (SIGHUP, SIGTERM, SIGINT, SIGUSR1,
-  // ...): the editor saves what it must and returns a report of where each
-  // text went; the host restores the console, writes the report to standard
-  // error and ends the process as the signal would.
+  // Called from the key wait, or the wait for the command processor, when
+  // the terminal hung up or a signal whose default would end the process
+  // arrived (SIGHUP, SIGTERM, SIGINT, SIGUSR1, ...): the editor saves what
+  // it must and returns a report of where each text went; the host restores
+  // the console, writes the report to standard error and ends the process
+  // as the signal would.
   virtual void setTerminationHandler(std::function<std::string()> handler) = 0;
 };
 
