@@ -256,8 +256,9 @@ class TerminalHost final : public Host {
   uint8_t shiftState() override { return shift_; }
   void flushTypeAhead() override;
   // Every service that may wait on something outside the editor (a slow
-  // disc, the spooler) shows the screen first, so that "WAIT ....." is seen
-  // however soon after a key the command began.
+  // disc, the spooler) first shows the screen if the command has not shown
+  // it yet, so that "WAIT ....." is seen however soon after a key the
+  // command began to wait.
   DosResult dosOpen(const char* name, int access) override { showing(); return files_.open(name, access); }
   DosResult dosCreate(const char* name, int attribute) override { showing(); return files_.create(name, attribute); }
   DosResult dosClose(int handle) override { showing(); return files_.close(handle); }
