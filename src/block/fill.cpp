@@ -147,7 +147,14 @@ class Filler {
       int32_t width = 0;
       const int32_t length = measureWord(width, wordControls);
       if (length == 0) {
-        if (lineEndAfterCursor(ed_)) dropLineEndAfterCursor();
+        if (!lineEndAfterCursor(ed_)) {
+          // The empty last line of the text has no line end of its own: it
+          // is where the text stops, not a blank line, so a filled text
+          // filled again stays as it is.
+          if (wordsRead == 0) return true;
+          break;
+        }
+        dropLineEndAfterCursor();
         break;
       }
       ++wordsRead;

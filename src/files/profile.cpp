@@ -2,6 +2,7 @@
 // (little-endian) then the TabTable.
 #include "files/profile.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <tuple>
@@ -27,11 +28,21 @@ constexpr int kWordsSize = 14;
 constexpr size_t kTabTableSize = std::tuple_size_v<decltype(Settings::tabTable)>;
 constexpr int kProgressColumn = 11;  // after "WAIT ....."
 constexpr const char* kTooLongText = "ZUCONFIG directory name is too long.";
+constexpr const char* kExtensionTooLongText = "File extension too long.";
 
 // The seven words in the order the file holds them.
 std::array<int16_t*, 7> settingsWords(Settings& s) {
   return {&s.tabInterval, &s.useTabs, &s.caseSensitive, &s.leftMargin, &s.rightMargin, &s.paragraphIndent,
           &s.wordWrap};
+}
+
+// What made the profile name longer than `limit` characters: the
+// directory, or the extension when the name without it would fit.
+const char* tooLongText(const char* directory, size_t limit) {
+  std::string base = directory;
+  if (base.empty() || base.back() != '/') base += '/';
+  base += "ZUCONFIG";
+  return base.size() <= limit ? kExtensionTooLongText : kTooLongText;
 }
 
 CommandResult readError(Editor& ed, int32_t handle, const char* text) {
@@ -88,7 +99,7 @@ CommandResult readProfile(Editor& ed, const FileNameParts& parts) {
   const char* directory = profileDirectory(ed, supplied);
   if (directory == nullptr) return kDone;
   std::array<char, kProfileReadNameSize> name{};
-  if (!buildProfileName(name, directory, parts)) return readError(ed, -1, kTooLongText);
+  if (!buildProfileName(name, directory, parts)) return readError(ed, -1, tooLongText(directory, name.size() - 1));
   const int32_t handle = dosOpen(ed, name.data(), 0);
   if (handle < 0) return kDone;  // no profile for this extension: the defaults stay
 
@@ -133,14 +144,15 @@ CommandResult writeProfile(Editor& ed) {
   std::array<char, kProfileWriteNameSize> name{};
   if (!buildProfileName(name, directory, parts) ||
       std::strlen(name.data()) > static_cast<size_t>(kProfileWriteNameLimit)) {
-    showMessage(ed, kTooLongText, MessageStay::UntilNextKey);
+    const size_t limit = std::min(name.size() - 1, static_cast<size_t>(kProfileWriteNameLimit));
+    showMessage(ed, tooLongText(directory, limit), MessageStay::UntilNextKey);
     return kDone | kFailed;
   }
 
   ed.files.criticalErrorCount = 0;
   char line[kScreenCols] = {};
   std::snprintf(line, sizeof line, "Saving configuration in %s", name.data());
-  writeString(ed, kProgressColumn, kTitleRow, 'J', line);
+  writeText(ed, kProgressColumn, kTitleRow, 'J', line);
   // The directory the host supplied is made on first use; one the user
   // named is taken as it is.
   if (supplied) ed.host.dosMakeDirectory(directory);

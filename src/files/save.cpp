@@ -32,7 +32,7 @@ constexpr size_t kNameMax = 255;  // bytes of one part of a name
 void showProgress(Editor& ed, int column, const char* text, const char* name) {
   char line[2 * kScreenCols];
   std::snprintf(line, sizeof line, "%s%s", text, name);
-  writeString(ed, column, kTitleRow, 'J', line);
+  writeText(ed, column, kTitleRow, 'J', line);
 }
 
 CommandResult driveNotReady(Editor& ed, int32_t handle = -1) {

@@ -59,18 +59,33 @@ CommandResult shellCommand(Editor& ed) {
   GapBuffer& t = ed.text;
   const int32_t size = (ed.block.blockLast + 1) - t.gapEnd;
   hugeMove(ed, t.gapEnd, t.gapStart, size);
+  // The editor may be ended while the command processor runs (a hang-up,
+  // a shutdown's SIGTERM): the text goes back in its place, then the
+  // emergency save writes it.
+  ed.host.setTerminationHandler([&ed, size] {
+    hugeMove(ed, ed.text.gapStart, ed.text.gapEnd, size);
+    return emergencySave(ed);
+  });
 
   consoleRestore(ed);
-  ed.host.clearConsole();
   std::string directory;
   const DosResult cwd = ed.host.dosCurrentDirectory(directory);
   noteDeviceFailure(ed, cwd);
   if (ed.files.criticalErrorCount != 0) {
     status = ShellStatus::DriveNotReady;
   } else {
-    ed.host.printString(kHint);
-    const DosResult run = ed.host.dosExecute(program.c_str());
+    // The terminal's own screen is cleared and given the hint only for a
+    // program that can start: after a failure it still shows what it did
+    // before the editor, once the editor has ended.
+    DosResult run = ed.host.dosProgramCheck(program.c_str());
     noteDeviceFailure(ed, run);
+    if (run.value >= 0) {
+      ed.host.clearConsole();
+      ed.host.printString(kHint);
+      run = ed.host.dosExecute(program.c_str());
+      noteDeviceFailure(ed, run);
+      if (run.value < 0) ed.host.clearConsole();  // no command processor: no hint
+    }
     if (run.value < 0) {
       status = run.error == kDosInsufficientMemory ? ShellStatus::NoMemory : ShellStatus::CannotStart;
     } else if (cwd.value >= 0) {
@@ -84,6 +99,7 @@ CommandResult shellCommand(Editor& ed) {
   const bool display = consoleSetup(ed);
   ed.keys.capsShown = false;
   hugeMove(ed, t.gapStart, t.gapEnd, size);
+  installEmergencySave(ed);
   if (!display) {
     // The terminal cannot show the editor any more (made too small inside
     // the shell, or gone): the texts are kept before the program ends.

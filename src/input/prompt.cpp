@@ -19,23 +19,6 @@ namespace zu {
 namespace {
 constexpr int kLineSize = 80;  // the typed line and its terminating zero
 constexpr int kLastAnswerColumn = 78;
-// Draws the answer's characters from column on the row; returns the columns
-// they take.
-int drawAnswer(Editor& ed, int column, int row, const char* text, int length) {
-  const auto* p = reinterpret_cast<const uint8_t*>(text);
-  const uint8_t* end = p + length;
-  int columns = 0;
-  while (p < end && column + columns < ed.screen.columns) {
-    const CharShape s = charShapeAt(p, end, ed.utf8);
-    if (column + columns + s.columns > ed.screen.columns) break;
-    writeCharCell(ed, column + columns, row, '@', s.cell);
-    if (s.columns == 2) writeCharCell(ed, column + columns + 1, row, '@', kCellWideTail);
-    columns += s.columns;
-    p += s.bytes;
-  }
-  return columns;
-}
-
 }  // namespace
 
 int promptForText(Editor& ed, const char* question, std::span<char> answer, int row) {
@@ -46,16 +29,18 @@ int promptForText(Editor& ed, const char* question, std::span<char> answer, int 
   writeString(ed, 0, row, '@', question);
   const int questionLength = static_cast<int>(std::strlen(question));
   const int start = questionLength + 1;
-  if (answer[0] != 0) drawAnswer(ed, start, row, answer.data(), static_cast<int>(std::strlen(answer.data())));
+  if (answer[0] != 0) writeText(ed, start, row, '@', answer.data());
   setCursor(ed, start, row);
 
   char line[kLineSize] = {};
   int length = 0;   // bytes typed
   int columns = 0;  // the columns they show in
-  // The answer must fit the row, and the caller's buffer with its zero;
-  // a character goes in whole or not at all.
-  const int maxColumns = kLastAnswerColumn - questionLength;
-  const int maxLength = std::min(static_cast<int>(answer.size()) - 1, kLineSize - 1);
+  // The limit counts bytes, as every limit of the editor does: the answer
+  // ends by column 78 in bytes (a character never takes more columns than
+  // bytes, so it always fits the row) and fits the caller's buffer with its
+  // zero; a character goes in whole or not at all.
+  const int maxLength =
+      std::min({kLastAnswerColumn - questionLength, static_cast<int>(answer.size()) - 1, kLineSize - 1});
   bool firstKey = true;
   bool enterFirst = false;
   bool accepted = false;
@@ -94,12 +79,11 @@ int promptForText(Editor& ed, const char* question, std::span<char> answer, int 
       }
     } else {
       const int n = key.length;
-      const CharShape s = charShapeAt(key.bytes, key.bytes + n, ed.utf8);
-      if (length + n <= maxLength && columns + s.columns <= maxColumns) {
+      if (length + n <= maxLength) {
         std::memcpy(line + length, key.bytes, static_cast<size_t>(n));
         length += n;
         line[length] = 0;
-        columns += drawAnswer(ed, start + columns, row, line + length - n, n);
+        columns += writeText(ed, start + columns, row, '@', line + length - n, static_cast<size_t>(n));
         setCursor(ed, start + columns, row);
       } else {
         beep(ed);

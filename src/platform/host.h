@@ -237,19 +237,27 @@ class Host {
   virtual DosResult dosCurrentDirectory(std::string& directory) = 0;
   // Change directory (3Bh).
   virtual DosResult dosChangeDirectory(const char* name) = 0;
+  // Whether load and execute could start program: success, or the DOS error
+  // it would give (kDosFileNotFound, kDosAccessDenied, ...). Asked before
+  // the terminal's screen is cleared for the program, so that a program
+  // that cannot start leaves that screen as it was.
+  virtual DosResult dosProgramCheck(const char* program) = 0;
   // Load and execute (4Bh): runs program with no arguments in the editor's
   // environment on the terminal the console restore handed back, and waits
   // for it. A program that cannot be started fails (kDosFileNotFound or
-  // kDosInsufficientMemory, ...); one that ran is a success however it ended.
+  // kDosInsufficientMemory, ...); one that ran is a success however it ended
+  // (a program that stops is continued). A signal that ends the editor ends
+  // the wait at once: the termination handler runs and the process ends.
   virtual DosResult dosExecute(const char* program) = 0;
   // Clears the terminal's own screen while the console is handed back (the
   // command processor starts on a clear screen).
   virtual void clearConsole() = 0;
-  // Called from the key wait when the terminal hung up or a signal whose
-  // default would end the process arrived (SIGHUP, SIGTERM, SIGINT, SIGUSR1,
-  // ...): the editor saves what it must and returns a report of where each
-  // text went; the host restores the console, writes the report to standard
-  // error and ends the process as the signal would.
+  // Called from the key wait, or the wait for the command processor, when
+  // the terminal hung up or a signal whose default would end the process
+  // arrived (SIGHUP, SIGTERM, SIGINT, SIGUSR1, ...): the editor saves what
+  // it must and returns a report of where each text went; the host restores
+  // the console, writes the report to standard error and ends the process
+  // as the signal would.
   virtual void setTerminationHandler(std::function<std::string()> handler) = 0;
 };
 

@@ -2,9 +2,12 @@
 #include "platform/posix_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,6 +26,71 @@ DosResult failure(int error) {
   r.error = PosixFiles::dosErrorFor(error);
   r.deviceFailure = PosixFiles::isDeviceFailure(error);
   return r;
+}
+
+// Gives the terminal's foreground to a process group. SIGTTOU is held back
+// meanwhile: a process of a background group asking for the terminal is
+// otherwise stopped.
+void giveTerminal(int terminal, pid_t group) {
+  sigset_t ttou, saved;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  pthread_sigmask(SIG_BLOCK, &ttou, &saved);
+  (void)::tcsetpgrp(terminal, group);
+  pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+}
+
+// A signal for the program: for its whole group when it made one of its own
+// (a shell with job control), else for it alone, never for the editor.
+void signalProgram(pid_t pid, int sig) {
+  const pid_t group = ::getpgid(pid);
+  if (group > 0 && group != ::getpgrp()) {
+    ::kill(-group, sig);
+  } else {
+    ::kill(pid, sig);
+  }
+}
+
+// Sleeps until a signal arrived (the wake descriptor is readable), and
+// empties the descriptor; without one, for a tenth of a second.
+void sleepUntilWoken(int wakeFd) {
+  if (wakeFd < 0) {
+    ::poll(nullptr, 0, 100);
+    return;
+  }
+  pollfd p{wakeFd, POLLIN, 0};
+  if (::poll(&p, 1, -1) <= 0) return;
+  char drain[64];
+  while (::read(wakeFd, drain, sizeof drain) > 0) {
+  }
+}
+
+// Waits until the program has ended, or until the editor is to end
+// (interrupted). A stop is answered at once: the editor is the program's
+// parent and has no job control to offer, so the program is continued,
+// with the terminal when it stopped for want of it.
+void waitForProgram(pid_t pid, const ExecuteWait& wait, bool& interrupted) {
+  for (;;) {
+    if (wait.endRequested && wait.endRequested()) {
+      // The editor ends now, and with it the program's terminal session.
+      signalProgram(pid, SIGHUP);
+      signalProgram(pid, SIGCONT);
+      interrupted = true;
+      return;
+    }
+    int status = 0;
+    const pid_t r = ::waitpid(pid, &status, WNOHANG | WUNTRACED);
+    if (r == pid && WIFSTOPPED(status)) {
+      const int why = WSTOPSIG(status);
+      const pid_t group = ::getpgid(pid);
+      if ((why == SIGTTIN || why == SIGTTOU) && wait.terminal >= 0 && group > 0) giveTerminal(wait.terminal, group);
+      signalProgram(pid, SIGCONT);
+      continue;
+    }
+    if (r == pid) return;                 // ended, however
+    if (r < 0 && errno != EINTR) return;  // not ours to wait for any more
+    if (r == 0) sleepUntilWoken(wait.wakeFd);
+  }
 }
 
 }  // namespace
@@ -77,7 +145,17 @@ DosResult posixChangeDirectory(const std::string& name) {
   return failure(errno);
 }
 
-DosResult posixExecute(const char* program, const std::vector<std::string>& environment) {
+DosResult posixProgramCheck(const char* program) {
+  struct stat st {};
+  if (::stat(program, &st) != 0) return failure(errno);
+  if (!S_ISREG(st.st_mode)) return failure(EACCES);
+  if (::access(program, X_OK) != 0) return failure(errno);
+  return {};
+}
+
+DosResult posixExecute(const char* program, const std::vector<std::string>& environment, const ExecuteWait& wait,
+                       bool& interrupted) {
+  interrupted = false;
   std::vector<char*> envp;
   envp.reserve(environment.size() + 1);
   for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
@@ -95,6 +173,12 @@ DosResult posixExecute(const char* program, const std::vector<std::string>& envi
   struct sigaction oldInt {}, oldQuit {};
   sigaction(SIGINT, &ignore, &oldInt);
   sigaction(SIGQUIT, &ignore, &oldQuit);
+
+  // A program that makes itself the terminal's foreground group and dies
+  // without giving it back would leave the editor in the background, to be
+  // stopped by its first change of the terminal modes.
+  const pid_t ownGroup = ::getpgrp();
+  const bool foreground = wait.terminal >= 0 && ::tcgetpgrp(wait.terminal) == ownGroup;
 
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -124,11 +208,16 @@ DosResult posixExecute(const char* program, const std::vector<std::string>& envi
     do {
       n = ::read(report[0], &error, sizeof error);
     } while (n < 0 && errno == EINTR);
-    if (n == static_cast<ssize_t>(sizeof error)) startError = error;
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    if (n == static_cast<ssize_t>(sizeof error)) {
+      startError = error;
+      int status = 0;
+      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+    } else {
+      waitForProgram(pid, wait, interrupted);
     }
   }
+  if (foreground && ::tcgetpgrp(wait.terminal) != ownGroup) giveTerminal(wait.terminal, ownGroup);
   ::close(report[0]);
   if (report[1] >= 0) ::close(report[1]);
   sigaction(SIGINT, &oldInt, nullptr);

@@ -64,6 +64,7 @@ class ScriptedHost : public Host {
   // a run succeeds at once.
   std::vector<std::string> executed;
   std::function<DosResult(const char* program)> onExecute;
+  DosResult programCheck;  // what asking whether a program could start gives
   int consoleClears = 0;
   // Makes the next change of directory fail (a directory removed meanwhile).
   bool failChangeDirectory = false;
@@ -173,6 +174,7 @@ class ScriptedHost : public Host {
   DosResult dosMakeDirectory(const char* name) override;
   DosResult dosCurrentDirectory(std::string& current) override;
   DosResult dosChangeDirectory(const char* name) override;
+  DosResult dosProgramCheck(const char*) override { return programCheck; }
   DosResult dosExecute(const char* program) override;
   void clearConsole() override { ++consoleClears; }
   void setTerminationHandler(std::function<std::string()> handler) override { onTerminate_ = std::move(handler); }

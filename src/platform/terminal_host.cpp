@@ -155,6 +155,13 @@ extern "C" void onEndingSignal(int sig, siginfo_t* info, void*) {
   errno = saved;
 }
 
+// While a program runs: its stops and its end wake the wait for it.
+extern "C" void onChildSignal(int) {
+  int saved = errno;
+  if (g_signal.wakeWrite >= 0) (void)!::write(g_signal.wakeWrite, "c", 1);
+  errno = saved;
+}
+
 extern "C" void onResizeSignal(int) {
   int saved = errno;
   g_signal.resized = 1;
@@ -252,44 +259,62 @@ class TerminalHost final : public Host {
   BiosKey readKey() override;
   uint8_t shiftState() override { return shift_; }
   void flushTypeAhead() override;
-  DosResult dosOpen(const char* name, int access) override { return files_.open(name, access); }
-  DosResult dosCreate(const char* name, int attribute) override { return files_.create(name, attribute); }
-  DosResult dosClose(int handle) override { return files_.close(handle); }
-  DosResult dosRead(int handle, uint8_t* buffer, uint32_t count) override { return files_.read(handle, buffer, count); }
+  // Every service that may wait on something outside the editor (a slow
+  // disc, the spooler) first shows the screen if the command has not shown
+  // it yet, so that "WAIT ....." is seen however soon after a key the
+  // command began to wait.
+  DosResult dosOpen(const char* name, int access) override { showing(); return files_.open(name, access); }
+  DosResult dosCreate(const char* name, int attribute) override { showing(); return files_.create(name, attribute); }
+  DosResult dosClose(int handle) override { showing(); return files_.close(handle); }
+  DosResult dosRead(int handle, uint8_t* buffer, uint32_t count) override {
+    showing();
+    return files_.read(handle, buffer, count);
+  }
   DosResult dosWrite(int handle, const uint8_t* buffer, uint32_t count) override {
+    showing();
     return files_.write(handle, buffer, count);
   }
-  DosResult dosDelete(const char* name) override { return files_.remove(name); }
-  DosResult dosRename(const char* from, const char* to) override { return files_.rename(from, to); }
-  DosResult dosCreateNew(const char* name) override { return files_.createNew(name); }
-  FileFacts dosExamine(const char* name) override { return files_.examine(name); }
-  DosResult dosCreateBeside(const char* name, std::string& made) override { return files_.createBeside(name, made); }
-  DosResult dosCommit(int handle) override { return files_.commit(handle); }
+  DosResult dosDelete(const char* name) override { showing(); return files_.remove(name); }
+  DosResult dosRename(const char* from, const char* to) override { showing(); return files_.rename(from, to); }
+  DosResult dosCreateNew(const char* name) override { showing(); return files_.createNew(name); }
+  FileFacts dosExamine(const char* name) override { showing(); return files_.examine(name); }
+  DosResult dosCreateBeside(const char* name, std::string& made) override {
+    showing();
+    return files_.createBeside(name, made);
+  }
+  DosResult dosCommit(int handle) override { showing(); return files_.commit(handle); }
   DosResult dosCopy(const char* from, const char* to, bool intoExisting) override {
+    showing();
     return files_.copy(from, to, intoExisting);
   }
   DosResult dosCopyBeside(const char* from, const char* beside, std::string& made) override {
+    showing();
     return files_.copyBeside(from, beside, made);
   }
   DosResult dosKeepFormer(const char* from, std::string& made) override {
+    showing();
     return files_.keepFormer(from, userStateDirectory(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")), made);
   }
-  DosResult dosClearReadOnly(const char* name) override { return files_.clearReadOnly(name); }
+  DosResult dosClearReadOnly(const char* name) override { showing(); return files_.clearReadOnly(name); }
   std::vector<std::string> spareDirectories() const override {
     return spareDirectoriesFor(std::getenv("HOME"), std::getenv("TMPDIR"));
   }
-  DosResult printerWrite(const uint8_t* bytes, uint32_t count) override { return printer_.write(bytes, count); }
-  DosResult printerFinish() override { return printer_.finish(); }
+  DosResult printerWrite(const uint8_t* bytes, uint32_t count) override {
+    showing();
+    return printer_.write(bytes, count);
+  }
+  DosResult printerFinish() override { showing(); return printer_.finish(); }
   const std::vector<std::string>& environment() const override { return environment_; }
   int processId() const override { return static_cast<int>(::getpid()); }
   void printString(const std::string& text) override { writeAll(STDOUT_FILENO, text.data(), text.size()); }
   std::string configDirectory() const override {
     return userConfigDirectory(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
   }
-  DosResult dosMakeDirectory(const char* name) override { return posixMakeDirectory(name); }
-  DosResult dosCurrentDirectory(std::string& current) override { return posixCurrentDirectory(current); }
-  DosResult dosChangeDirectory(const char* name) override { return posixChangeDirectory(name); }
-  DosResult dosExecute(const char* program) override { return posixExecute(program, environment_); }
+  DosResult dosMakeDirectory(const char* name) override { showing(); return posixMakeDirectory(name); }
+  DosResult dosCurrentDirectory(std::string& current) override { showing(); return posixCurrentDirectory(current); }
+  DosResult dosChangeDirectory(const char* name) override { showing(); return posixChangeDirectory(name); }
+  DosResult dosProgramCheck(const char* program) override { return posixProgramCheck(program); }
+  DosResult dosExecute(const char* program) override;
   void clearConsole() override;
   void setTerminationHandler(std::function<std::string()> handler) override { onTerminate_ = std::move(handler); }
   // Runs the termination handler once, without restoring or ending anything.
@@ -307,6 +332,14 @@ class TerminalHost final : public Host {
   void addTerminfoKeys();
   void buildResetString();
   void show();
+  // Before a wait outside the editor: the screen as the command has made
+  // it so far (its "WAIT ....." at least), unless the command has shown it
+  // already (later progress follows the 50 ms rule), nothing changed, the
+  // console is handed back, or a crash has given the terminal back.
+  void showing() {
+    if (!shownSinceKey_ && rowsWritten_ != 0 && active_ && g_signal.consoleActive != 0 && g_signal.crashing == 0)
+      show();
+  }
   void send(const std::string& bytes) { writeAll(STDOUT_FILENO, bytes.data(), bytes.size()); }
   void resize();
   // Waits for input bytes for up to timeoutMs (-1: for ever) and feeds them to
@@ -326,6 +359,7 @@ class TerminalHost final : public Host {
   std::string leave_;  // gives it back
   bool altScreen_ = false;
   bool movesPrepared_ = false;  // the writer's moves formatted, at the first key wait
+  bool shownSinceKey_ = false;  // the screen was shown since the last key was handed out
   uint32_t rowsWritten_ = ScreenWriter::kAllRows;  // rows of video memory written since the last show
 
   int inFd_ = STDIN_FILENO;
@@ -583,6 +617,25 @@ void TerminalHost::consoleRestore() {
   g_signal.consoleActive = 0;
 }
 
+DosResult TerminalHost::dosExecute(const char* program) {
+  struct sigaction child {}, previous {};
+  sigemptyset(&child.sa_mask);
+  child.sa_handler = onChildSignal;
+  child.sa_flags = SA_RESTART;
+  sigaction(SIGCHLD, &child, &previous);
+  ExecuteWait wait;
+  wait.terminal = g_signal.ttyFd;
+  wait.wakeFd = g_signal.wakeRead;
+  wait.endRequested = [] { return g_signal.terminateSignal != 0; };
+  bool interrupted = false;
+  const DosResult r = posixExecute(program, environment_, wait, interrupted);
+  sigaction(SIGCHLD, &previous, nullptr);
+  // A hang-up or SIGTERM meanwhile: the texts are saved now, not when the
+  // program ends (an interactive shell ignores SIGTERM).
+  if (interrupted) terminate(g_signal.terminateSignal);
+  return r;
+}
+
 void TerminalHost::clearConsole() {
   if (writer_ == nullptr) return;
   std::string clear = capability("clear");
@@ -594,6 +647,7 @@ void TerminalHost::show() {
   send(writer_->update(video_.data(), chars_.data(), cursorRow_, cursorColumn_, rowsWritten_));
   rowsWritten_ = 0;
   lastShowMs_ = nowMs();
+  shownSinceKey_ = true;
 }
 
 void TerminalHost::videoWritten(int firstRow, int rowCount) {
@@ -720,6 +774,7 @@ BiosKey TerminalHost::readKey() {
       // Keys already waiting (a paste, auto-repeat) are handed out without a
       // screen update each, but the screen still follows every 50 ms.
       if (decoder_.hasKey() && active_ && nowMs() - lastShowMs_ >= kShowIntervalMs) show();
+      shownSinceKey_ = false;
       return k.key;
     }
     show();

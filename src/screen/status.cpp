@@ -114,8 +114,9 @@ void drawFileLine(Editor& ed) {
     return;
   }
   writeString(ed, 0, kMessageRow, '@', "Editing file ");
-  // The name field always holds its terminating zero; write string stops at column 79.
-  writeString(ed, 13, kMessageRow, '@', ed.active.name.data());
+  // The name field always holds its terminating zero; the name shows by the
+  // rules of the text (a UTF-8 name as its characters) up to column 79.
+  writeText(ed, 13, kMessageRow, '@', ed.active.name.data());
 }
 
 void drawModeIndicator(Editor& ed) {
@@ -163,7 +164,7 @@ void drawSizeFields(Editor& ed) {
 void showMessage(Editor& ed, const char* text, MessageStay stay, bool withBeep) {
   if (withBeep) beep(ed);
   clearRow(ed, kMessageRow);
-  writeString(ed, 0, kMessageRow, 'B', text);
+  writeText(ed, 0, kMessageRow, 'B', text);  // a file name in it shows as the text would
   if (stay == MessageStay::UntilNextKey) ed.status.messagePending = true;
 }
 

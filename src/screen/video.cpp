@@ -7,6 +7,7 @@
 
 #include "state/editor.h"
 #include "platform/host.h"
+#include "text/chars.h"
 
 namespace zu {
 
@@ -60,6 +61,36 @@ void writeString(Editor& ed, int column, int row, char attrCode, const char* tex
     screen.store(column, row, attribute, static_cast<uint8_t>(*text));
   }
   ed.host.videoWritten(row, 1);
+}
+
+int writeText(Editor& ed, int column, int row, char attrCode, const char* text, size_t length) {
+  const uint8_t attribute = attributeFor(attrCode);
+  const Screen screen(ed);
+  const auto* p = reinterpret_cast<const uint8_t*>(text);
+  const uint8_t* end = p + length;
+  const int first = column;
+  while (p < end && column < screen.columns) {
+    const CharShape c = charShapeAt(p, end, ed.utf8);
+    if (column + c.columns > screen.columns) break;
+    if ((c.cell & kCellCodePoint) == 0) {
+      screen.store(column, row, attribute, static_cast<uint8_t>(c.cell));
+    } else {
+      screen.store(column, row, attribute, kCodePointByte);
+      screen.chars[screen.cellAt(column, row)] = c.cell;
+      if (c.columns == 2) {
+        screen.store(column + 1, row, attribute, ' ');
+        screen.chars[screen.cellAt(column + 1, row)] = kCellWideTail;
+      }
+    }
+    column += c.columns;
+    p += c.bytes;
+  }
+  ed.host.videoWritten(row, 1);
+  return column - first;
+}
+
+int writeText(Editor& ed, int column, int row, char attrCode, const char* text) {
+  return writeText(ed, column, row, attrCode, text, std::strlen(text));
 }
 
 void clearRow(Editor& ed, int row) {

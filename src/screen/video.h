@@ -2,6 +2,7 @@
 // written straight into the host's video memory.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/host.h"
@@ -26,6 +27,12 @@ void writeCell(Editor& ed, int column, int row, char attrCode, uint8_t ch);
 void writeCharCell(Editor& ed, int column, int row, char attrCode, uint32_t cell);
 // Writes until the terminating zero or until the last column has been written.
 void writeString(Editor& ed, int column, int row, char attrCode, const char* text);
+// Writes a text by the rules of the editor's text (in UTF-8 mode a valid
+// sequence is one character in its columns, any other byte shows by its
+// glyph) until its end or the end of the row; a wide character that the
+// row's end would cut is left out. Returns the columns written.
+int writeText(Editor& ed, int column, int row, char attrCode, const char* text, size_t length);
+int writeText(Editor& ed, int column, int row, char attrCode, const char* text);  // up to its zero
 void clearRow(Editor& ed, int row);
 // Blanks in the attribute from the column to the end of the row.
 void fillRow(Editor& ed, int fromColumn, int row, char attrCode);

@@ -168,5 +168,34 @@ TEST(BlockScenario, JustifyTwoParagraphsBetweenNewMargins) {
   EXPECT_SCREEN(s.host, 3, "     The quick brown f^x jumps|\n");
 }
 
+// Fill and Justify from the start to the empty last line of the text, and
+// again after End: the empty last line has no line end of its own and is no
+// blank line, so the filled text filled again stays byte for byte the same.
+TEST(BlockScenario, FillingAFilledTextAgainChangesNothing) {
+  struct Case {
+    const char* command;
+    const char* filled;
+  };
+  const Case cases[] = {
+      {"BF", "one two\r\nthree four\r\nfive \r\n"},
+      {"BJ", "one    two\r\nthree four\r\nfive \r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    Scenario s;
+    s.writeFile("t.txt", "one two three\nfour five\n");
+    s.press(key::Esc).type("DP1,10,1").press(key::Enter);
+    s.press(key::Esc).type("DM").press(key::End).press(key::Esc).type(c.command);
+    ASSERT_EQ(s.run({"t.txt"}), -1);
+    EXPECT_EQ(s.text(), c.filled);
+    EXPECT_EQ(s.cells(2, 28, 33), "LINE=3");
+    s.press(key::End).press(key::Esc).type(c.command);
+    s.press(key::End).press(key::Esc).type(c.command);
+    ASSERT_EQ(s.resume(), -1);
+    EXPECT_EQ(s.text(), c.filled);
+    EXPECT_EQ(s.cells(2, 28, 33), "LINE=3");
+  }
+}
+
 }  // namespace
 }  // namespace zu::test

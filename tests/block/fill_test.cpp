@@ -65,6 +65,9 @@ TEST(Fill, ParagraphsBetweenTheMargins) {
       {"^a\tb\t\t c|\n", {}, "a b c |\n", 1},
       // A paragraph at the end of the text gets a line end.
       {"^aaa\nbbb|", {}, "aaa bbb |\n", 1},
+      // The empty last line of the text is no blank line: nothing is added.
+      {"^one two\nthree\n|", {}, "one two three |\n", 1},
+      {"^aa\n\n|", {}, "aa \n|\n", 2},
       // Marker and cursor in mid-line: both lines are taken whole.
       {"xx ^yy\nzz| ww\nnext", {}, "xx yy zz ww |\nnext", 1},
       // Lines outside the range keep their blanks.
@@ -96,6 +99,8 @@ TEST(Justify, BrokenLinesEndAtTheRightMargin) {
       {"^verylongword ab|\n", {0, 4, 0}, "verylongword\nab |\n", 2},
       // Indented first line, left margin on the others.
       {"^aa bb cc dd ee ff|\n", {1, 9, 3}, "   aa   bb\n cc  dd ee\n ff |\n", 3},
+      // Up to the empty last line of the text: nothing is added after it.
+      {"^aaa bb c dddd eeeee\n|", {0, 9, 0}, "aaa  bb  c\ndddd eeeee |\n", 2},
   };
   runCases(FillMode::Justify, std::begin(cases), std::end(cases));
 }

@@ -18,18 +18,20 @@ namespace {
 constexpr const char* kTitle = "            ZU - Program Text Editor                                      V1.05 ";
 
 // A directory with a.txt and, in bin/, a stand-in lpr that appends "<job>"
-// and its input to `jobs`; with `refuse` it also writes to its standard
-// error and exits with status 1.
+// and its input to `jobs`; with `waits` it then waits until the file
+// `release` exists (a slow spooler); with `refuse` it also writes to its
+// standard error and exits with status 1.
 struct PrintSetup {
   std::string dir = makeTempDir();
 
-  explicit PrintSetup(bool withLpr, bool refuse = false) {
+  explicit PrintSetup(bool withLpr, bool refuse = false, bool waits = false) {
     std::ofstream(dir + "/a.txt", std::ios::binary) << "ab\tc\r\n\td\r\nend\r\n";
     ::mkdir((dir + "/bin").c_str(), 0700);
     if (!withLpr) return;
     std::string script = dir + "/bin/lpr";
     std::ofstream(script) << "#!/bin/sh\n"
                           << "{ printf '<job>'; cat; } >> '" << dir << "/jobs'\n"
+                          << (waits ? "while [ ! -e '" + dir + "/release' ]; do sleep 0.05; done\n" : std::string())
                           << (refuse ? "echo 'lpr: The printer or class does not exist.' >&2\nexit 1\n" : "exit 0\n");
     ::chmod(script.c_str(), 0700);
   }
@@ -71,6 +73,19 @@ TEST(Printer, BlockPrintSendsOneJobToLprWithTabsExpanded) {
   s.send("BP");
   ASSERT_TRUE(s.waitForRow(0, kTitle)) << s.screenText();
   EXPECT_EQ(p.jobs(), "<job>\n\rab      c\r\n        d\r\n\n\r<job>\n\rab      c\r\n        d\r\n\n\r");
+}
+
+// While the spooler takes its time the screen says so: "WAIT ....." on the
+// title row, the Block menu gone.
+TEST(Printer, WaitIsShownWhileTheSpoolerTakesTheJob) {
+  PrintSetup p(true, false, true);
+  PtySession s(p.session());
+  printFirstTwoLines(s);
+  ASSERT_TRUE(s.waitUntil([&] { return p.jobs() == "<job>\n\rab      c\r\n        d\r\n\n\r"; }));
+  EXPECT_TRUE(s.waitForRow(0, "WAIT .....")) << s.screenText();
+  std::ofstream(p.dir + "/release") << "";
+  ASSERT_TRUE(s.waitForRow(0, kTitle)) << s.screenText();
+  EXPECT_TRUE(s.waitForRowContaining(1, "Editing file a.txt")) << s.screenText();
 }
 
 TEST(Printer, ARefusedJobOrNoSpoolerIsAPrinterNotReady) {

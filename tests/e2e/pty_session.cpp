@@ -15,6 +15,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 extern char** environ;
 
@@ -79,6 +82,40 @@ std::vector<std::string> childEnvironment(const SessionOptions& o) {
   _exit(127);
 }
 
+// The parent of ownProcessGroup, in the session of the pseudo-terminal: it
+// starts the program as a job-control shell starts a job, reports the
+// program's pid, and ends as the program ended.
+[[noreturn]] void runAsParent(const SessionOptions& o, const std::vector<std::string>& env, int report) {
+  if (!o.shownBefore.empty() && write(STDOUT_FILENO, o.shownBefore.data(), o.shownBefore.size()) < 0) _exit(124);
+  signal(SIGTTOU, SIG_IGN);  // a shell's own terminal changes never stop it
+  const pid_t program = fork();
+  if (program == 0) {
+    setpgid(0, 0);
+    tcsetpgrp(STDIN_FILENO, getpid());
+    signal(SIGTTOU, SIG_DFL);
+    close(report);
+    execZu(o.args, env);
+  }
+  setpgid(program, program);
+  tcsetpgrp(STDIN_FILENO, program);
+  if (write(report, &program, sizeof program) != static_cast<ssize_t>(sizeof program)) _exit(124);
+  close(report);
+  int status = 0;
+  for (;;) {
+    const pid_t r = waitpid(program, &status, WUNTRACED);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) _exit(125);
+    if (!WIFSTOPPED(status)) break;
+    tcsetpgrp(STDIN_FILENO, getpgrp());  // stopped: the terminal is the shell's again
+  }
+  tcsetpgrp(STDIN_FILENO, getpgrp());
+  if (WIFSIGNALED(status)) {
+    signal(WTERMSIG(status), SIG_DFL);
+    raise(WTERMSIG(status));
+  }
+  _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 125);
+}
+
 }  // namespace
 
 PtySession::PtySession(SessionOptions o) : rows_(o.rows), cols_(o.cols) {
@@ -93,6 +130,8 @@ PtySession::PtySession(SessionOptions o) : rows_(o.rows), cols_(o.cols) {
   ws.ws_row = static_cast<unsigned short>(o.rows);
   ws.ws_col = static_cast<unsigned short>(o.cols);
   std::vector<std::string> env = childEnvironment(o);
+  int report[2] = {-1, -1};
+  ownGroup_ = o.ownProcessGroup && pipe2(report, O_CLOEXEC) == 0;
   pid_ = forkpty(&master_, nullptr, &before_, &ws);
   if (pid_ == 0) {
     if (!o.directory.empty() && chdir(o.directory.c_str()) != 0) _exit(126);
@@ -100,7 +139,21 @@ PtySession::PtySession(SessionOptions o) : rows_(o.rows), cols_(o.cols) {
       rlimit size{static_cast<rlim_t>(o.fileSizeLimit), static_cast<rlim_t>(o.fileSizeLimit)};
       setrlimit(RLIMIT_FSIZE, &size);
     }
+    if (ownGroup_) {
+      close(report[0]);
+      runAsParent(o, env, report[1]);
+    }
     execZu(o.args, env);
+  }
+  programPid_ = pid_;
+  if (ownGroup_) {
+    close(report[1]);
+    pid_t program = -1;
+    ssize_t n;
+    while ((n = read(report[0], &program, sizeof program)) < 0 && errno == EINTR) {
+    }
+    if (n == static_cast<ssize_t>(sizeof program)) programPid_ = program;
+    close(report[0]);
   }
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
 
@@ -122,6 +175,8 @@ PtySession::PtySession(SessionOptions o) : rows_(o.rows), cols_(o.cols) {
 }
 
 PtySession::~PtySession() {
+  // The program's group goes too: what it started there, a stopped program.
+  if (ownGroup_ && programPid_ > 0) kill(-programPid_, SIGKILL);
   if (!exited_ && pid_ > 0) {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
@@ -272,6 +327,13 @@ int PtySession::waitExit(int timeoutMs) {
   }
   pump(0);
   return status_;
+}
+
+bool PtySession::programStopped() const {
+  std::ifstream in("/proc/" + std::to_string(programPid_) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t end = stat.rfind(')');  // the state follows the command name
+  return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'T';
 }
 
 termios PtySession::modes() const {

@@ -23,6 +23,12 @@ struct SessionOptions {
   std::vector<std::string> env;   // NAME=value added to (or replacing in) the environment
   std::string directory;          // working directory of the program (empty: this one)
   long fileSizeLimit = -1;        // bytes a file may grow to (ulimit -f); negative: none
+  // The program in a process group of its own under a parent in the same
+  // session that gives it the terminal and takes the terminal back when it
+  // stops or ends, as a job-control shell does; the parent first writes
+  // shownBefore on the terminal's screen.
+  bool ownProcessGroup = false;
+  std::string shownBefore;
 };
 
 struct Cell {
@@ -64,7 +70,10 @@ class PtySession {
   // of the screen, so only what the program sends again shows.
   void resize(int rows, int cols);
 
-  pid_t pid() const { return pid_; }
+  pid_t pid() const { return pid_; }  // the program, or with ownProcessGroup its parent
+  pid_t programPid() const { return programPid_; }
+  // The program is stopped (job control, SIGSTOP).
+  bool programStopped() const;
   // Waits for the program to end; returns the waitpid status, or -1 on timeout.
   int waitExit(int timeoutMs = 10000);
   bool exited() const { return exited_; }
@@ -80,6 +89,8 @@ class PtySession {
 
   int master_ = -1;
   pid_t pid_ = -1;
+  pid_t programPid_ = -1;
+  bool ownGroup_ = false;
   bool exited_ = false;
   int status_ = 0;
   int rows_, cols_;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -112,12 +113,15 @@ TEST(Profile, FileProfileRefusals) {
   };
   // Short enough to be read (69), too long to be shown with the texts of File Profile.
   const std::string longDir = "/tmp/" + std::string(45, 'd');
+  const std::string longExtension = "q." + std::string(45, 'e');  // 68 characters with a short directory
   const Case cases[] = {
       {"no ZUCONFIG", {"COMSPEC=/bin/sh"}, "a.txt", "No ZUCONFIG=<dir> found in DOS environment."},
       {"unnamed buffer", {"ZUCONFIG=cfg"}, nullptr, "File buffer not yet named."},
       {"missing directory", {"ZUCONFIG=nodir"}, "a.txt", "Unable to create file nodir/ZUCONFIG.txt"},
       {"create refused", {"ZUCONFIG=cfg"}, "a.txt", "Unable to create file cfg/ZUCONFIG.txt", true},
       {"too long to compose", {"ZUCONFIG=" + longDir}, "a.txt", "ZUCONFIG directory name is too long."},
+      // A short directory: the extension makes the name too long.
+      {"extension too long", {"ZUCONFIG=/tmp/profiles/"}, longExtension.c_str(), "File extension too long."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -188,14 +192,28 @@ TEST(Profile, SuppliedDirectoryIsMadeOnFirstUse) {
   EXPECT_EQ(t.ed.active.settings.wordWrap, 1);
 }
 
-TEST(Profile, ReadWithADirectoryTooLongForTheNameIsRefusedClearly) {
-  Scenario s;
-  s.host.env = {"ZUCONFIG=/" + std::string(70, 'p')};
-  s.writeFile("a.txt", "x\r\n");
-  s.run({"a.txt"});
-  EXPECT_EQ(s.text(), "x\r\n");
-  EXPECT_EQ(s.row(1).substr(0, 36), "ZUCONFIG directory name is too long.");
-  EXPECT_EQ(s.host.beeps, 2);
+// A profile name longer than 69 characters is never cut; the message names
+// what made it too long.
+TEST(Profile, ReadWithANameTooLongIsRefusedClearly) {
+  struct Case {
+    std::string directory;
+    std::string file;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"/" + std::string(70, 'p'), "a.txt", "ZUCONFIG directory name is too long."},
+      {"/tmp/profiles/", "q." + std::string(50, 'e'), "File extension too long."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    Scenario s;
+    s.host.env = {"ZUCONFIG=" + c.directory};
+    s.writeFile(c.file, "x\r\n");
+    s.run({c.file});
+    EXPECT_EQ(s.text(), "x\r\n");
+    EXPECT_EQ(s.row(1).substr(0, std::strlen(c.message) + 1), c.message + std::string(" "));
+    EXPECT_EQ(s.host.beeps, 2);
+  }
 }
 
 TEST(Environment, NamesMatchInAnyCaseAndByTheirStart) {

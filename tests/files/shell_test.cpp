@@ -48,10 +48,12 @@ TEST(Shell, Failures) {
   struct Case {
     const char* what;
     bool noComspec;
+    DosResult check;      // what asking whether the program can start gives
     DosResult run;        // what starting the program gives
     bool loseDirectory;
     const char* message;
     int runs;
+    int clears;           // of the terminal's own screen
   };
   DosResult missing;
   missing.value = -1;
@@ -64,17 +66,21 @@ TEST(Shell, Failures) {
   device.error = kDosGeneralFailure;
   device.deviceFailure = true;
   const Case cases[] = {
-      {"no COMSPEC", true, {}, false, "No COMSPEC in environment string.", 0},
-      {"cannot start", false, missing, false, "Error shelling to command processor.", 1},
-      {"no memory", false, memory, false, "Insufficient memory.", 1},
-      {"device failure", false, device, false, "Drive not ready.", 1},
-      {"directory removed meanwhile", false, {}, true, "Error re-setting the default directory.", 1},
+      {"no COMSPEC", true, {}, {}, false, "No COMSPEC in environment string.", 0, 0},
+      // The terminal's screen is left as it was for a program that is not there.
+      {"no such program", false, missing, {}, false, "Error shelling to command processor.", 0, 0},
+      // One that fails to start after all: the hint is cleared again.
+      {"cannot start", false, {}, missing, false, "Error shelling to command processor.", 1, 2},
+      {"no memory", false, {}, memory, false, "Insufficient memory.", 1, 2},
+      {"device failure", false, {}, device, false, "Drive not ready.", 1, 2},
+      {"directory removed meanwhile", false, {}, {}, true, "Error re-setting the default directory.", 1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Scenario s;
     s.writeFile("t.txt", "one\r\ntwo\r\n");
     if (c.noComspec) s.host.env.clear();
+    s.host.programCheck = c.check;
     s.host.onExecute = [&c](const char*) { return c.run; };
     s.host.failChangeDirectory = c.loseDirectory;
     s.press(key::Down).type("y\x1b" "FC");
@@ -82,10 +88,36 @@ TEST(Shell, Failures) {
     EXPECT_EQ(s.row(1).substr(0, std::string(c.message).size()), c.message);
     EXPECT_EQ(s.host.beeps, 1);
     EXPECT_EQ(static_cast<int>(s.host.executed.size()), c.runs);
-    EXPECT_EQ(s.host.consoleClears, c.noComspec ? 0 : 1) << "the screen is untouched without COMSPEC";
+    EXPECT_EQ(s.host.consoleClears, c.clears);
+    EXPECT_EQ(s.host.printed.empty(), c.runs == 0) << "the hint only for a program that can start";
     EXPECT_EQ(s.text(), "one\r\nytwo\r\n");
     EXPECT_EQ(checkInvariants(s.ed), "");
   }
+}
+
+// Ended while the command processor runs (a hang-up, SIGTERM): the texts of
+// both file buffers are saved as they stand, although the text area lies
+// compacted for the command processor. The area is small, so that the
+// compaction moves the text over its own former place.
+TEST(Shell, EndedDuringTheShellSavesBothTexts) {
+  std::string lines;
+  for (int i = 1000; i < 2500; ++i) lines += "line " + std::to_string(i) + "\r\n";
+  Scenario s;
+  s.writeFile("a.txt", lines);
+  s.writeFile("b.txt", "one\ntwo\n");
+  s.host.onExecute = [&s](const char*) -> DosResult {
+    s.host.hangUp();
+    throw ScriptedHost::ScriptExhausted{};  // the process ends there
+  };
+  s.type("\x1b" "FOb.txt\r").press(key::Down).type("x");
+  s.type("\x1b" "FO").press(key::Down).type("new ");  // back to a.txt, b.txt parked above it
+  s.type("\x1b" "FC");
+  s.run({"a.txt", "/M20"});
+  ASSERT_EQ(s.host.executed.size(), 1u);
+  EXPECT_EQ(s.readFile("b.txt.save"), "one\nxtwo\n");
+  EXPECT_EQ(s.readFile("a.txt.save"), lines.substr(0, 11) + "new " + lines.substr(11));
+  EXPECT_EQ(s.host.terminationReport,
+            "The text of a.txt was saved in a.txt.save\nThe text of b.txt was saved in b.txt.save\n");
 }
 
 TEST(Shell, DisplayGoneAfterTheShellSavesTheTextBeforeEnding) {

@@ -10,6 +10,7 @@
 // rules (text/chars.h) as the editor.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -255,11 +256,28 @@ void checkWindow(Editor& ed, ScriptedHost& host, bool resized) {
       host.attributeAt(width - 1, zu::kTitleRow) != zu::kAttrReverse)
     fail("the title line is not shown" + where.str());
   if (!ed.status.messagePending) {
-    std::string fileLine = ed.active.name[0] == 0 ? std::string("Editing new un-named file.")
-                                                  : "Editing file " + std::string(ed.active.name.data(), strnlen(ed.active.name.data(), ed.active.name.size()));
-    fileLine.resize(static_cast<size_t>(width), ' ');
-    if (host.rowText(zu::kMessageRow) != fileLine)
-      fail("row 1 is not the file line: [" + host.rowText(zu::kMessageRow) + "]" + where.str());
+    // The name shows by the rules of the text (tabs as their glyphs), up to
+    // the row's end; a wide character the end would cut is left out.
+    const std::string fileLine = ed.active.name[0] == 0 ? std::string("Editing new un-named file.")
+                                                        : "Editing file " + std::string(ed.active.name.data(), strnlen(ed.active.name.data(), ed.active.name.size()));
+    expected.assign(static_cast<size_t>(width), ' ');
+    plane.assign(static_cast<size_t>(width), 0);
+    for (size_t i = 0, x = 0; i < fileLine.size() && x < static_cast<size_t>(width);) {
+      const zu::CharShape c = shapeAt(ed, fileLine, i);
+      if (x + c.columns > static_cast<size_t>(width)) break;
+      if (c.bytes == 1) {
+        expected[x] = fileLine[i];
+      } else {
+        expected[x] = static_cast<char>(zu::kCodePointByte);
+        plane[x] = c.cell;
+        if (c.columns == 2) plane[x + 1] = zu::kCellWideTail;
+      }
+      x += c.columns;
+      i += c.bytes;
+    }
+    const uint32_t* shown = shownPlane + static_cast<size_t>(zu::kMessageRow) * width;
+    if (videoRow(host, zu::kMessageRow) != expected || !std::equal(plane.begin(), plane.end(), shown))
+      fail("row 1 is not the file line: [" + host.cellText(zu::kMessageRow) + "]" + where.str());
   }
   const std::string status = host.rowText(zu::kStatusRow);
   if (status.substr(7, 7) != (ed.edit.insertMode ? "INSERT " : "REPLACE")) fail("mode indicator" + where.str());

@@ -76,6 +76,33 @@ TEST(Prompt, Utf8LimitCountsBytesAndNeverCutsACharacter) {
   EXPECT_EQ(p.host.beeps, 1);
 }
 
+// The limit is 78 less the question's length in bytes, whatever columns
+// the characters take.
+TEST(Prompt, Utf8LimitIsTheRowsBytesNotItsColumns) {
+  struct Case {
+    const char* question;
+    const char* character;
+    int typed;
+    int kept;  // characters
+  };
+  const Case cases[] = {
+      {"Search for what?", "\xC3\xA9", 40, 31},           // 62 bytes of e acute
+      {"Search for what?", "\xE4\xB8\xAD", 30, 20},       // 60 bytes of a wide character
+      {"Jump to what line number?", "\xC3\xA9", 39, 26},  // 52 bytes: a 27th would take 54
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.question + std::string(" ") + c.character);
+    PromptFixture p;
+    p.ed.utf8 = true;
+    std::string typed;
+    for (int i = 0; i < c.typed; ++i) typed += c.character;
+    p.type(typed).press(key::Enter).ask(c.question, "");
+    ASSERT_TRUE(p.finished);
+    EXPECT_EQ(std::string(p.answer), typed.substr(0, static_cast<size_t>(c.kept) * std::strlen(c.character)));
+    EXPECT_EQ(p.host.beeps, c.typed - c.kept);
+  }
+}
+
 TEST(Prompt, ShowsQuestionAndOfferedValue) {
   PromptFixture p;
   p.ask("Search for what?", "abc");

@@ -2,6 +2,7 @@
 // attributes, the tidy-up blanks after shorter numbers, and the messages.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "screen/status.h"
@@ -107,6 +108,32 @@ TEST(StatusLine, SizeFieldsStopAtTheirLastColumn) {
   drawSizeFields(f.ed);
   EXPECT_EQ(f.ed.text.freeCount, 2976281);
   EXPECT_EQ(cells(f.host, 2, 57, 68), "FREE=976281#");
+}
+
+// The file line shows a name by the rules of the text: in UTF-8 text a
+// valid sequence as its character, any other byte by its glyph; in byte
+// text every byte by its glyph.
+TEST(StatusLine, FileLineShowsTheNameAsTheTextWould) {
+  struct Case {
+    bool utf8;
+    const char* name;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {true, "na\xC3\xAFve.txt", "Editing file na\xC3\xAFve.txt"},            // naïve
+      {true, "\xE6\x97\xA5\xE8\xA8\x98.txt", "Editing file \xE6\x97\xA5\xE8\xA8\x98.txt"},  // wide
+      {true, "na\xEFve.txt", "Editing file na\xE2\x88\xA9ve.txt"},             // a Latin-1 byte: its glyph
+      {false, "na\xC3\xAFve.txt", "Editing file na\xE2\x94\x9C\xC2\xBBve.txt"},  // byte text: two glyphs
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    EditorFixture f;
+    f.ed.utf8 = c.utf8;
+    std::strcpy(f.ed.active.name.data(), c.name);
+    drawFileLine(f.ed);
+    const std::string row = f.host.cellText(1);
+    EXPECT_EQ(row.substr(0, row.find_last_not_of(' ') + 1), c.shown);
+  }
 }
 
 TEST(StatusLine, ModeIndicatorAndFlags) {
