@@ -1,12 +1,15 @@
 // The screen writer: what it sends for the editor's common screen changes
 // (byte counts that keep the editor quick over a slow line), and that what
-// it sends really shows video memory, checked through a small ANSI terminal.
+// it sends really shows video memory, checked through a small ANSI terminal
+// and through libvterm.
 #include "platform/terminal_screen.h"
 
 #include <gtest/gtest.h>
+#include <vterm.h>
 #include <wchar.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -18,6 +21,10 @@ namespace zu {
 namespace {
 
 // Enough of an xterm to run what ScreenWriter sends with TerminalCaps::ansi().
+// Cells erased, cleared, inserted or brought in by a scroll take the pen, as
+// on real terminals: xterm keeps its colours there, libvterm its reverse and
+// bold too. Only an erase in the plain pen leaves cells that look blank
+// everywhere.
 class AnsiTerminal {
  public:
   static constexpr char32_t kTail = 0xFFFF;  // the second cell of a wide character
@@ -34,6 +41,7 @@ class AnsiTerminal {
   bool delayedWrap = true;  // false: the cursor wraps as soon as the last column is written
 
   Cell& at(int r, int c) { return cells[static_cast<size_t>(r * cols + c)]; }
+  Cell erased() const { return Cell{U' ', pen}; }
 
   void run(const std::string& bytes) {
     for (size_t i = 0; i < bytes.size();) {
@@ -69,13 +77,13 @@ class AnsiTerminal {
   void scrollUp(int t, int b, int n) {
     for (int k = 0; k < n; ++k) {
       for (int r = t; r < b; ++r) for (int c = 0; c < cols; ++c) at(r, c) = at(r + 1, c);
-      for (int c = 0; c < cols; ++c) at(b, c) = Cell{};
+      for (int c = 0; c < cols; ++c) at(b, c) = erased();
     }
   }
   void scrollDown(int t, int b, int n) {
     for (int k = 0; k < n; ++k) {
       for (int r = b; r > t; --r) for (int c = 0; c < cols; ++c) at(r, c) = at(r - 1, c);
-      for (int c = 0; c < cols; ++c) at(t, c) = Cell{};
+      for (int c = 0; c < cols; ++c) at(t, c) = erased();
     }
   }
   // Writing over half of a wide character blanks its other half.
@@ -144,23 +152,23 @@ class AnsiTerminal {
       case '@':
         if (at(row, col).glyph == kTail) breakWide(row, col);
         if (cols - n > col && at(row, cols - n).glyph == kTail) at(row, cols - n - 1) = Cell{};
-        for (int c = cols - 1; c >= col; --c) at(row, c) = c - n >= col ? at(row, c - n) : Cell{};
+        for (int c = cols - 1; c >= col; --c) at(row, c) = c - n >= col ? at(row, c - n) : erased();
         break;
       case 'P':
         if (at(row, col).glyph == kTail) at(row, col - 1) = Cell{};
         if (col + n < cols && at(row, col + n).glyph == kTail) at(row, col + n) = Cell{};
-        for (int c = col; c < cols; ++c) at(row, c) = c + n < cols ? at(row, c + n) : Cell{};
+        for (int c = col; c < cols; ++c) at(row, c) = c + n < cols ? at(row, c + n) : erased();
         break;
       case 'L': if (row >= top && row <= bottom) scrollDown(row, bottom, n); col = 0; break;
       case 'M': if (row >= top && row <= bottom) scrollUp(row, bottom, n); col = 0; break;
-      case 'K': for (int c = col; c < cols; ++c) at(row, c) = Cell{}; break;
+      case 'K': for (int c = col; c < cols; ++c) at(row, c) = erased(); break;
       case 'J':
         if (arg(0, 0) == 2) {
-          for (auto& c : cells) c = Cell{};
+          for (auto& c : cells) c = erased();
         } else {  // from the cursor to the end of the screen
-          for (int c = col; c < cols; ++c) at(row, c) = Cell{};
+          for (int c = col; c < cols; ++c) at(row, c) = erased();
           for (int r = row + 1; r < rows; ++r) {
-            for (int c = 0; c < cols; ++c) at(r, c) = Cell{};
+            for (int c = 0; c < cols; ++c) at(r, c) = erased();
           }
         }
         break;
@@ -181,6 +189,47 @@ class AnsiTerminal {
     }
     return i + 1;
   }
+};
+
+// libvterm as a second terminal: every byte the writer sends runs there too,
+// and it must show video memory as well.
+class VTermMirror {
+ public:
+  VTermMirror() : vt_(vterm_new(kScreenRows, kScreenCols)) {
+    vterm_set_utf8(vt_, 1);
+    screen_ = vterm_obtain_screen(vt_);
+    vterm_screen_reset(screen_, 1);
+  }
+  ~VTermMirror() { vterm_free(vt_); }
+  VTermMirror(const VTermMirror&) = delete;
+  VTermMirror& operator=(const VTermMirror&) = delete;
+
+  void run(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+  AnsiTerminal::Cell at(int r, int c) const {
+    VTermScreenCell v{};
+    vterm_screen_get_cell(screen_, VTermPos{r, c}, &v);
+    AnsiTerminal::Cell cell;
+    if (v.chars[0] == 0xFFFFFFFFu) cell.glyph = AnsiTerminal::kTail;
+    else if (v.chars[0] != 0) cell.glyph = v.chars[0];
+    const bool defaultFg = VTERM_COLOR_IS_DEFAULT_FG(&v.fg), defaultBg = VTERM_COLOR_IS_DEFAULT_BG(&v.bg);
+    cell.style.defaultColours = defaultFg && defaultBg;
+    if (!cell.style.defaultColours) {  // -1: the default one beside a colour
+      cell.style.foreground = !defaultFg && VTERM_COLOR_IS_INDEXED(&v.fg) ? v.fg.indexed.idx : -1;
+      cell.style.background = !defaultBg && VTERM_COLOR_IS_INDEXED(&v.bg) ? v.bg.indexed.idx : -1;
+    }
+    cell.style.reverse = v.attrs.reverse != 0;
+    cell.style.bold = v.attrs.bold != 0;
+    return cell;
+  }
+  VTermPos cursor() const {
+    VTermPos pos{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+    return pos;
+  }
+
+ private:
+  VTerm* vt_;
+  VTermScreen* screen_;
 };
 
 class Screen {
@@ -214,38 +263,68 @@ class Screen {
     }
   }
   void line(int row, const std::string& text) { put(row, 0, text + std::string(80 - text.size(), ' ')); }
+  // The bytes run on both terminals.
+  void run(const std::string& out) {
+    term.run(out);
+    vterm.run(out);
+  }
   std::string show(int cursorRow, int cursorColumn) {
     std::string out = writer.update(video, chars, cursorRow, cursorColumn);
-    term.run(out);
+    run(out);
     return out;
   }
+  // What a cell of video memory and its character plane must show.
+  AnsiTerminal::Cell wanted(int r, int c) const {
+    uint32_t plane = chars[r * 80 + c];
+    char32_t glyph = cp437ToUnicode(video[r * 160 + c * 2]);
+    if (plane == kCellWideTail) glyph = AnsiTerminal::kTail;
+    else if (plane != 0) glyph = static_cast<char32_t>(plane & ~kCellCodePoint);
+    if (plane != 0 && plane != kCellWideTail && ::wcwidth(static_cast<wchar_t>(glyph)) == 0) glyph = U'\u25CC';
+    return {glyph, styleFor(video[r * 160 + c * 2 + 1], ColourDepth::Sixteen)};
+  }
+  // Both terminals show video memory, the cursor where asked. libvterm
+  // always waits to wrap at the right margin: it is left out where the
+  // test terminal is made to wrap at once.
   ::testing::AssertionResult terminalShowsVideo(int cursorRow, int cursorColumn) {
+    const bool mirrored = term.delayedWrap;
     for (int r = 0; r < 25; ++r) {
       for (int c = 0; c < 80; ++c) {
-        const auto& cell = term.at(r, c);
-        uint8_t ch = video[r * 160 + c * 2];
-        CellStyle want = styleFor(video[r * 160 + c * 2 + 1], ColourDepth::Sixteen);
-        uint32_t plane = chars[r * 80 + c];
-        char32_t glyph = cp437ToUnicode(ch);
-        if (plane == kCellWideTail) glyph = AnsiTerminal::kTail;
-        else if (plane != 0) glyph = static_cast<char32_t>(plane & ~kCellCodePoint);
-        if (plane != 0 && plane != kCellWideTail && ::wcwidth(static_cast<wchar_t>(glyph)) == 0) glyph = U'\u25CC';
-        if (cell.glyph != glyph || !(cell.style == want)) {
-          return ::testing::AssertionFailure() << "cell " << r << "," << c << " shows U+" << std::hex
-                                               << static_cast<uint32_t>(cell.glyph) << " for byte " << int{ch};
+        const AnsiTerminal::Cell want = wanted(r, c);
+        for (const bool onVterm : {false, true}) {
+          if (onVterm && !mirrored) continue;
+          const AnsiTerminal::Cell cell = onVterm ? vterm.at(r, c) : term.at(r, c);
+          if (cell.glyph != want.glyph || !(cell.style == want.style)) {
+            return ::testing::AssertionFailure() << (onVterm ? "libvterm: " : "") << "cell " << r << "," << c
+                                                 << " shows " << describe(cell) << " for " << describe(want);
+          }
         }
       }
     }
     if (term.row != cursorRow || term.col != cursorColumn) {
       return ::testing::AssertionFailure() << "cursor at " << term.row << "," << term.col;
     }
+    if (mirrored && (vterm.cursor().row != cursorRow || vterm.cursor().col != cursorColumn)) {
+      return ::testing::AssertionFailure() << "libvterm: cursor at " << vterm.cursor().row << "," << vterm.cursor().col;
+    }
     return ::testing::AssertionSuccess();
+  }
+  static std::string describe(const AnsiTerminal::Cell& cell) {
+    char glyph[16];
+    std::snprintf(glyph, sizeof glyph, "U+%04X", static_cast<unsigned>(cell.glyph));
+    const CellStyle& style = cell.style;
+    std::string d = std::string(glyph) + (style.defaultColours ? " in default colours"
+                                                               : " in colours " + std::to_string(style.foreground) + " on " +
+                                                                     std::to_string(style.background));
+    if (style.reverse) d += ", reverse";
+    if (style.bold) d += ", bold";
+    return d;
   }
 
   uint8_t video[kVideoBytes];
   uint32_t chars[kVideoCells] = {};
   ScreenWriter writer;
   AnsiTerminal term;
+  VTermMirror vterm;
 };
 
 // The editor's screen: title, status line, a window of text lines.
@@ -347,15 +426,15 @@ TEST(ScreenWriter, RowsWrittenAndRowsNotYetShown) {
   s.put(10, 0, "changed");
   EXPECT_EQ(s.writer.update(s.video, 3, 0, ScreenWriter::rowsFrom(11, 2)), "");
   std::string out = s.writer.update(s.video, 3, 0, ScreenWriter::rowsFrom(9, 2));
-  s.term.run(out);
+  s.run(out);
   EXPECT_TRUE(s.terminalShowsVideo(3, 0)) << out;
 
   s.writer.setSize(20, 80);
-  s.term.run(s.writer.update(s.video, 3, 0));
+  s.run(s.writer.update(s.video, 3, 0));
   s.put(22, 0, "below the terminal");
   EXPECT_EQ(s.writer.update(s.video, 3, 0, ScreenWriter::rowsFrom(22, 1)), "");
   s.writer.setSize(25, 80);
-  s.term.run(s.writer.update(s.video, 3, 0, 0));
+  s.run(s.writer.update(s.video, 3, 0, 0));
   EXPECT_TRUE(s.terminalShowsVideo(3, 0));
   EXPECT_EQ(ScreenWriter::rowsFrom(0, 25), ScreenWriter::kAllRows);
   EXPECT_EQ(ScreenWriter::rowsFrom(24, 3), 1u << 24);
