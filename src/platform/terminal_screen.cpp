@@ -555,28 +555,30 @@ void ScreenWriter::writeCell(State& s, uint8_t* shownRow, const uint8_t* newRow,
 }
 
 // Without the newline glitch, writing the bottom-right cell would scroll the
-// screen. It is written one cell to its left, pushed into place by inserting
-// a cell before it, and the cell to its left is written again.
+// screen. It is written where the cell to its left begins, pushed into place
+// by inserting cells before it, and the cell to its left is written again: a
+// wide character whole, over the two cells inserted for it.
 void ScreenWriter::bottomRightCell(State& s, uint8_t* shownRow, const uint8_t* newRow, int row, int column,
                                    const uint32_t* newChars) const {
-  if (column == 0 || insertChars_[1].empty()) return;  // no way to draw it
-  // Half of a wide character cannot be written again on its own.
-  if (newChars != nullptr && newChars[column - 1] == kCellWideTail) return;
+  if (column == 0) return;  // no way to draw it
+  const bool wideLeft = newChars != nullptr && newChars[column - 1] == kCellWideTail;
+  const int left = wideLeft ? column - 2 : column - 1;
+  if (left < 0 || insertChars_[static_cast<size_t>(column - left)].empty()) return;
   auto put = [&](int from) {
     uint8_t attribute = newRow[2 * from + 1];
     const CellStyle& style = styleOf(attribute);
     if (!s.styleKnown || !(s.style == style)) setStyle(s, style);
     s.attribute = attribute;
     appendCell(s.out, newRow, newChars, from);
-    s.column = column;
   };
-  moveTo(s, row, column - 1);
+  moveTo(s, row, left);
   put(column);
-  moveTo(s, row, column - 1);
-  s.out += insertChars_[1];
-  put(column - 1);
-  shownRow[2 * (column - 1)] = newRow[2 * (column - 1)];
-  shownRow[2 * (column - 1) + 1] = newRow[2 * (column - 1) + 1];
+  s.column = left + 1;
+  moveTo(s, row, left);
+  s.out += insertChars_[static_cast<size_t>(column - left)];
+  put(left);
+  s.column = column;
+  std::memcpy(shownRow + 2 * left, newRow + 2 * left, static_cast<size_t>(2 * (column - left)));
 }
 
 // What one cell sends: its character, else its byte's glyph.
@@ -652,7 +654,9 @@ void ScreenWriter::planeCells(State& s, uint8_t* shown, uint32_t* shownChars, co
       continue;
     }
     uint32_t ch = newChars[c];
-    if (ch == 0) {
+    // The bottom-right cell puts the cell to its left back, perhaps a
+    // character of its own: even a plain one goes the way that knows the plane.
+    if (ch == 0 && !(glitchless && c == columns_ - 1)) {
       writeCell(s, shown, newRow, row, c);
       continue;
     }

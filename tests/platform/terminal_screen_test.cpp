@@ -469,6 +469,16 @@ TEST(ScreenWriter, BottomRightCellWithoutDelayedWrap) {
   s.put(24, 79, "W");
   s.show(3, 0);
   EXPECT_TRUE(s.terminalShowsVideo(3, 0));
+  // The cell put back to its left may hold a character of its own, or be
+  // the second half of a wide one: that goes back whole.
+  s.putChars(24, 78, U"\u00C4");
+  s.put(24, 79, "V");
+  s.show(3, 0);
+  EXPECT_TRUE(s.terminalShowsVideo(3, 0));
+  s.putChars(24, 77, U"\u4E2D");
+  s.put(24, 79, "U");
+  s.show(3, 0);
+  EXPECT_TRUE(s.terminalShowsVideo(3, 0));
 }
 
 size_t countOf(const std::string& out, const std::string& part) {
