@@ -490,13 +490,18 @@ size_t countOf(const std::string& out, const std::string& part) {
 // The end of the text in the window: the rows below its last line go in one
 // clear to the end of the screen, whether the status line changes too (both
 // row orders are tried) or not, and characters of their own there go with them.
+// A message in colours written just before (the cursor on the message line,
+// as for a question) is no colour for the clear.
 TEST(ScreenWriter, BlankRowsAtTheBottomGoInOneClear) {
-  struct Case { const char* name; bool statusChanges; bool wideInTail; int lastLine; };
+  struct Case { const char* name; bool statusChanges; bool wideInTail; int lastLine; uint8_t message; int cursorRow; };
   const Case cases[] = {
-      {"window and status", true, false, 8},
-      {"window only", false, false, 8},
-      {"wide characters below", true, true, 8},
-      {"only the last row", false, false, 23},
+      {"window and status", true, false, 8, 0, 5},
+      {"window only", false, false, 8, 0, 5},
+      {"wide characters below", true, true, 8, 0, 5},
+      {"only the last row", false, false, 23, 0, 5},
+      {"after a highlighted message", false, false, 8, 0x78, 1},
+      {"after a message in colours, with the status", true, false, 8, 0x1E, 1},
+      {"the last row after a message in colours", false, false, 23, 0x4F, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -506,86 +511,134 @@ TEST(ScreenWriter, BlankRowsAtTheBottomGoInOneClear) {
       s.chars[20 * 80 + 4] = kCellCodePoint | 0x4E2D;  // a wide character
       s.chars[20 * 80 + 5] = kCellWideTail;
     }
-    s.show(5, 0);
+    s.show(c.cursorRow, 0);
     for (int r = c.lastLine + 1; r < 25; ++r) s.line(r, "");
     if (c.statusChanges) s.put(2, 28, "LINE=90", 0x70);
-    std::string out = s.show(5, 0);
+    if (c.message != 0) s.put(1, 0, "**** Block not found ****", c.message);
+    std::string out = s.show(c.cursorRow, 0);
     EXPECT_EQ(countOf(out, "\x1b[J"), c.lastLine < 23 ? 1u : 0u) << out;
     EXPECT_EQ(countOf(out, "\x1b[K"), c.lastLine < 23 ? 0u : 1u) << out;
-    EXPECT_TRUE(s.terminalShowsVideo(5, 0));
+    EXPECT_TRUE(s.terminalShowsVideo(c.cursorRow, 0));
   }
 }
 
 // The editor's screen under seeded random edits of made-up window lines.
+// Each random test runs these seeds (the first its seed of old): faults of
+// the row orders show only under some of them.
+std::vector<unsigned> randomSeeds(unsigned first) {
+  std::vector<unsigned> seeds{first};
+  for (unsigned seed = 1; seed < 80; ++seed) seeds.push_back(seed);
+  return seeds;
+}
+
 struct RandomWindow {
   Screen s;
   std::mt19937 rng;
+  std::vector<std::string> lines;
+  int top = 0;
+  // Text lines shown in a marked block's colours (none when equal).
+  int blockFrom = 0, blockTo = 0;
+  uint8_t blockAttribute = 0x1E;
   explicit RandomWindow(unsigned seed) : rng(seed) { editorScreen(s, 1); }
   int pick(int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
-  // The window drawn from `lines` at `top`, updated and compared with the terminal.
-  ::testing::AssertionResult shows(const std::vector<std::string>& lines, int top, int row, int column) {
-    for (int r = 3; r < 25; ++r) s.line(r, lines[static_cast<size_t>(top + r - 3)]);
+  // The window drawn from `lines` at `top` (cut at the right margin, blank
+  // past the last line), updated and compared with the terminal.
+  ::testing::AssertionResult shows(int row, int column) {
+    for (int r = 3; r < 25; ++r) {
+      const size_t i = static_cast<size_t>(top + r - 3);
+      s.line(r, i < lines.size() ? lines[i].substr(0, 80) : "");
+      if (static_cast<int>(i) >= blockFrom && static_cast<int>(i) < blockTo) {
+        for (int c = 0; c < 80; ++c) s.video[r * 160 + c * 2 + 1] = blockAttribute;
+      }
+    }
     s.show(row, column);
     return s.terminalShowsVideo(row, column);
+  }
+  // Now and then the message row, in its highlight or blank.
+  void message() {
+    static const uint8_t kAttributes[] = {0x07, 0x78, 0x1E, 0x70};
+    s.put(1, 0, pick(2) ? "**** Message ****" : "                 ", kAttributes[pick(4)]);
+  }
+  // Now and then a block marked over a few lines, or none.
+  void block() {
+    static const uint8_t kAttributes[] = {0x70, 0x1E, 0x4F};
+    blockFrom = top + pick(30) - 4;
+    blockTo = pick(3) == 0 ? blockFrom : blockFrom + 1 + pick(6);
+    blockAttribute = kAttributes[pick(3)];
   }
 };
 
 TEST(ScreenWriter, RandomEditsAlwaysShowVideoMemory) {
-  // Edits like the editor's: text inserted and deleted in lines, lines
-  // scrolled, status fields rewritten. After each update the terminal must
-  // show exactly video memory.
-  RandomWindow w(12345);
-  Screen& s = w.s;
-  auto pick = [&](int n) { return w.pick(n); };
-  std::vector<std::string> lines;
-  for (int i = 0; i < 200; ++i) lines.push_back("line " + std::to_string(i) + std::string(static_cast<size_t>(pick(60)), 'a' + i % 26));
-  int top = 0;
-  for (int step = 0; step < 400; ++step) {
-    switch (pick(5)) {
-      case 0: {
-        auto& l = lines[static_cast<size_t>(top + pick(22))];
-        size_t at = static_cast<size_t>(pick(static_cast<int>(l.size()) + 1));
-        l.insert(at, std::string(static_cast<size_t>(1 + pick(3)), 'A' + static_cast<char>(pick(26))));
-        if (l.size() > 80) l.resize(80);
-        break;
-      }
-      case 1: {
-        auto& l = lines[static_cast<size_t>(top + pick(22))];
-        if (!l.empty()) l.erase(static_cast<size_t>(pick(static_cast<int>(l.size()))), static_cast<size_t>(1 + pick(3)));
-        break;
-      }
-      case 2: top = std::clamp(top + (pick(2) ? 1 : -1) * (1 + pick(3)), 0, 170); break;
-      case 3: s.put(2, 28, "LINE=" + std::to_string(pick(200)) + "  ", 0x70); break;
-      case 4: s.put(1, 0, pick(2) ? "**** Message ****" : "                 ", static_cast<uint8_t>(pick(2) ? 0x78 : 0x07)); break;
+  // Edits like the editor's: text inserted and deleted in lines (some
+  // longer than the window is wide), lines scrolled up to the end of the
+  // text, status fields rewritten, a message and a block in colours. After
+  // each update the terminal must show exactly video memory.
+  for (unsigned seed : randomSeeds(12345)) {
+    RandomWindow w(seed);
+    Screen& s = w.s;
+    auto pick = [&](int n) { return w.pick(n); };
+    auto& lines = w.lines;
+    int& top = w.top;
+    for (int i = 0; i < 200; ++i) {
+      const int length = pick(4) == 0 ? 70 + pick(30) : pick(60);
+      lines.push_back("line " + std::to_string(i) + std::string(static_cast<size_t>(length), 'a' + i % 26));
     }
-    int row = 3 + pick(21), column = pick(80);
-    ASSERT_TRUE(w.shows(lines, top, row, column)) << "step " << step;
+    for (int step = 0; step < 400; ++step) {
+      switch (pick(7)) {
+        case 0: {
+          auto& l = lines[static_cast<size_t>(top + pick(22)) % lines.size()];
+          size_t at = static_cast<size_t>(pick(static_cast<int>(l.size()) + 1));
+          l.insert(at, std::string(static_cast<size_t>(1 + pick(3)), 'A' + static_cast<char>(pick(26))));
+          if (l.size() > 100) l.resize(100);
+          break;
+        }
+        case 1: {
+          auto& l = lines[static_cast<size_t>(top + pick(22)) % lines.size()];
+          if (!l.empty()) l.erase(static_cast<size_t>(pick(static_cast<int>(l.size()))), static_cast<size_t>(1 + pick(3)));
+          break;
+        }
+        case 2: top = std::clamp(top + (pick(2) ? 1 : -1) * (1 + pick(3)), 0, 195); break;
+        case 3: s.put(2, 28, "LINE=" + std::to_string(pick(200)) + "  ", 0x70); break;
+        case 4: w.message(); break;
+        case 5: w.block(); break;
+        case 6: if (pick(4) == 0) top = pick(2) ? 190 + pick(6) : 0; break;  // the end of the text, its start
+      }
+      int row = 3 + pick(21), column = pick(80);
+      ASSERT_TRUE(w.shows(row, column)) << "seed " << seed << " step " << step;
+    }
   }
 }
 
 // As the editor does on most keys: the status line and the window change
 // in one update, so both orders of rows are made and either may win.
 TEST(ScreenWriter, RandomEditsWithTheStatusLineAlwaysShowVideoMemory) {
-  RandomWindow w(4242);
-  Screen& s = w.s;
-  auto pick = [&](int n) { return w.pick(n); };
-  std::vector<std::string> lines;
-  for (int i = 0; i < 200; ++i) lines.push_back(std::string(static_cast<size_t>(pick(9)), ' ') + "word " + std::to_string(i * 7) + std::string(static_cast<size_t>(pick(50)), 'a' + i % 26));
-  int top = 0;
-  for (int step = 0; step < 400; ++step) {
-    auto& l = lines[static_cast<size_t>(top + pick(22))];
-    switch (pick(4)) {
-      case 0: l.insert(static_cast<size_t>(pick(static_cast<int>(l.size()) + 1)), std::string(static_cast<size_t>(1 + pick(2)), 'A' + static_cast<char>(pick(26)))); break;
-      case 1: if (!l.empty()) l.erase(static_cast<size_t>(pick(static_cast<int>(l.size()))), 1); break;
-      case 2: top = std::clamp(top + (pick(2) ? 1 : -1) * (1 + pick(20)), 0, 170); break;
-      case 3: top = std::clamp(top + (pick(2) ? 1 : -1), 0, 170); break;
+  for (unsigned seed : randomSeeds(4242)) {
+    RandomWindow w(seed);
+    Screen& s = w.s;
+    auto pick = [&](int n) { return w.pick(n); };
+    auto& lines = w.lines;
+    int& top = w.top;
+    for (int i = 0; i < 200; ++i) {
+      const int length = pick(4) == 0 ? 70 + pick(30) : pick(50);
+      lines.push_back(std::string(static_cast<size_t>(pick(9)), ' ') + "word " + std::to_string(i * 7) +
+                      std::string(static_cast<size_t>(length), 'a' + i % 26));
     }
-    if (l.size() > 80) l.resize(80);
-    s.put(2, 17, "COL=" + std::to_string(1 + pick(80)) + "  ", 0x70);
-    s.put(2, 28, "LINE=" + std::to_string(top + 1 + pick(22)) + "  ", 0x70);
-    if (pick(4) == 0) s.put(1, 0, pick(2) ? "**** Message ****" : "                 ", static_cast<uint8_t>(pick(2) ? 0x78 : 0x07));
-    int row = 3 + pick(22), column = pick(80);
-    ASSERT_TRUE(w.shows(lines, top, row, column)) << "step " << step;
+    for (int step = 0; step < 400; ++step) {
+      auto& l = lines[static_cast<size_t>(top + pick(22)) % lines.size()];
+      switch (pick(5)) {
+        case 0: l.insert(static_cast<size_t>(pick(static_cast<int>(l.size()) + 1)), std::string(static_cast<size_t>(1 + pick(2)), 'A' + static_cast<char>(pick(26)))); break;
+        case 1: if (!l.empty()) l.erase(static_cast<size_t>(pick(static_cast<int>(l.size()))), 1); break;
+        case 2: top = std::clamp(top + (pick(2) ? 1 : -1) * (1 + pick(20)), 0, 195); break;
+        case 3: top = std::clamp(top + (pick(2) ? 1 : -1), 0, 195); break;
+        case 4: if (pick(3) == 0) w.block(); break;
+      }
+      if (l.size() > 100) l.resize(100);
+      s.put(2, 17, "COL=" + std::to_string(1 + pick(80)) + "  ", 0x70);
+      s.put(2, 28, "LINE=" + std::to_string(top + 1 + pick(22)) + "  ", 0x70);
+      if (pick(4) == 0) w.message();
+      int row = 3 + pick(22), column = pick(80);
+      ASSERT_TRUE(w.shows(row, column)) << "seed " << seed << " step " << step;
+    }
   }
 }
 
@@ -642,51 +695,54 @@ TEST(ScreenWriter, CharactersOfTheirOwn) {
 
 TEST(ScreenWriter, RandomCharactersAlwaysShowVideoMemory) {
   // Lines of ASCII, accented, wide and zero-width characters edited and
-  // scrolled as in the editor; after each update the terminal shows exactly
-  // video memory and its characters.
-  for (bool glitchless : {false, true}) {
-    TerminalCaps caps = TerminalCaps::ansi();
-    caps.eatNewlineGlitch = !glitchless;
-    Screen s(caps);
-    s.term.delayedWrap = !glitchless;
-    editorScreen(s, 1);
-    std::mt19937 rng(777);
-    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-    const char32_t alphabet[] = {U'a', U'b', U' ', U'\u00E9', U'\u00C4', U'\u2014', U'\u4E2D', U'\U0001F600', U'\u0301', U'x'};
-    std::vector<std::u32string> lines(60);
-    for (auto& l : lines) {
-      for (int n = pick(50); n > 0; --n) l += alphabet[pick(10)];
-    }
-    int top = 0;
-    for (int step = 0; step < 300; ++step) {
-      switch (pick(4)) {
-        case 0: {
-          auto& l = lines[static_cast<size_t>(top + pick(22))];
-          l.insert(static_cast<size_t>(pick(static_cast<int>(l.size()) + 1)), 1, alphabet[pick(10)]);
-          break;
-        }
-        case 1: {
-          auto& l = lines[static_cast<size_t>(top + pick(22))];
-          if (!l.empty()) l.erase(static_cast<size_t>(pick(static_cast<int>(l.size()))), 1);
-          break;
-        }
-        case 2: top = std::clamp(top + (pick(2) ? 1 : -1) * (1 + pick(3)), 0, 38); break;
-        case 3: s.put(2, 28, "LINE=" + std::to_string(pick(200)) + "  ", 0x70); break;
+  // scrolled as in the editor, some reaching the right margin; after each
+  // update the terminal shows exactly video memory and its characters.
+  for (unsigned seed : randomSeeds(777)) {
+    for (bool glitchless : {false, true}) {
+      TerminalCaps caps = TerminalCaps::ansi();
+      caps.eatNewlineGlitch = !glitchless;
+      Screen s(caps);
+      s.term.delayedWrap = !glitchless;
+      editorScreen(s, 1);
+      std::mt19937 rng(seed);
+      auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+      const char32_t alphabet[] = {U'a', U'b', U' ', U'\u00E9', U'\u00C4', U'\u2014', U'\u4E2D', U'\U0001F600', U'\u0301', U'x'};
+      std::vector<std::u32string> lines(60);
+      for (auto& l : lines) {
+        for (int n = pick(4) == 0 ? 60 + pick(40) : pick(50); n > 0; --n) l += alphabet[pick(10)];
       }
-      for (int r = 3; r < 25; ++r) {
-        s.line(r, "");
-        int column = 0;
-        for (char32_t c : lines[static_cast<size_t>(top + r - 3)]) {
-          int w = ::wcwidth(static_cast<wchar_t>(c)) == 2 ? 2 : 1;
-          if (column + w > 80) break;
-          if (c < 0x80) s.put(r, column, std::string(1, static_cast<char>(c)));
-          else s.putChars(r, column, std::u32string(1, c));
-          column += w;
+      int top = 0;
+      for (int step = 0; step < 300; ++step) {
+        switch (pick(4)) {
+          case 0: {
+            auto& l = lines[static_cast<size_t>(top + pick(22))];
+            l.insert(static_cast<size_t>(pick(static_cast<int>(l.size()) + 1)), 1, alphabet[pick(10)]);
+            break;
+          }
+          case 1: {
+            auto& l = lines[static_cast<size_t>(top + pick(22))];
+            if (!l.empty()) l.erase(static_cast<size_t>(pick(static_cast<int>(l.size()))), 1);
+            break;
+          }
+          case 2: top = std::clamp(top + (pick(2) ? 1 : -1) * (1 + pick(3)), 0, 38); break;
+          case 3: s.put(2, 28, "LINE=" + std::to_string(pick(200)) + "  ", 0x70); break;
         }
+        for (int r = 3; r < 25; ++r) {
+          s.line(r, "");
+          int column = 0;
+          for (char32_t c : lines[static_cast<size_t>(top + r - 3)]) {
+            int w = ::wcwidth(static_cast<wchar_t>(c)) == 2 ? 2 : 1;
+            if (column + w > 80) break;
+            if (c < 0x80) s.put(r, column, std::string(1, static_cast<char>(c)));
+            else s.putChars(r, column, std::u32string(1, c));
+            column += w;
+          }
+        }
+        int row = 3 + pick(21), column = pick(79);
+        s.show(row, column);
+        ASSERT_TRUE(s.terminalShowsVideo(row, column))
+            << "seed " << seed << " step " << step << (glitchless ? " (wraps at once)" : "");
       }
-      int row = 3 + pick(21), column = pick(79);
-      s.show(row, column);
-      ASSERT_TRUE(s.terminalShowsVideo(row, column)) << "step " << step << (glitchless ? " (wraps at once)" : "");
     }
   }
 }
