@@ -15,8 +15,10 @@
 
 // The writer's inner loops are built a second time for processors with
 // AVX2 (and with it the population-count instruction), taken where the
-// processor has them when the program is loaded.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(ZU_PORTABLE_CELLS)
+// processor has them when the program is loaded. ZU_WRITER_BASELINE builds
+// them once, so that the code for other processors runs (and is tested) here.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(ZU_PORTABLE_CELLS) && \
+    !defined(ZU_WRITER_BASELINE)
 #define ZU_WRITER_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define ZU_WRITER_CLONES
