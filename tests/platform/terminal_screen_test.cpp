@@ -232,6 +232,23 @@ class VTermMirror {
   VTermScreen* screen_;
 };
 
+// Every byte the tests' writers send, as one digest printed at the end of
+// the run. The builds of the writer's code paths (SSE2 with its AVX2 clone,
+// portable, without the clone) must send the very same bytes: run-tests
+// compares their digests, which catches a fault that only costs bytes.
+class OutputDigest : public ::testing::Environment {
+ public:
+  static void add(const std::string& bytes) {
+    for (unsigned char b : bytes) value_ = (value_ ^ b) * 0x100000001B3ull;
+    value_ = (value_ ^ 0x100) * 0x100000001B3ull;  // where an update ends
+  }
+  void TearDown() override { std::printf("screen writer output digest %016llx\n", static_cast<unsigned long long>(value_)); }
+
+ private:
+  static inline uint64_t value_ = 0xCBF29CE484222325ull;
+};
+[[maybe_unused]] ::testing::Environment* const kOutputDigest = ::testing::AddGlobalTestEnvironment(new OutputDigest);
+
 class Screen {
  public:
   explicit Screen(TerminalCaps caps = TerminalCaps::ansi()) : writer(std::move(caps), ColourDepth::Sixteen, true) {
@@ -265,6 +282,7 @@ class Screen {
   void line(int row, const std::string& text) { put(row, 0, text + std::string(80 - text.size(), ' ')); }
   // The bytes run on both terminals.
   void run(const std::string& out) {
+    OutputDigest::add(out);
     term.run(out);
     vterm.run(out);
   }
