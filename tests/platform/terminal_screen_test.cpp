@@ -745,6 +745,9 @@ TEST(ScreenWriter, RandomCharactersAlwaysShowVideoMemory) {
           case 2: top = std::clamp(top + (pick(2) ? 1 : -1) * (1 + pick(3)), 0, 38); break;
           case 3: s.put(2, 28, "LINE=" + std::to_string(pick(200)) + "  ", 0x70); break;
         }
+        // Most keys move the cursor too: the status line changes with the
+        // window, and both row orders are made.
+        if (pick(4) != 0) s.put(2, 17, "COL=" + std::to_string(1 + pick(80)) + "  ", 0x70);
         for (int r = 3; r < 25; ++r) {
           s.line(r, "");
           int column = 0;
