@@ -660,6 +660,38 @@ TEST(ScreenWriter, RandomEditsWithTheStatusLineAlwaysShowVideoMemory) {
   }
 }
 
+// Any byte in any attribute anywhere (NUL, blink, the bottom-right cell),
+// a few cells at a time, over window rows that scroll: the cell loops,
+// their masks and the scroll search on screens unlike the editor's.
+TEST(ScreenWriter, RandomCellsAlwaysShowVideoMemory) {
+  for (unsigned seed : randomSeeds(99)) {
+    Screen s;
+    editorScreen(s, 1);
+    std::mt19937 rng(seed);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    for (int step = 0; step < 100; ++step) {
+      if (pick(3) == 0) {
+        // The window's rows move up or down by a few, new ones come in.
+        const int k = 1 + pick(4);
+        const bool up = pick(2) != 0;
+        std::memmove(s.video + (up ? 3 : 3 + k) * 160, s.video + (up ? 3 + k : 3) * 160, static_cast<size_t>(22 - k) * 160);
+        for (int r = up ? 25 - k : 3; r < (up ? 25 : 3 + k); ++r) s.line(r, "new row " + std::to_string(step));
+      }
+      for (int n = 1 + pick(12); n > 0; --n) {
+        const int r = pick(25), c = pick(80), length = 1 + pick(pick(4) == 0 ? 20 : 3);
+        const uint8_t attribute = static_cast<uint8_t>(pick(4) == 0 ? pick(256) : 0x07);
+        for (int i = c; i < std::min(80, c + length); ++i) {
+          s.video[r * 160 + i * 2] = static_cast<uint8_t>(pick(256));
+          s.video[r * 160 + i * 2 + 1] = attribute;
+        }
+      }
+      int row = pick(25), column = pick(80);
+      s.show(row, column);
+      ASSERT_TRUE(s.terminalShowsVideo(row, column)) << "seed " << seed << " step " << step;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zu
 
