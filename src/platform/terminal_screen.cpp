@@ -707,10 +707,10 @@ void ScreenWriter::planeRow(State& s, int row, const uint8_t* newRow, const uint
   uint8_t* shown = shown_.data() + row * kRowBytes;
   uint32_t* shownChars = shownChars_.data() + row * kScreenCols;
   const int columns = std::min(columns_, kScreenCols);
-  const State start = startOf(s);
+  const Cursor start = s.cursor();
   using Row = std::array<uint8_t, kRowBytes>;
   using RowChars = std::array<uint32_t, kScreenCols>;
-  State best = start;
+  State best(start);
   Row bestRow;
   RowChars bestChars;
   std::memcpy(bestRow.data(), shown, kRowBytes);
@@ -724,7 +724,7 @@ void ScreenWriter::planeRow(State& s, int row, const uint8_t* newRow, const uint
   bool canInsert = caps_.ich || !caps_.ich1.empty();
   bool canDelete = caps_.dch || !caps_.dch1.empty();
   if (columns_ == kScreenCols && first < columns && oldHasText && shownChars[first] != kCellWideTail) {
-    State lead = start;
+    State lead(start);
     moveTo(lead, row, first);
     setStyle(lead, CellStyle{});
     auto tryPlan = [&](const std::string& shift, int offset) {
@@ -914,24 +914,16 @@ ZU_WRITER_CLONES void ScreenWriter::updateRow(State& s, int row, const uint8_t* 
   }
 
   // Each plan is built from the row's start in an output of its own.
-  const State start = startOf(s);
+  const Cursor start = s.cursor();
   auto finish = [&](State& best, const uint8_t* bestRow) {
     s.follow(best);
     std::memcpy(shown, bestRow, kRowBytes);
   };
 
-  auto restart = [&](State& plan) {
-    plan.out.clear();
-    plan.row = start.row;
-    plan.column = start.column;
-    plan.styleKnown = start.styleKnown;
-    plan.style = start.style;
-    plan.attribute = start.attribute;
-  };
   // The changed cells written as they are, and the same with the line's
   // tail cleared: both take the same steps up to shortly before the tail.
   State& best = rowBest_;
-  restart(best);
+  best.restart(start);
   std::array<uint8_t, kRowBytes> bestRow;
   std::memcpy(bestRow.data(), shown, kRowBytes);
   bool worthClearing = false;
@@ -968,7 +960,7 @@ ZU_WRITER_CLONES void ScreenWriter::updateRow(State& s, int row, const uint8_t* 
     return;
   }
   State& lead = rowLead_;  // every shift plan begins at the row's first change in the normal colours
-  restart(lead);
+  lead.restart(start);
   moveTo(lead, row, first);
   setStyle(lead, CellStyle{});
   // Most changed rows are settled here: no plan can beat the changed cells
@@ -979,7 +971,7 @@ ZU_WRITER_CLONES void ScreenWriter::updateRow(State& s, int row, const uint8_t* 
   }
   auto tryPlan = [&](const std::string& shift, auto&& prepare) {
     State& p = rowPlan_;
-    restart(p);
+    p.restart(start);
     std::array<uint8_t, kRowBytes> r;
     std::memcpy(r.data(), shown, kRowBytes);
     if (!prepare(r.data())) return;
@@ -1062,42 +1054,35 @@ ZU_WRITER_CLONES void ScreenWriter::updateRow(State& s, int row, const uint8_t* 
   finish(best, bestRow.data());
 }
 
+// The second row order may take a row as the first made it when it starts
+// from the same cursor and style.
+bool ScreenWriter::startsAlike(const Cursor& a, const Cursor& b) {
+  return a.row == b.row && a.column == b.column && a.styleKnown == b.styleKnown && (!a.styleKnown || a.style == b.style);
+}
+
 // updateRow through the results of the first row order: the second order
 // meets most rows in the same cursor and style and takes them as they were.
 void ScreenWriter::cachedRow(State& s, int row, const uint8_t* newRow, bool record) {
   RowResult& memo = rowResults_[static_cast<size_t>(row)];
-  if (!record) {
-    const State& a = memo.before;
-    if (memo.valid && a.row == s.row && a.column == s.column && a.styleKnown == s.styleKnown &&
-        (!a.styleKnown || a.style == s.style)) {
-      // The first order's row is what the image holds: only its bytes are taken.
-      s.out.append(orderTopDown_.out, memo.outFrom, memo.outLength);
-      s.row = memo.after.row;
-      s.column = memo.after.column;
-      s.styleKnown = memo.after.styleKnown;
-      s.style = memo.after.style;
-      s.attribute = memo.after.attribute;
-      return;
-    }
-    saveRow(row, memo.shown, memo.shownChars, memo.shownPlane);
-    memo.madeAnew = true;
-    restoreRow(row, memo.original, memo.originalChars, memo.originalPlane);
+  if (record) {
+    memo.valid = true;
+    memo.before = s.cursor();
+    memo.outFrom = s.out.size();
     updateRow(s, row, newRow);
+    memo.outLength = s.out.size() - memo.outFrom;
+    memo.after = s.cursor();
     return;
   }
-  memo.valid = true;
-  memo.before.row = s.row;
-  memo.before.column = s.column;
-  memo.before.styleKnown = s.styleKnown;
-  memo.before.style = s.style;
-  memo.outFrom = s.out.size();
+  if (memo.valid && startsAlike(memo.before, s.cursor())) {
+    // The first order's row is what the image holds: only its bytes are taken.
+    s.out.append(orderTopDown_.out, memo.outFrom, memo.outLength);
+    s.cursor() = memo.after;
+    return;
+  }
+  saveRow(row, memo.shown, memo.shownChars, memo.shownPlane);
+  memo.madeAnew = true;
+  restoreRow(row, memo.original, memo.originalChars, memo.originalPlane);
   updateRow(s, row, newRow);
-  memo.outLength = s.out.size() - memo.outFrom;
-  memo.after.row = s.row;
-  memo.after.column = s.column;
-  memo.after.styleKnown = s.styleKnown;
-  memo.after.style = s.style;
-  memo.after.attribute = s.attribute;
 }
 
 bool ScreenWriter::shiftRows(State& s, int top, int bottom, int k) {

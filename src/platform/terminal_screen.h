@@ -72,21 +72,34 @@ class ScreenWriter {
   void appendGlyph(std::string& out, uint8_t ch) const;
 
  private:
-  struct State {
-    std::string out;
-    int row = -1;  // cursor; -1 unknown
+  // Where the terminal's cursor stands and the style it writes in, as far
+  // as the writer knows.
+  struct Cursor {
+    int row = -1;  // -1 unknown
     int column = -1;
     bool styleKnown = false;
     CellStyle style;
     int attribute = -1;  // an attribute known to give `style`, -1 none
+  };
+  // An output and where it leaves the terminal. The plans' States live from
+  // update to update so that their outputs keep the room they grew: a plan
+  // starts again through restart(), which empties the output in place and
+  // copies only the cursor.
+  struct State : Cursor {
+    std::string out;
+
+    State() = default;
+    explicit State(const Cursor& from) : Cursor(from) {}
+    Cursor& cursor() { return *this; }
+    const Cursor& cursor() const { return *this; }
+    void restart(const Cursor& from) {
+      out.clear();
+      cursor() = from;
+    }
     // Goes on as `plan` went on from here: its output and where it left the terminal.
     void follow(const State& plan) {
       out += plan.out;
-      row = plan.row;
-      column = plan.column;
-      styleKnown = plan.styleKnown;
-      style = plan.style;
-      attribute = plan.attribute;
+      cursor() = plan.cursor();
     }
   };
   // A short control sequence, formatted without allocating.
@@ -102,7 +115,7 @@ class ScreenWriter {
   struct RowResult {
     bool valid = false;
     bool madeAnew = false;  // by the second order; `shown` holds the first order's row
-    State before, after;    // their outputs unused
+    Cursor before, after;
     size_t outFrom = 0, outLength = 0;  // the row's bytes in the first order's output
     std::array<uint8_t, kScreenCols * 2> shown;
     std::array<uint8_t, kScreenCols * 2> original;  // the row before the first order
@@ -125,16 +138,6 @@ class ScreenWriter {
     char bytes[15];
   };
 
-  // A row's plans start where the output stands, each with an output of its own.
-  static State startOf(const State& s) {
-    State start;
-    start.row = s.row;
-    start.column = s.column;
-    start.styleKnown = s.styleKnown;
-    start.style = s.style;
-    start.attribute = s.attribute;
-    return start;
-  }
   void prepareTables();
   std::string_view cupAt(int row, int column) const;
   void param(const TerminalProgram& p, int n, Seq& out) const;
@@ -160,6 +163,7 @@ class ScreenWriter {
   void clearRest(State& s, uint8_t* shownRow, int row, int from) const;
   void plainRow(State& s, uint8_t* shownRow, const uint8_t* newRow, int row, bool useEl) const;
   void updateRow(State& s, int row, const uint8_t* newRow);
+  static bool startsAlike(const Cursor& a, const Cursor& b);
   void cachedRow(State& s, int row, const uint8_t* newRow, bool record);
   // The rows an update is to show, normalised: a row the terminal shows as
   // it stands already is read where it is shown, the others from `own`.
