@@ -708,10 +708,8 @@ void ScreenWriter::planeRow(State& s, int row, const uint8_t* newRow, const uint
   uint32_t* shownChars = shownChars_.data() + row * kScreenCols;
   const int columns = std::min(columns_, kScreenCols);
   const Cursor start = s.cursor();
-  using Row = std::array<uint8_t, kRowBytes>;
-  using RowChars = std::array<uint32_t, kScreenCols>;
   State best(start);
-  Row bestRow;
+  RowBytes bestRow;
   RowChars bestChars;
   std::memcpy(bestRow.data(), shown, kRowBytes);
   std::memcpy(bestChars.data(), shownChars, sizeof bestChars);
@@ -739,7 +737,7 @@ void ScreenWriter::planeRow(State& s, int row, const uint8_t* newRow, const uint
       }
       if (lead.out.size() + shift.size() + static_cast<size_t>(differ) >= best.out.size()) return;
       State p = lead;
-      Row r;
+      RowBytes r;
       RowChars rc;
       std::memcpy(r.data(), shown, kRowBytes);
       std::memcpy(rc.data(), shownChars, sizeof rc);
@@ -790,15 +788,13 @@ bool ScreenWriter::rowShown(int row, const uint8_t* newRow, const uint32_t* newC
   return std::memcmp(shownChars_.data() + row * kScreenCols, newChars, kScreenCols * sizeof(uint32_t)) == 0;
 }
 
-void ScreenWriter::saveRow(int row, std::array<uint8_t, kScreenCols * 2>& bytes, std::array<uint32_t, kScreenCols>& chars,
-                           bool& plane) const {
+void ScreenWriter::saveRow(int row, RowBytes& bytes, RowChars& chars, bool& plane) const {
   std::memcpy(bytes.data(), shown_.data() + row * kRowBytes, kRowBytes);
   plane = shownPlane_[static_cast<size_t>(row)];
   if (plane) std::memcpy(chars.data(), shownChars_.data() + row * kScreenCols, kScreenCols * sizeof(uint32_t));
 }
 
-void ScreenWriter::restoreRow(int row, const std::array<uint8_t, kScreenCols * 2>& bytes,
-                              const std::array<uint32_t, kScreenCols>& chars, bool plane) {
+void ScreenWriter::restoreRow(int row, const RowBytes& bytes, const RowChars& chars, bool plane) {
   std::memcpy(shown_.data() + row * kRowBytes, bytes.data(), kRowBytes);
   uint32_t* shownChars = shownChars_.data() + row * kScreenCols;
   if (plane) std::memcpy(shownChars, chars.data(), kScreenCols * sizeof(uint32_t));
@@ -898,6 +894,9 @@ void ScreenWriter::plainRow(State& s, uint8_t* shownRow, const uint8_t* newRow, 
   clearRest(s, shownRow, row, t);
 }
 
+// A row brought from what it shows to newRow by the shortest of its plans:
+// the changed cells written (perhaps with the line's tail cleared), or
+// first its cells shifted by an insert or delete of a few.
 ZU_WRITER_CLONES void ScreenWriter::updateRow(State& s, int row, const uint8_t* newRow) {
   uint8_t* shown = shown_.data() + row * kRowBytes;
   if (newPlane_[static_cast<size_t>(row)] || shownPlane_[static_cast<size_t>(row)]) {
@@ -906,104 +905,104 @@ ZU_WRITER_CLONES void ScreenWriter::updateRow(State& s, int row, const uint8_t* 
     return;
   }
   if (std::memcmp(shown, newRow, kRowBytes) == 0) return;
-  int columns = std::min(columns_, kScreenCols);
-  int first = skipEqualCells(shown, newRow, 0, columns);
+  const int columns = std::min(columns_, kScreenCols);
+  const int first = skipEqualCells(shown, newRow, 0, columns);
   if (first >= columns) {
     std::memcpy(shown, newRow, kRowBytes);  // differences beyond the terminal's width
     return;
   }
-
-  // Each plan is built from the row's start in an output of its own.
+  // Each plan is built from the row's start in an output of its own; the
+  // best so far is in rowBest_, its image of the row in bestRow.
   const Cursor start = s.cursor();
-  auto finish = [&](State& best, const uint8_t* bestRow) {
-    s.follow(best);
-    std::memcpy(shown, bestRow, kRowBytes);
-  };
+  const int textEnd = trailingBlanksFrom(newRow, columns);
+  RowBytes bestRow;
+  changedCellsPlan(start, row, shown, newRow, textEnd, bestRow);
+  shiftPlans(start, row, shown, newRow, first, textEnd, bestRow);
+  s.follow(rowBest_);
+  std::memcpy(shown, bestRow.data(), kRowBytes);
+}
 
-  // The changed cells written as they are, and the same with the line's
-  // tail cleared: both take the same steps up to shortly before the tail.
+// The changed cells written as they are, and where the row as shown has
+// text past the new one's end (textEnd), the same with the line's tail
+// cleared: both take the same steps up to shortly before the tail. The
+// shorter is the best plan so far.
+ZU_WRITER_CLONES void ScreenWriter::changedCellsPlan(const Cursor& start, int row, const uint8_t* shown,
+                                                     const uint8_t* newRow, int textEnd, RowBytes& bestRow) {
+  const int columns = std::min(columns_, kScreenCols);
   State& best = rowBest_;
   best.restart(start);
-  std::array<uint8_t, kRowBytes> bestRow;
   std::memcpy(bestRow.data(), shown, kRowBytes);
-  bool worthClearing = false;
-  int t = caps_.el.empty() ? columns : clearFrom(shown, newRow, worthClearing);
   int c = 0;
-  if (worthClearing) {
-    cells(best, bestRow.data(), newRow, row, c, std::max(0, t - 2), columns);
-    State& cleared = rowCleared_;
-    cleared = best;
-    std::array<uint8_t, kRowBytes> clearedRow = bestRow;
-    int c2 = c;
-    cells(cleared, clearedRow.data(), newRow, row, c2, t, t);
-    clearRest(cleared, clearedRow.data(), row, t);
-    // Without the clear every cell still different costs a byte at least
-    // (the bottom-right one perhaps none): often that alone loses.
-    int atLeast = popCount(differentCells(bestRow.data(), newRow) & cellRange(c, columns));
-    if (row == rows_ - 1) --atLeast;
-    const bool mayWin = best.out.size() + static_cast<size_t>(std::max(0, atLeast)) <= cleared.out.size();
-    if (mayWin) cells(best, bestRow.data(), newRow, row, c, columns, columns);
-    if (!mayWin || cleared.out.size() < best.out.size()) {
-      std::swap(best, cleared);
-      bestRow = clearedRow;
-    }
-  } else {
+  const bool worthClearing = !caps_.el.empty() && trailingBlanksFrom(shown, columns) > textEnd;
+  if (!worthClearing) {
     cells(best, bestRow.data(), newRow, row, c, columns, columns);
+    return;
+  }
+  cells(best, bestRow.data(), newRow, row, c, std::max(0, textEnd - 2), columns);
+  State& cleared = rowCleared_;
+  cleared = best;
+  RowBytes clearedRow = bestRow;
+  int c2 = c;
+  cells(cleared, clearedRow.data(), newRow, row, c2, textEnd, textEnd);
+  clearRest(cleared, clearedRow.data(), row, textEnd);
+  // Without the clear every cell still different costs a byte at least
+  // (the bottom-right one perhaps none): often that alone loses.
+  int atLeast = popCount(differentCells(bestRow.data(), newRow) & cellRange(c, columns));
+  if (row == rows_ - 1) --atLeast;
+  const bool mayWin = best.out.size() + static_cast<size_t>(std::max(0, atLeast)) <= cleared.out.size();
+  if (mayWin) cells(best, bestRow.data(), newRow, row, c, columns, columns);
+  if (!mayWin || cleared.out.size() < best.out.size()) {
+    std::swap(best, cleared);
+    bestRow = clearedRow;
+  }
+}
+
+// A lower bound of the bytes of a shift plan for one row: the way to the
+// row's first change and the shift (`fixed`), a byte for every cell still
+// different after it, a byte for every run of equal cells between two
+// different ones (rewritten or moved over; a move for three or more), and
+// the clear of text left after the last cell to show. Plans that cannot win
+// are not built.
+class ScreenWriter::ShiftBound {
+ public:
+  [[gnu::always_inline]] ShiftBound(const ScreenWriter& w, int row, const uint8_t* shown, const uint8_t* newRow,
+                                    int first, int textEnd)
+      : newRow_(newRow),
+        first_(first),
+        minForward_(w.minForward_),
+        clearLength_(w.caps_.el.size()),
+        // Where nothing may be counted: the bottom-right cell that is never drawn.
+        lastCellSkipped_(w.caps_.autoMargin && !w.caps_.eatNewlineGlitch && row == w.rows_ - 1) {
+    const int columns = std::min(w.columns_, kScreenCols);
+    // Bit k: cell k in [first, textEnd). A shift's different cells are a
+    // mask of the same form, and its runs come from shifts of the mask.
+    textEnd = std::max(first, textEnd);
+    inText_ = cellRange(first, textEnd);
+    afterText_ = cellRange(textEnd, columns);
+    // The shown row with kMaxShift blank cells either side: a shift is an offset into it.
+    blankCells(was_.data(), 0, kScreenCols + 2 * kMaxShift);
+    std::memcpy(was_.data() + 2 * (kMaxShift + first), shown + 2 * first, static_cast<size_t>(2 * (kScreenCols - first)));
   }
 
-  // A line that shifted right or left by a few cells: insert or delete them.
-  const bool oldHasText = trailingBlanksFrom(shown, columns) > first;  // nothing to shift on a row blank from here
-  bool canInsert = caps_.ich || !caps_.ich1.empty();
-  bool canDelete = caps_.dch || !caps_.dch1.empty();
-  if (columns_ < kScreenCols || !oldHasText || (!canInsert && !canDelete)) {
-    finish(best, bestRow.data());
-    return;
+  // Whether a plan that shifts the row by offset cells (< 0 inserted, > 0
+  // deleted) after `fixed` bytes cannot be shorter than `best` bytes.
+  [[gnu::always_inline]] bool cannotWin(size_t fixed, size_t best, int offset) const {
+    // First the different cells alone, then their runs.
+    const CellMask d = differentCells(shifted(offset), newRow_) & inText_;
+    const size_t differ = static_cast<size_t>(popCount(d));
+    if (fixed + differ >= best + (lastCellSkipped_ ? 1 : 0)) return true;
+    size_t cost = fixed + static_cast<size_t>(std::max(0, cellsAtLeast(d)));
+    if (cost >= best) return true;
+    // Text left after the last one to show is cleared, or overwritten.
+    const int left = popCount(differentCells(shifted(offset), kBlankRow.data()) & afterText_);
+    if (left > 0) cost += clearLength_ == 0 ? static_cast<size_t>(left) : clearLength_;
+    return cost >= best;
   }
-  State& lead = rowLead_;  // every shift plan begins at the row's first change in the normal colours
-  lead.restart(start);
-  moveTo(lead, row, first);
-  setStyle(lead, CellStyle{});
-  // Most changed rows are settled here: no plan can beat the changed cells
-  // once its way to the first change and its shift cost as much.
-  if (lead.out.size() + static_cast<size_t>(minShift_) >= best.out.size()) {
-    finish(best, bestRow.data());
-    return;
-  }
-  auto tryPlan = [&](const std::string& shift, auto&& prepare) {
-    State& p = rowPlan_;
-    p.restart(start);
-    std::array<uint8_t, kRowBytes> r;
-    std::memcpy(r.data(), shown, kRowBytes);
-    if (!prepare(r.data())) return;
-    moveTo(p, row, first);
-    setStyle(p, CellStyle{});
-    p.out += shift;
-    plainRow(p, r.data(), newRow, row, !caps_.el.empty());
-    if (p.out.size() < best.out.size()) {
-      std::swap(best, p);
-      bestRow = r;
-    }
-  };
-  // A lower bound of a shift plan's bytes: the way to the row's first change,
-  // the shift, a byte for every cell still different after it, a byte for
-  // every run of equal cells between two different ones (rewritten or moved
-  // over; a move for three or more), and the clear of text left after the
-  // last cell to show. Plans that cannot win are not built.
-  int textEnd = std::max(first, caps_.el.empty() ? trailingBlanksFrom(newRow, columns) : t);
-  // The shown row with kMaxShift blank cells either side: a shift is an offset into it.
-  std::array<uint8_t, 2 * (kScreenCols + 2 * kMaxShift)> was;
-  blankCells(was.data(), 0, kScreenCols + 2 * kMaxShift);
-  std::memcpy(was.data() + 2 * (kMaxShift + first), shown + 2 * first, static_cast<size_t>(2 * (kScreenCols - first)));
-  auto shifted = [&](int offset) { return was.data() + 2 * (kMaxShift + offset); };
-  // Bit k: cell k in [first, textEnd). A shift's different cells are a mask
-  // of the same form, and its runs come from shifts of the mask.
-  const CellMask inText = cellRange(first, textEnd);
-  const CellMask afterText = cellRange(textEnd, columns);
-  auto differentAt = [&](int offset) __attribute__((always_inline)) { return differentCells(shifted(offset), newRow) & inText; };
-  // Where nothing may be counted: the bottom-right cell that is never drawn.
-  bool lastCellSkipped = caps_.autoMargin && !caps_.eatNewlineGlitch && row == rows_ - 1;
-  auto bound = [&](CellMask d) __attribute__((always_inline)) {
-    // d: the cells still different after the shift.
+
+ private:
+  [[gnu::always_inline]] const uint8_t* shifted(int offset) const { return was_.data() + 2 * (kMaxShift + offset); }
+  // d: the cells still different after the shift.
+  [[gnu::always_inline]] int cellsAtLeast(CellMask d) const {
     if (d == 0) return 0;
     const CellMask runEnds = d & ~(d >> 1);
     const int differ = popCount(d);
@@ -1011,47 +1010,80 @@ ZU_WRITER_CLONES void ScreenWriter::updateRow(State& s, int row, const uint8_t* 
     // between different ones may be rewritten; more need a move.
     const int gaps = popCount(runEnds) - 1;
     const int longGaps = popCount(runEnds & ~(d >> 2) & ~(d >> 3)) - 1;
-    int lead = lowestCell(d) - first;
-    int leading = lead >= 3 ? minForward_ : std::min(lead, minForward_);
-    int cost = differ + gaps + longGaps * (minForward_ - 1) + leading;
-    return lastCellSkipped ? cost - 1 - minForward_ : cost;
-  };
-  auto cannotWin = [&](const std::string& shift, int offset) __attribute__((always_inline)) {
-    // First the different cells alone, then their runs.
-    const CellMask d = differentAt(offset);
-    size_t differ = static_cast<size_t>(popCount(d));
-    if (lead.out.size() + shift.size() + differ >= best.out.size() + (lastCellSkipped ? 1 : 0)) return true;
-    int cells = std::max(0, bound(d));
-    size_t cost = lead.out.size() + shift.size() + static_cast<size_t>(cells);
-    if (cost >= best.out.size()) return true;
-    // Text left after the last one to show is cleared, or overwritten.
-    const int left = popCount(differentCells(shifted(offset), kBlankRow.data()) & afterText);
-    if (left > 0) cost += caps_.el.empty() ? static_cast<size_t>(left) : caps_.el.size();
-    return cost >= best.out.size();
-  };
+    const int lead = lowestCell(d) - first_;
+    const int leading = lead >= 3 ? minForward_ : std::min(lead, minForward_);
+    const int cost = differ + gaps + longGaps * (minForward_ - 1) + leading;
+    return lastCellSkipped_ ? cost - 1 - minForward_ : cost;
+  }
+
+  const uint8_t* newRow_;
+  int first_;
+  int minForward_;
+  size_t clearLength_;  // of el; 0 without it
+  bool lastCellSkipped_;
+  CellMask inText_, afterText_;
+  std::array<uint8_t, 2 * (kScreenCols + 2 * kMaxShift)> was_;
+};
+
+// A line that shifted right or left by a few cells from its first change
+// on: the plans that insert or delete them, where they may beat the best.
+ZU_WRITER_CLONES void ScreenWriter::shiftPlans(const Cursor& start, int row, const uint8_t* shown, const uint8_t* newRow,
+                                               int first, int textEnd, RowBytes& bestRow) {
+  const int columns = std::min(columns_, kScreenCols);
+  const bool oldHasText = trailingBlanksFrom(shown, columns) > first;  // nothing to shift on a row blank from here
+  const bool canInsert = caps_.ich || !caps_.ich1.empty();
+  const bool canDelete = caps_.dch || !caps_.dch1.empty();
+  if (columns_ < kScreenCols || !oldHasText || (!canInsert && !canDelete)) return;
+  State& lead = rowLead_;  // every shift plan begins at the row's first change in the normal colours
+  lead.restart(start);
+  moveTo(lead, row, first);
+  setStyle(lead, CellStyle{});
+  // Most changed rows are settled here: no plan can beat the changed cells
+  // once its way to the first change and its shift cost as much.
+  if (lead.out.size() + static_cast<size_t>(minShift_) >= rowBest_.out.size()) return;
+  const ShiftBound bound(*this, row, shown, newRow, first, textEnd);
   for (int k = 1; k <= kMaxShift && first + k < columns; ++k) {
     const std::string& insert = insertChars_[static_cast<size_t>(k)];
-    if (canInsert && !cannotWin(insert, -k)) {
-      tryPlan(insert, [&](uint8_t* r) {
-        // Cells pushed past column 79 must be blank on a wider terminal.
-        if (columns_ > kScreenCols) {
-          for (int i = kScreenCols - k; i < kScreenCols; ++i) if (!isBlankNormal(r + 2 * i)) return false;
-        }
-        std::memmove(r + 2 * (first + k), r + 2 * first, static_cast<size_t>(2 * (kScreenCols - first - k)));
-        blankCells(r, first, first + k);
-        return true;
-      });
+    if (canInsert && !bound.cannotWin(lead.out.size() + insert.size(), rowBest_.out.size(), -k)) {
+      shiftPlan(start, row, shown, newRow, first, insert, -k, bestRow);
     }
     const std::string& remove = deleteChars_[static_cast<size_t>(k)];
-    if (canDelete && !cannotWin(remove, k)) {
-      tryPlan(remove, [&](uint8_t* r) {
-        std::memmove(r + 2 * first, r + 2 * (first + k), static_cast<size_t>(2 * (kScreenCols - first - k)));
-        blankCells(r, kScreenCols - k, kScreenCols);
-        return true;
-      });
+    if (canDelete && !bound.cannotWin(lead.out.size() + remove.size(), rowBest_.out.size(), k)) {
+      shiftPlan(start, row, shown, newRow, first, remove, k, bestRow);
     }
   }
-  finish(best, bestRow.data());
+}
+
+// One shift plan: the cells from `first` on shifted by offset (< 0: that
+// many inserted, > 0: deleted) with the control string `shift`, then the
+// cells still different written. It becomes the best if it is shorter.
+void ScreenWriter::shiftPlan(const Cursor& start, int row, const uint8_t* shown, const uint8_t* newRow, int first,
+                             const std::string& shift, int offset, RowBytes& bestRow) {
+  RowBytes r;
+  std::memcpy(r.data(), shown, kRowBytes);
+  if (offset < 0) {
+    const int k = -offset;
+    // Cells pushed past column 79 must be blank on a wider terminal.
+    if (columns_ > kScreenCols) {
+      for (int i = kScreenCols - k; i < kScreenCols; ++i) if (!isBlankNormal(r.data() + 2 * i)) return;
+    }
+    std::memmove(r.data() + 2 * (first + k), r.data() + 2 * first, static_cast<size_t>(2 * (kScreenCols - first - k)));
+    blankCells(r.data(), first, first + k);
+  } else {
+    const int k = offset;
+    std::memmove(r.data() + 2 * first, r.data() + 2 * (first + k), static_cast<size_t>(2 * (kScreenCols - first - k)));
+    blankCells(r.data(), kScreenCols - k, kScreenCols);
+  }
+  State& p = rowPlan_;
+  p.restart(start);
+  moveTo(p, row, first);
+  setStyle(p, CellStyle{});
+  p.out += shift;
+  plainRow(p, r.data(), newRow, row, !caps_.el.empty());
+  if (p.out.size() < rowBest_.out.size()) {
+    std::swap(rowBest_, p);
+    bestRow = r;
+  }
 }
 
 // The second row order may take a row as the first made it when it starts

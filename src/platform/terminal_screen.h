@@ -107,6 +107,9 @@ class ScreenWriter {
     char bytes[2 * TerminalProgram::kMaxLength];
     int length = 0;
   };
+  // One row as shown: its cells' bytes, its character plane.
+  using RowBytes = std::array<uint8_t, kScreenCols * 2>;
+  using RowChars = std::array<uint32_t, kScreenCols>;
   // One row's update as the first row order made it, reused by the second
   // order when the row starts from the same cursor and style. Between the
   // orders the terminal's image keeps the first order's rows; a row the
@@ -117,9 +120,9 @@ class ScreenWriter {
     bool madeAnew = false;  // by the second order; `shown` holds the first order's row
     Cursor before, after;
     size_t outFrom = 0, outLength = 0;  // the row's bytes in the first order's output
-    std::array<uint8_t, kScreenCols * 2> shown;
-    std::array<uint8_t, kScreenCols * 2> original;  // the row before the first order
-    std::array<uint32_t, kScreenCols> shownChars, originalChars;  // their character planes
+    RowBytes shown;
+    RowBytes original;  // the row before the first order
+    RowChars shownChars, originalChars;  // their character planes
     bool shownPlane = false, originalPlane = false;
   };
 
@@ -156,13 +159,20 @@ class ScreenWriter {
                   int row) const;
   void planeRow(State& s, int row, const uint8_t* newRow, const uint32_t* newChars);
   bool rowShown(int row, const uint8_t* newRow, const uint32_t* newChars) const;
-  void saveRow(int row, std::array<uint8_t, kScreenCols * 2>& bytes, std::array<uint32_t, kScreenCols>& chars, bool& plane) const;
-  void restoreRow(int row, const std::array<uint8_t, kScreenCols * 2>& bytes, const std::array<uint32_t, kScreenCols>& chars, bool plane);
+  void saveRow(int row, RowBytes& bytes, RowChars& chars, bool& plane) const;
+  void restoreRow(int row, const RowBytes& bytes, const RowChars& chars, bool plane);
   void cells(State& s, uint8_t* shownRow, const uint8_t* newRow, int row, int& c, int stop, int end) const;
   int clearFrom(const uint8_t* shownRow, const uint8_t* newRow, bool& worthClearing) const;
   void clearRest(State& s, uint8_t* shownRow, int row, int from) const;
   void plainRow(State& s, uint8_t* shownRow, const uint8_t* newRow, int row, bool useEl) const;
   void updateRow(State& s, int row, const uint8_t* newRow);
+  class ShiftBound;
+  void changedCellsPlan(const Cursor& start, int row, const uint8_t* shown, const uint8_t* newRow, int textEnd,
+                        RowBytes& bestRow);
+  void shiftPlans(const Cursor& start, int row, const uint8_t* shown, const uint8_t* newRow, int first, int textEnd,
+                  RowBytes& bestRow);
+  void shiftPlan(const Cursor& start, int row, const uint8_t* shown, const uint8_t* newRow, int first,
+                 const std::string& shift, int offset, RowBytes& bestRow);
   static bool startsAlike(const Cursor& a, const Cursor& b);
   void cachedRow(State& s, int row, const uint8_t* newRow, bool record);
   // The rows an update is to show, normalised: a row the terminal shows as
@@ -193,7 +203,8 @@ class ScreenWriter {
   std::array<bool, kScreenRows> shownPlane_{};
   // The plane of the update in progress, and its rows that hold a character.
   const uint32_t* newChars_ = nullptr;
-  std::array<bool, kScreenRows> newPlane_{};  std::array<CellStyle, 128> styles_;             // by attribute
+  std::array<bool, kScreenRows> newPlane_{};
+  std::array<CellStyle, 128> styles_;            // by attribute
   std::array<std::array<char, 4>, 256> glyphs_;  // by character byte
   std::array<uint8_t, 256> glyphLength_;
   std::array<RowResult, kScreenRows> rowResults_;
