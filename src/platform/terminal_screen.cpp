@@ -1316,17 +1316,11 @@ void ScreenWriter::clearTail(State& s, int from, int rows) {
   }
 }
 
-ZU_WRITER_CLONES const std::string& ScreenWriter::update(const uint8_t* video, const uint32_t* chars, int cursorRow, int cursorColumn,
+const std::string& ScreenWriter::update(const uint8_t* video, const uint32_t* chars, int cursorRow, int cursorColumn,
                                        uint32_t rowsWritten) {
   State& s = state_;
   s.out.clear();
-  newChars_ = chars != nullptr ? chars : kNoChars.data();
-  // A row nobody wrote still has the characters shown: only written rows are scanned.
-  for (int r = 0; r < kScreenRows; ++r) {
-    const size_t i = static_cast<size_t>(r);
-    const bool written = fullRedraw_ || (rowsWritten & (1u << r)) != 0;
-    newPlane_[i] = chars != nullptr && (written ? rowHasChars(chars + r * kScreenCols) : shownPlane_[i]);
-  }
+  takePlane(chars, rowsWritten);
   if (fullRedraw_) {
     s.styleKnown = false;
     s.attribute = -1;
@@ -1335,6 +1329,42 @@ ZU_WRITER_CLONES const std::string& ScreenWriter::update(const uint8_t* video, c
     rowsWritten = kAllRows;
   }
   Target target;
+  makeTarget(video, rowsWritten, target);
+  scrollRegion(s, target);
+  target.rows = std::min(rows_, kScreenRows);
+  target.tail = blankTail(target, target.rows);
+  const int row = std::clamp(cursorRow, 0, target.rows - 1);
+  const int column = std::clamp(cursorColumn, 0, std::min(columns_, kScreenCols) - 1);
+  auto changed = [&](int from, int to) {
+    for (int r = from; r < to; ++r) {
+      if (target.changed[static_cast<size_t>(r)]) return true;
+    }
+    return false;
+  };
+  // Rows top to bottom, or the text window first and the top rows last:
+  // whichever order needs fewer cursor moves and attribute changes. With
+  // changes on one side only, both orders are the same.
+  if (target.rows > kWindowTop && changed(0, kWindowTop) && changed(kWindowTop, target.rows)) {
+    bothOrders(s, target, row, column);
+  } else {
+    writeRows(s, target, 0, target.rows, RowOrder::Only);
+    moveTo(s, row, column);
+  }
+  return s.out;
+}
+
+// The plane of the update, and which of its rows hold a character: a row
+// nobody wrote still has the characters shown, so only written rows are scanned.
+ZU_WRITER_CLONES void ScreenWriter::takePlane(const uint32_t* chars, uint32_t rowsWritten) {
+  newChars_ = chars != nullptr ? chars : kNoChars.data();
+  for (int r = 0; r < kScreenRows; ++r) {
+    const size_t i = static_cast<size_t>(r);
+    const bool written = fullRedraw_ || (rowsWritten & (1u << r)) != 0;
+    newPlane_[i] = chars != nullptr && (written ? rowHasChars(chars + r * kScreenCols) : shownPlane_[i]);
+  }
+}
+
+ZU_WRITER_CLONES void ScreenWriter::makeTarget(const uint8_t* video, uint32_t rowsWritten, Target& target) const {
   for (int r = 0; r < kScreenRows; ++r) {
     const uint8_t* in = video + r * kRowBytes;
     const uint8_t* shownRow = shown_.data() + r * kRowBytes;
@@ -1354,75 +1384,52 @@ ZU_WRITER_CLONES const std::string& ScreenWriter::update(const uint8_t* video, c
     target.row[static_cast<size_t>(r)] = own;
     target.changed[static_cast<size_t>(r)] = !sameChars || std::memcmp(own, shownRow, kRowBytes) != 0;
   }
-  scrollRegion(s, target);
-  int rows = std::min(rows_, kScreenRows);
-  int row = std::clamp(cursorRow, 0, rows - 1);
-  int column = std::clamp(cursorColumn, 0, std::min(columns_, kScreenCols) - 1);
-  auto wanted = [&](int r) { return target.row[static_cast<size_t>(r)]; };
-  auto changed = [&](int from, int to) {
-    for (int r = from; r < to; ++r) {
-      if (target.changed[static_cast<size_t>(r)]) return true;
+}
+
+// The rows from..to-1 that change, in order; where the blank tail begins,
+// one clear to the end of the screen instead of them and all below. A row
+// already shown adds nothing to either order.
+void ScreenWriter::writeRows(State& s, const Target& target, int from, int to, RowOrder order) {
+  for (int r = from; r < to; ++r) {
+    if (r == target.tail) {
+      clearTail(s, target.tail, target.rows);
+      return;
     }
-    return false;
-  };
-  // Rows top to bottom, or the text window first and the top rows last:
-  // whichever order needs fewer cursor moves and attribute changes. With
-  // changes on one side only, both orders are the same.
-  bool bothOrders = rows > kWindowTop && changed(0, kWindowTop) && changed(kWindowTop, rows);
-  const int tail = blankTail(target, rows);
-  if (!bothOrders) {
-    for (int r = 0; r < rows; ++r) {
-      if (r == tail) {
-        clearTail(s, tail, rows);
-        break;
-      }
-      if (target.changed[static_cast<size_t>(r)]) updateRow(s, r, wanted(r));
-    }
-    moveTo(s, row, column);
-    return s.out;
+    if (!target.changed[static_cast<size_t>(r)]) continue;
+    const uint8_t* wanted = target.row[static_cast<size_t>(r)];
+    if (order == RowOrder::Only) updateRow(s, r, wanted);
+    else cachedRow(s, r, wanted, order == RowOrder::First);
   }
-  // Only the rows that change are saved and put back between the orders.
+}
+
+// Both row orders made from where the output stands, the shorter kept: top
+// to bottom first, then the window before the top rows. Only the rows that
+// change are saved and put back between the orders.
+void ScreenWriter::bothOrders(State& s, const Target& target, int cursorRow, int cursorColumn) {
   State& start = orderStart_;
   start = s;
-  std::array<bool, kScreenRows> touched{};
-  for (int r = 0; r < rows; ++r) {
+  for (int r = 0; r < target.rows; ++r) {
     RowResult& memo = rowResults_[static_cast<size_t>(r)];
     memo.valid = false;
     memo.madeAnew = false;
-    touched[static_cast<size_t>(r)] = target.changed[static_cast<size_t>(r)];
-    if (touched[static_cast<size_t>(r)]) saveRow(r, memo.original, memo.originalChars, memo.originalPlane);
+    if (target.changed[static_cast<size_t>(r)]) saveRow(r, memo.original, memo.originalChars, memo.originalPlane);
   }
-  // A row already shown adds nothing to either order.
-  for (int r = 0; r < rows; ++r) {
-    if (r == tail) {
-      clearTail(s, tail, rows);
-      break;
-    }
-    if (touched[static_cast<size_t>(r)]) cachedRow(s, r, wanted(r), true);
-  }
-  moveTo(s, row, column);
+  writeRows(s, target, 0, target.rows, RowOrder::First);
+  moveTo(s, cursorRow, cursorColumn);
   State& topDown = orderTopDown_;
   std::swap(topDown, s);
   s = start;
-  for (int r = kWindowTop; r < rows; ++r) {
-    if (r == tail) {
-      clearTail(s, tail, rows);
-      break;
-    }
-    if (touched[static_cast<size_t>(r)]) cachedRow(s, r, wanted(r), false);
-  }
-  for (int r = 0; r < kWindowTop; ++r) {
-    if (touched[static_cast<size_t>(r)]) cachedRow(s, r, wanted(r), false);
-  }
-  moveTo(s, row, column);
+  writeRows(s, target, kWindowTop, target.rows, RowOrder::Second);
+  writeRows(s, target, 0, kWindowTop, RowOrder::Second);
+  moveTo(s, cursorRow, cursorColumn);
   if (topDown.out.size() <= s.out.size()) {
+    // The first order wins: its rows go back where the second made them anew.
     std::swap(s, topDown);
-    for (int r = 0; r < rows; ++r) {
+    for (int r = 0; r < target.rows; ++r) {
       const RowResult& memo = rowResults_[static_cast<size_t>(r)];
       if (memo.madeAnew) restoreRow(r, memo.shown, memo.shownChars, memo.shownPlane);
     }
   }
-  return s.out;
 }
 
 }  // namespace zu

@@ -181,7 +181,15 @@ class ScreenWriter {
     std::array<const uint8_t*, kScreenRows> row;
     std::array<bool, kScreenRows> changed;
     std::array<uint8_t, kVideoBytes> own;
+    int rows = kScreenRows;  // of them on the terminal
+    int tail = kScreenRows;  // the first of the blank rows at the bottom that go in one clear
   };
+  void takePlane(const uint32_t* chars, uint32_t rowsWritten);
+  void makeTarget(const uint8_t* video, uint32_t rowsWritten, Target& target) const;
+  // How the rows of one update are written: once, or in one of two orders.
+  enum class RowOrder : uint8_t { Only, First, Second };
+  void writeRows(State& s, const Target& target, int from, int to, RowOrder order);
+  void bothOrders(State& s, const Target& target, int cursorRow, int cursorColumn);
   void scrollRegion(State& s, Target& target);
   bool shiftRows(State& s, int top, int bottom, int k);
   void clearScreen(State& s);
