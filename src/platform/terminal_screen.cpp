@@ -1170,112 +1170,146 @@ bool ScreenWriter::shiftRows(State& s, int top, int bottom, int k) {
   return true;
 }
 
+// The scroll search's view of the text window: a signature of every row
+// shown and wanted (rows with different signatures differ, so most row
+// comparisons cost one compare), what a row brought by a shift saves, what
+// a row shown in place costs when a shift moves it away, and the shifts
+// (by k + kSpan) that bring some shown row to a row that wants it.
+struct ScreenWriter::WindowRows {
+  static constexpr int kSpan = kWindowBottom - kWindowTop;
+  std::array<uint64_t, kScreenRows> wanted, had;
+  std::array<int, kScreenRows> gainOf{}, lossOf{};
+  std::array<bool, 2 * kSpan + 1> candidate{};
+};
+
+// The shift of lines top..bottom by k (> 0 up) that gains most.
+struct ScreenWriter::WindowShift {
+  int gain = 0, top = 0, bottom = 0, k = 0;
+};
+
+// A window that scrolled: its lines moved with insert and delete line (or
+// a scroll region) where that saves more than a few bytes, and the target
+// compared anew with what the terminal then shows.
 ZU_WRITER_CLONES void ScreenWriter::scrollRegion(State& s, Target& target) {
   if (rows_ < kScreenRows || columns_ < kScreenCols) return;
-  const uint8_t* shown = shown_.data();
-  auto rowOf = [](const uint8_t* base, int r) { return base + r * kRowBytes; };
-  auto charsOf = [](const uint32_t* base, int r) { return base + r * kScreenCols; };
   int changed = 0;
   for (int r = kWindowTop; r <= kWindowBottom; ++r) changed += target.changed[static_cast<size_t>(r)];
   if (changed < 3) return;
-  std::array<uint64_t, kScreenRows> wanted, had;
-  for (int r = kWindowTop; r <= kWindowBottom; ++r) {
-    had[static_cast<size_t>(r)] = rowSignature(rowOf(shown, r));
-    if (shownPlane_[static_cast<size_t>(r)]) had[static_cast<size_t>(r)] ^= planeSignature(charsOf(shownChars_.data(), r));
-    wanted[static_cast<size_t>(r)] = had[static_cast<size_t>(r)];
-    if (target.changed[static_cast<size_t>(r)]) {
-      wanted[static_cast<size_t>(r)] = rowSignature(target.row[static_cast<size_t>(r)]);
-      if (newPlane_[static_cast<size_t>(r)]) wanted[static_cast<size_t>(r)] ^= planeSignature(charsOf(newChars_, r));
-    }
-  }
-  auto same = [&](int videoRow, int shownRow) {
-    if (wanted[static_cast<size_t>(videoRow)] != had[static_cast<size_t>(shownRow)] ||
-        std::memcmp(target.row[static_cast<size_t>(videoRow)], rowOf(shown, shownRow), kRowBytes) != 0) {
-      return false;
-    }
-    bool planes = newPlane_[static_cast<size_t>(videoRow)] || shownPlane_[static_cast<size_t>(shownRow)];
-    return !planes || std::memcmp(charsOf(newChars_, videoRow), charsOf(shownChars_.data(), shownRow),
-                                  kScreenCols * sizeof(uint32_t)) == 0;
-  };
-  // What a row brought by the shift saves: its text cells, unless it is
-  // already shown; and what a row shown in place costs when the shift moves it away.
-  std::array<int, kScreenRows> gainOf{}, lossOf{};
-  for (int r = kWindowTop; r <= kWindowBottom; ++r) {
-    CellMask text = differentCells(target.row[static_cast<size_t>(r)], kBlankRow.data());
-    if (newPlane_[static_cast<size_t>(r)]) text |= characterCells(charsOf(newChars_, r));
-    (same(r, r) ? lossOf : gainOf)[static_cast<size_t>(r)] = popCount(text);
-  }
+  WindowRows w;
+  signWindow(target, w);
+  if (!findCandidates(w)) return;
+  const WindowShift best = bestShift(target, w);
+  if (best.gain <= 12) return;
+  shiftWindow(s, target, best);
+}
 
-  // Only shifts that bring some shown row to a row that wants it can gain.
-  const int span = kWindowBottom - kWindowTop;
-  // The shown rows by signature, so that each wanted row finds its equals at once.
+ZU_WRITER_CLONES void ScreenWriter::signWindow(const Target& target, WindowRows& w) const {
+  for (int r = kWindowTop; r <= kWindowBottom; ++r) {
+    const size_t i = static_cast<size_t>(r);
+    w.had[i] = rowSignature(shown_.data() + r * kRowBytes);
+    if (shownPlane_[i]) w.had[i] ^= planeSignature(shownChars_.data() + r * kScreenCols);
+    w.wanted[i] = w.had[i];
+    if (target.changed[i]) {
+      w.wanted[i] = rowSignature(target.row[i]);
+      if (newPlane_[i]) w.wanted[i] ^= planeSignature(newChars_ + r * kScreenCols);
+    }
+  }
+  // What a row saves is its text cells, unless it is already shown; then
+  // that is what it costs to move it away.
+  for (int r = kWindowTop; r <= kWindowBottom; ++r) {
+    const size_t i = static_cast<size_t>(r);
+    CellMask text = differentCells(target.row[i], kBlankRow.data());
+    if (newPlane_[i]) text |= characterCells(newChars_ + r * kScreenCols);
+    (sameRow(target, w, r, r) ? w.lossOf : w.gainOf)[i] = popCount(text);
+  }
+}
+
+// Whether the row video memory wants at videoRow is the one shown at shownRow.
+bool ScreenWriter::sameRow(const Target& target, const WindowRows& w, int videoRow, int shownRow) const {
+  if (w.wanted[static_cast<size_t>(videoRow)] != w.had[static_cast<size_t>(shownRow)] ||
+      std::memcmp(target.row[static_cast<size_t>(videoRow)], shown_.data() + shownRow * kRowBytes, kRowBytes) != 0) {
+    return false;
+  }
+  const bool planes = newPlane_[static_cast<size_t>(videoRow)] || shownPlane_[static_cast<size_t>(shownRow)];
+  return !planes || std::memcmp(newChars_ + videoRow * kScreenCols, shownChars_.data() + shownRow * kScreenCols,
+                                kScreenCols * sizeof(uint32_t)) == 0;
+}
+
+// The shifts that bring a shown row to another row that wants it, found
+// through the shown rows by signature, so that each wanted row finds its
+// equals at once. False when there is none.
+bool ScreenWriter::findCandidates(WindowRows& w) {
   std::array<int8_t, 64> firstHad;
   firstHad.fill(-1);
   std::array<int8_t, kScreenRows> nextHad;
   auto bucket = [](uint64_t signature) { return static_cast<size_t>(signature >> 58); };
   for (int f = kWindowBottom; f >= kWindowTop; --f) {
-    nextHad[static_cast<size_t>(f)] = firstHad[bucket(had[static_cast<size_t>(f)])];
-    firstHad[bucket(had[static_cast<size_t>(f)])] = static_cast<int8_t>(f);
+    nextHad[static_cast<size_t>(f)] = firstHad[bucket(w.had[static_cast<size_t>(f)])];
+    firstHad[bucket(w.had[static_cast<size_t>(f)])] = static_cast<int8_t>(f);
   }
-  std::array<bool, 2 * (kWindowBottom - kWindowTop) + 1> candidate{};
   bool any = false;
   for (int r = kWindowTop; r <= kWindowBottom; ++r) {
-    const uint64_t w = wanted[static_cast<size_t>(r)];
-    if (w == had[static_cast<size_t>(r)]) continue;
-    for (int f = firstHad[bucket(w)]; f >= 0; f = nextHad[static_cast<size_t>(f)]) {
-      if (w == had[static_cast<size_t>(f)] && f != r) {
-        candidate[static_cast<size_t>(f - r + span)] = true;
+    const uint64_t wanted = w.wanted[static_cast<size_t>(r)];
+    if (wanted == w.had[static_cast<size_t>(r)]) continue;
+    for (int f = firstHad[bucket(wanted)]; f >= 0; f = nextHad[static_cast<size_t>(f)]) {
+      if (wanted == w.had[static_cast<size_t>(f)] && f != r) {
+        w.candidate[static_cast<size_t>(f - r + WindowRows::kSpan)] = true;
         any = true;
       }
     }
   }
-  if (!any) return;
+  return any;
+}
+
+// Of the candidate shifts, each run of rows it brings where they are
+// wanted, the one that gains most: the text of the rows it brings, less
+// what the rows it moves away were worth where they stood.
+ScreenWriter::WindowShift ScreenWriter::bestShift(const Target& target, const WindowRows& w) const {
+  constexpr int kSpan = WindowRows::kSpan;
   // lossBefore[q]: what the window's rows above q lose when moved away.
   std::array<int, kScreenRows + 1> lossBefore{};
-  for (int q = 0; q < kScreenRows; ++q) lossBefore[static_cast<size_t>(q + 1)] = lossBefore[static_cast<size_t>(q)] + lossOf[static_cast<size_t>(q)];
+  for (int q = 0; q < kScreenRows; ++q) lossBefore[static_cast<size_t>(q + 1)] = lossBefore[static_cast<size_t>(q)] + w.lossOf[static_cast<size_t>(q)];
   auto lossIn = [&](int from, int to) { return lossBefore[static_cast<size_t>(to)] - lossBefore[static_cast<size_t>(from)]; };
-  int bestGain = 0, bestTop = 0, bestBottom = 0, bestK = 0;
-  for (int k = -span; k <= span; ++k) {
-    if (k == 0 || !candidate[static_cast<size_t>(k + span)]) continue;
+  WindowShift best;
+  for (int k = -kSpan; k <= kSpan; ++k) {
+    if (k == 0 || !w.candidate[static_cast<size_t>(k + kSpan)]) continue;
     int runStart = -1, gain = 0;
     for (int r = kWindowTop; r <= kWindowBottom + 1; ++r) {
       int from = r + k;
-      bool match = r <= kWindowBottom && from >= kWindowTop && from <= kWindowBottom && same(r, from);
+      bool match = r <= kWindowBottom && from >= kWindowTop && from <= kWindowBottom && sameRow(target, w, r, from);
       if (match) {
         if (runStart < 0) {
           runStart = r;
           gain = 0;
         }
-        gain += gainOf[static_cast<size_t>(r)];
+        gain += w.gainOf[static_cast<size_t>(r)];
       } else if (runStart >= 0) {
         const int top = k > 0 ? runStart : runStart + k;  // the rows the moved lines come from and go to
         const int bottom = k > 0 ? r - 1 + k : r - 1;
         // Rows of the region outside the run that were right before (another
         // window's rows, say) must be drawn again after it.
         const int net = gain - lossIn(top, bottom + 1) + lossIn(runStart, r);
-        if (net > bestGain) {
-          bestGain = net;
-          bestK = k;
-          bestTop = top;
-          bestBottom = bottom;
-        }
+        if (net > best.gain) best = WindowShift{net, top, bottom, k};
         runStart = -1;
       }
     }
   }
-  if (bestGain <= 12) return;
-  // The shift moves what the terminal shows: rows read where they were
-  // shown are kept first, and afterwards the rows it moved are compared anew.
-  for (int r = bestTop; r <= bestBottom; ++r) {
+  return best;
+}
+
+// The shift moves what the terminal shows: rows read where they were shown
+// are kept first, and afterwards the rows it moved are compared anew.
+void ScreenWriter::shiftWindow(State& s, Target& target, const WindowShift& shift) {
+  for (int r = shift.top; r <= shift.bottom; ++r) {
     uint8_t* own = target.own.data() + r * kRowBytes;
     if (target.row[static_cast<size_t>(r)] != own) {
       std::memcpy(own, target.row[static_cast<size_t>(r)], kRowBytes);
       target.row[static_cast<size_t>(r)] = own;
     }
   }
-  shiftRows(s, bestTop, bestBottom, bestK);
-  for (int r = bestTop; r <= bestBottom; ++r) {
-    target.changed[static_cast<size_t>(r)] = !rowShown(r, target.row[static_cast<size_t>(r)], charsOf(newChars_, r));
+  shiftRows(s, shift.top, shift.bottom, shift.k);
+  for (int r = shift.top; r <= shift.bottom; ++r) {
+    target.changed[static_cast<size_t>(r)] = !rowShown(r, target.row[static_cast<size_t>(r)], newChars_ + r * kScreenCols);
   }
 }
 

@@ -190,7 +190,14 @@ class ScreenWriter {
   enum class RowOrder : uint8_t { Only, First, Second };
   void writeRows(State& s, const Target& target, int from, int to, RowOrder order);
   void bothOrders(State& s, const Target& target, int cursorRow, int cursorColumn);
+  struct WindowRows;
+  struct WindowShift;
   void scrollRegion(State& s, Target& target);
+  void signWindow(const Target& target, WindowRows& w) const;
+  bool sameRow(const Target& target, const WindowRows& w, int videoRow, int shownRow) const;
+  static bool findCandidates(WindowRows& w);
+  WindowShift bestShift(const Target& target, const WindowRows& w) const;
+  void shiftWindow(State& s, Target& target, const WindowShift& shift);
   bool shiftRows(State& s, int top, int bottom, int k);
   void clearScreen(State& s);
   int blankTail(const Target& target, int rows) const;
