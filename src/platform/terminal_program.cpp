@@ -29,8 +29,8 @@ struct Output {
 struct TerminalProgram::Parser {
   // One %? ... %; being read: the jumps whose targets are not known yet.
   struct Level {
-    int pendingThen = -1;        // the %t to jump past its branch
-    std::vector<int> elseJumps;  // the %e that jump to the end
+    std::vector<int> pendingThens;  // the %t to jump past their branch (more than one in a broken string)
+    std::vector<int> elseJumps;     // the %e that jump to the end
   };
   TerminalProgram& program;
   std::string_view s;
@@ -166,13 +166,13 @@ struct TerminalProgram::Parser {
     if (levels.empty()) return;
     Level& l = levels.back();
     if (c == 't') {
-      l.pendingThen = here();
+      l.pendingThens.push_back(here());
       add(Op::Then);
     } else if (c == 'e') {
       l.elseJumps.push_back(here());
       add(Op::Else);
-      if (l.pendingThen >= 0) program.steps_[static_cast<size_t>(l.pendingThen)].value = here();
-      l.pendingThen = -1;
+      for (int t : l.pendingThens) program.steps_[static_cast<size_t>(t)].value = here();
+      l.pendingThens.clear();
     } else {
       close(l);
       levels.pop_back();
@@ -181,7 +181,7 @@ struct TerminalProgram::Parser {
 
   // The open jumps of a conditional go to where the steps now end.
   void close(const Level& l) {
-    if (l.pendingThen >= 0) program.steps_[static_cast<size_t>(l.pendingThen)].value = here();
+    for (int t : l.pendingThens) program.steps_[static_cast<size_t>(t)].value = here();
     for (int e : l.elseJumps) program.steps_[static_cast<size_t>(e)].value = here();
   }
 
