@@ -25,158 +25,198 @@ struct Output {
 
 }  // namespace
 
+// Reads a source string into the program's steps, one % sequence at a time.
+struct TerminalProgram::Parser {
+  // One %? ... %; being read: the jumps whose targets are not known yet.
+  struct Level {
+    std::vector<int> pendingThens;  // the %t to jump past their branch (more than one in a broken string)
+    std::vector<int> elseJumps;     // the %e that jump to the end
+  };
+  TerminalProgram& program;
+  std::string_view s;
+  size_t i = 0;
+  // Jump targets are step indices: text after %? %t %e %; starts a step of its own.
+  bool textOpen = false;
+  std::vector<Level> levels;
+
+  Parser(TerminalProgram& p, std::string_view source) : program(p), s(source) {}
+
+  void run() {
+    while (i < s.size()) {
+      const char c = s[i++];
+      if (c == '$' && skipPadding()) continue;
+      if (c != '%' || i >= s.size()) {
+        addText(c);
+        continue;
+      }
+      percent(s[i++]);
+    }
+    // Unclosed conditionals end with the string.
+    for (Level& l : levels) close(l);
+  }
+
+  // After a '$': padding "<...>" is dropped, today's terminals need none.
+  bool skipPadding() {
+    if (i >= s.size() || s[i] != '<') return false;
+    const size_t end = s.find('>', i);
+    if (end == std::string_view::npos) return false;
+    i = end + 1;
+    return true;
+  }
+
+  void addText(char c) {
+    if (!textOpen) {
+      Step t{Op::Text};
+      t.at = static_cast<uint32_t>(program.text_.size());
+      program.steps_.push_back(t);
+    }
+    program.text_ += c;
+    ++program.steps_.back().length;
+    textOpen = true;
+  }
+
+  void add(Op op, int value = 0) {
+    Step t{op};
+    t.value = value;
+    program.steps_.push_back(t);
+  }
+
+  int here() const { return static_cast<int>(program.steps_.size()); }
+
+  // The sequence after a '%', its first character c already read.
+  void percent(char c) {
+    if (c != '%') textOpen = false;
+    switch (c) {
+      case '%': addText('%'); return;
+      case 'c': add(Op::Char); return;
+      case 'p':
+        if (i < s.size() && s[i] >= '1' && s[i] <= '9') add(Op::Param, s[i++] - '1');
+        return;
+      case 'P': case 'g': variable(c == 'P' ? Op::SetVar : Op::GetVar); return;
+      case '\'': character(); return;
+      case '{': number(); return;
+      case '?': case 't': case 'e': case ';': conditional(c); return;
+      default: break;
+    }
+    if (const Op op = operatorFor(c); op != Op::Text) {
+      add(op);
+      return;
+    }
+    --i;  // a printf conversion begins at c
+    print();
+  }
+
+  // The operators of one character; Text for none.
+  static Op operatorFor(char c) {
+    switch (c) {
+      case 'l': return Op::Strlen;
+      case 'i': return Op::Increment;
+      case '+': return Op::Add;
+      case '-': return Op::Sub;
+      case '*': return Op::Mul;
+      case '/': return Op::Div;
+      case 'm': return Op::Mod;
+      case '&': return Op::And;
+      case '|': return Op::Or;
+      case '^': return Op::Xor;
+      case '=': return Op::Equal;
+      case '>': return Op::Greater;
+      case '<': return Op::Less;
+      case 'A': return Op::LogicalAnd;
+      case 'O': return Op::LogicalOr;
+      case '!': return Op::Not;
+      case '~': return Op::Complement;
+      default: return Op::Text;
+    }
+  }
+
+  // %Pv or %gv: variables a-z and A-Z.
+  void variable(Op op) {
+    if (i >= s.size()) return;
+    const char v = s[i++];
+    const int slot = (v >= 'a' && v <= 'z') ? v - 'a' : (v >= 'A' && v <= 'Z') ? 26 + v - 'A' : -1;
+    if (slot < 0) return;
+    add(op, slot);
+    program.usesVariables_ = true;
+  }
+
+  // %'c': a character constant.
+  void character() {
+    if (i >= s.size()) return;
+    add(Op::Constant, static_cast<unsigned char>(s[i++]));
+    if (i < s.size() && s[i] == '\'') ++i;
+  }
+
+  // %{n}: a number constant.
+  void number() {
+    int v = 0;
+    const bool negative = i < s.size() && s[i] == '-';
+    if (negative) ++i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') v = v * 10 + (s[i++] - '0');
+    if (i < s.size() && s[i] == '}') ++i;
+    add(Op::Constant, negative ? -v : v);
+  }
+
+  // %? opens a conditional, %t tests, %e starts the other branch, %; closes it.
+  void conditional(char c) {
+    if (c == '?') {
+      levels.emplace_back();
+      return;
+    }
+    if (levels.empty()) return;
+    Level& l = levels.back();
+    if (c == 't') {
+      l.pendingThens.push_back(here());
+      add(Op::Then);
+    } else if (c == 'e') {
+      l.elseJumps.push_back(here());
+      add(Op::Else);
+      for (int t : l.pendingThens) program.steps_[static_cast<size_t>(t)].value = here();
+      l.pendingThens.clear();
+    } else {
+      close(l);
+      levels.pop_back();
+    }
+  }
+
+  // The open jumps of a conditional go to where the steps now end.
+  void close(const Level& l) {
+    for (int t : l.pendingThens) program.steps_[static_cast<size_t>(t)].value = here();
+    for (int e : l.elseJumps) program.steps_[static_cast<size_t>(e)].value = here();
+  }
+
+  // A printf conversion: %[[:]flags][width[.precision]][doxXs]
+  void print() {
+    Step t{Op::Print};
+    if (s[i] == ':') ++i;
+    for (; i < s.size(); ++i) {
+      if (s[i] == '-') t.leftAlign = true;
+      else if (s[i] == '+') t.plusSign = true;
+      else if (s[i] == ' ') t.space = true;
+      else if (s[i] == '#') t.alternate = true;
+      else if (s[i] == '0') t.zeroPad = true;
+      else break;
+    }
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') t.width = static_cast<int16_t>(t.width * 10 + (s[i++] - '0'));
+    if (i < s.size() && s[i] == '.') {
+      ++i;
+      t.precision = 0;
+      while (i < s.size() && s[i] >= '0' && s[i] <= '9') t.precision = static_cast<int16_t>(t.precision * 10 + (s[i++] - '0'));
+    }
+    if (i < s.size() && std::string_view("doxXs").find(s[i]) != std::string_view::npos) {
+      t.conversion = s[i] == 's' ? 'd' : s[i];
+      ++i;
+      t.width = std::min<int16_t>(t.width, 32);
+      t.precision = std::min<int16_t>(t.precision, 32);
+      program.steps_.push_back(t);
+    }
+  }
+};
+
 TerminalProgram::TerminalProgram(std::string_view source) {
   if (source.empty()) return;
   present_ = true;
-  parse(source);
-}
-
-void TerminalProgram::parse(std::string_view s) {
-  struct Level {
-    int pendingThen = -1;
-    std::vector<int> elseJumps;
-  };
-  std::vector<Level> levels;
-  // Jump targets are step indices: text after %? %t %e %; starts a step of its own.
-  bool textOpen = false;
-  auto addText = [&](char c) {
-    if (!textOpen) {
-      Step t{Op::Text};
-      t.at = static_cast<uint32_t>(text_.size());
-      steps_.push_back(t);
-    }
-    text_ += c;
-    ++steps_.back().length;
-    textOpen = true;
-  };
-  auto add = [&](Op op, int value = 0) {
-    Step t{op};
-    t.value = value;
-    steps_.push_back(t);
-  };
-  size_t i = 0;
-  while (i < s.size()) {
-    char c = s[i++];
-    if (c == '$' && i < s.size() && s[i] == '<') {  // padding: today's terminals need none
-      size_t end = s.find('>', i);
-      if (end != std::string_view::npos) {
-        i = end + 1;
-        continue;
-      }
-    }
-    if (c != '%' || i >= s.size()) {
-      addText(c);
-      continue;
-    }
-    c = s[i++];
-    if (c != '%') textOpen = false;
-    switch (c) {
-      case '%': addText('%'); break;
-      case 'c': { Step t{Op::Char}; steps_.push_back(t); break; }
-      case 'p':
-        if (i < s.size() && s[i] >= '1' && s[i] <= '9') add(Op::Param, s[i++] - '1');
-        break;
-      case 'P': case 'g':
-        if (i < s.size()) {
-          char v = s[i++];
-          int slot = (v >= 'a' && v <= 'z') ? v - 'a' : (v >= 'A' && v <= 'Z') ? 26 + v - 'A' : -1;
-          if (slot >= 0) add(c == 'P' ? Op::SetVar : Op::GetVar, slot);
-          usesVariables_ = usesVariables_ || slot >= 0;
-        }
-        break;
-      case '\'':
-        if (i < s.size()) {
-          add(Op::Constant, static_cast<unsigned char>(s[i++]));
-          if (i < s.size() && s[i] == '\'') ++i;
-        }
-        break;
-      case '{': {
-        int v = 0;
-        bool negative = i < s.size() && s[i] == '-';
-        if (negative) ++i;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9') v = v * 10 + (s[i++] - '0');
-        if (i < s.size() && s[i] == '}') ++i;
-        add(Op::Constant, negative ? -v : v);
-        break;
-      }
-      case 'l': add(Op::Strlen); break;
-      case 'i': add(Op::Increment); break;
-      case '+': add(Op::Add); break;
-      case '-': add(Op::Sub); break;
-      case '*': add(Op::Mul); break;
-      case '/': add(Op::Div); break;
-      case 'm': add(Op::Mod); break;
-      case '&': add(Op::And); break;
-      case '|': add(Op::Or); break;
-      case '^': add(Op::Xor); break;
-      case '=': add(Op::Equal); break;
-      case '>': add(Op::Greater); break;
-      case '<': add(Op::Less); break;
-      case 'A': add(Op::LogicalAnd); break;
-      case 'O': add(Op::LogicalOr); break;
-      case '!': add(Op::Not); break;
-      case '~': add(Op::Complement); break;
-      case '?': levels.emplace_back(); break;
-      case 't':
-        if (!levels.empty()) {
-          levels.back().pendingThen = static_cast<int>(steps_.size());
-          add(Op::Then);
-        }
-        break;
-      case 'e':
-        if (!levels.empty()) {
-          Level& l = levels.back();
-          l.elseJumps.push_back(static_cast<int>(steps_.size()));
-          add(Op::Else);
-          if (l.pendingThen >= 0) steps_[static_cast<size_t>(l.pendingThen)].value = static_cast<int>(steps_.size());
-          l.pendingThen = -1;
-        }
-        break;
-      case ';':
-        if (!levels.empty()) {
-          Level& l = levels.back();
-          int end = static_cast<int>(steps_.size());
-          if (l.pendingThen >= 0) steps_[static_cast<size_t>(l.pendingThen)].value = end;
-          for (int e : l.elseJumps) steps_[static_cast<size_t>(e)].value = end;
-          levels.pop_back();
-        }
-        break;
-      default: {
-        // A printf conversion: %[[:]flags][width[.precision]][doxXs]
-        Step t{Op::Print};
-        --i;
-        if (s[i] == ':') ++i;
-        for (; i < s.size(); ++i) {
-          if (s[i] == '-') t.leftAlign = true;
-          else if (s[i] == '+') t.plusSign = true;
-          else if (s[i] == ' ') t.space = true;
-          else if (s[i] == '#') t.alternate = true;
-          else if (s[i] == '0') t.zeroPad = true;
-          else break;
-        }
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9') t.width = static_cast<int16_t>(t.width * 10 + (s[i++] - '0'));
-        if (i < s.size() && s[i] == '.') {
-          ++i;
-          t.precision = 0;
-          while (i < s.size() && s[i] >= '0' && s[i] <= '9') t.precision = static_cast<int16_t>(t.precision * 10 + (s[i++] - '0'));
-        }
-        if (i < s.size() && std::string_view("doxXs").find(s[i]) != std::string_view::npos) {
-          t.conversion = s[i] == 's' ? 'd' : s[i];
-          ++i;
-          t.width = std::min<int16_t>(t.width, 32);
-          t.precision = std::min<int16_t>(t.precision, 32);
-          steps_.push_back(t);
-        }
-        break;
-      }
-    }
-  }
-  // Unclosed conditionals end with the string.
-  int end = static_cast<int>(steps_.size());
-  for (Level& l : levels) {
-    if (l.pendingThen >= 0) steps_[static_cast<size_t>(l.pendingThen)].value = end;
-    for (int e : l.elseJumps) steps_[static_cast<size_t>(e)].value = end;
-  }
+  Parser(*this, source).run();
 }
 
 int TerminalProgram::format(char* out, int p1, int p2) const {

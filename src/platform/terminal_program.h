@@ -50,7 +50,7 @@ class TerminalProgram {
     uint32_t length = 0;
   };
 
-  void parse(std::string_view s);
+  struct Parser;
 
   bool present_ = false;
   bool usesVariables_ = false;  // %P or %g: the variables must start at zero

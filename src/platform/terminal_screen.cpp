@@ -15,8 +15,10 @@
 
 // The writer's inner loops are built a second time for processors with
 // AVX2 (and with it the population-count instruction), taken where the
-// processor has them when the program is loaded.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(ZU_PORTABLE_CELLS)
+// processor has them when the program is loaded. ZU_WRITER_BASELINE builds
+// them once, so that the code for other processors runs (and is tested) here.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(ZU_PORTABLE_CELLS) && \
+    !defined(ZU_WRITER_BASELINE)
 #define ZU_WRITER_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define ZU_WRITER_CLONES
@@ -555,28 +557,30 @@ void ScreenWriter::writeCell(State& s, uint8_t* shownRow, const uint8_t* newRow,
 }
 
 // Without the newline glitch, writing the bottom-right cell would scroll the
-// screen. It is written one cell to its left, pushed into place by inserting
-// a cell before it, and the cell to its left is written again.
+// screen. It is written where the cell to its left begins, pushed into place
+// by inserting cells before it, and the cell to its left is written again: a
+// wide character whole, over the two cells inserted for it.
 void ScreenWriter::bottomRightCell(State& s, uint8_t* shownRow, const uint8_t* newRow, int row, int column,
                                    const uint32_t* newChars) const {
-  if (column == 0 || insertChars_[1].empty()) return;  // no way to draw it
-  // Half of a wide character cannot be written again on its own.
-  if (newChars != nullptr && newChars[column - 1] == kCellWideTail) return;
+  if (column == 0) return;  // no way to draw it
+  const bool wideLeft = newChars != nullptr && newChars[column - 1] == kCellWideTail;
+  const int left = wideLeft ? column - 2 : column - 1;
+  if (left < 0 || insertChars_[static_cast<size_t>(column - left)].empty()) return;
   auto put = [&](int from) {
     uint8_t attribute = newRow[2 * from + 1];
     const CellStyle& style = styleOf(attribute);
     if (!s.styleKnown || !(s.style == style)) setStyle(s, style);
     s.attribute = attribute;
     appendCell(s.out, newRow, newChars, from);
-    s.column = column;
   };
-  moveTo(s, row, column - 1);
+  moveTo(s, row, left);
   put(column);
-  moveTo(s, row, column - 1);
-  s.out += insertChars_[1];
-  put(column - 1);
-  shownRow[2 * (column - 1)] = newRow[2 * (column - 1)];
-  shownRow[2 * (column - 1) + 1] = newRow[2 * (column - 1) + 1];
+  s.column = left + 1;
+  moveTo(s, row, left);
+  s.out += insertChars_[static_cast<size_t>(column - left)];
+  put(left);
+  s.column = column;
+  std::memcpy(shownRow + 2 * left, newRow + 2 * left, static_cast<size_t>(2 * (column - left)));
 }
 
 // What one cell sends: its character, else its byte's glyph.
@@ -652,7 +656,9 @@ void ScreenWriter::planeCells(State& s, uint8_t* shown, uint32_t* shownChars, co
       continue;
     }
     uint32_t ch = newChars[c];
-    if (ch == 0) {
+    // The bottom-right cell puts the cell to its left back, perhaps a
+    // character of its own: even a plain one goes the way that knows the plane.
+    if (ch == 0 && !(glitchless && c == columns_ - 1)) {
       writeCell(s, shown, newRow, row, c);
       continue;
     }
@@ -701,11 +707,9 @@ void ScreenWriter::planeRow(State& s, int row, const uint8_t* newRow, const uint
   uint8_t* shown = shown_.data() + row * kRowBytes;
   uint32_t* shownChars = shownChars_.data() + row * kScreenCols;
   const int columns = std::min(columns_, kScreenCols);
-  const State start = startOf(s);
-  using Row = std::array<uint8_t, kRowBytes>;
-  using RowChars = std::array<uint32_t, kScreenCols>;
-  State best = start;
-  Row bestRow;
+  const Cursor start = s.cursor();
+  State best(start);
+  RowBytes bestRow;
   RowChars bestChars;
   std::memcpy(bestRow.data(), shown, kRowBytes);
   std::memcpy(bestChars.data(), shownChars, sizeof bestChars);
@@ -718,7 +722,7 @@ void ScreenWriter::planeRow(State& s, int row, const uint8_t* newRow, const uint
   bool canInsert = caps_.ich || !caps_.ich1.empty();
   bool canDelete = caps_.dch || !caps_.dch1.empty();
   if (columns_ == kScreenCols && first < columns && oldHasText && shownChars[first] != kCellWideTail) {
-    State lead = start;
+    State lead(start);
     moveTo(lead, row, first);
     setStyle(lead, CellStyle{});
     auto tryPlan = [&](const std::string& shift, int offset) {
@@ -733,7 +737,7 @@ void ScreenWriter::planeRow(State& s, int row, const uint8_t* newRow, const uint
       }
       if (lead.out.size() + shift.size() + static_cast<size_t>(differ) >= best.out.size()) return;
       State p = lead;
-      Row r;
+      RowBytes r;
       RowChars rc;
       std::memcpy(r.data(), shown, kRowBytes);
       std::memcpy(rc.data(), shownChars, sizeof rc);
@@ -784,15 +788,13 @@ bool ScreenWriter::rowShown(int row, const uint8_t* newRow, const uint32_t* newC
   return std::memcmp(shownChars_.data() + row * kScreenCols, newChars, kScreenCols * sizeof(uint32_t)) == 0;
 }
 
-void ScreenWriter::saveRow(int row, std::array<uint8_t, kScreenCols * 2>& bytes, std::array<uint32_t, kScreenCols>& chars,
-                           bool& plane) const {
+void ScreenWriter::saveRow(int row, RowBytes& bytes, RowChars& chars, bool& plane) const {
   std::memcpy(bytes.data(), shown_.data() + row * kRowBytes, kRowBytes);
   plane = shownPlane_[static_cast<size_t>(row)];
   if (plane) std::memcpy(chars.data(), shownChars_.data() + row * kScreenCols, kScreenCols * sizeof(uint32_t));
 }
 
-void ScreenWriter::restoreRow(int row, const std::array<uint8_t, kScreenCols * 2>& bytes,
-                              const std::array<uint32_t, kScreenCols>& chars, bool plane) {
+void ScreenWriter::restoreRow(int row, const RowBytes& bytes, const RowChars& chars, bool plane) {
   std::memcpy(shown_.data() + row * kRowBytes, bytes.data(), kRowBytes);
   uint32_t* shownChars = shownChars_.data() + row * kScreenCols;
   if (plane) std::memcpy(shownChars, chars.data(), kScreenCols * sizeof(uint32_t));
@@ -892,6 +894,9 @@ void ScreenWriter::plainRow(State& s, uint8_t* shownRow, const uint8_t* newRow, 
   clearRest(s, shownRow, row, t);
 }
 
+// A row brought from what it shows to newRow by the shortest of its plans:
+// the changed cells written (perhaps with the line's tail cleared), or
+// first its cells shifted by an insert or delete of a few.
 ZU_WRITER_CLONES void ScreenWriter::updateRow(State& s, int row, const uint8_t* newRow) {
   uint8_t* shown = shown_.data() + row * kRowBytes;
   if (newPlane_[static_cast<size_t>(row)] || shownPlane_[static_cast<size_t>(row)]) {
@@ -900,112 +905,104 @@ ZU_WRITER_CLONES void ScreenWriter::updateRow(State& s, int row, const uint8_t* 
     return;
   }
   if (std::memcmp(shown, newRow, kRowBytes) == 0) return;
-  int columns = std::min(columns_, kScreenCols);
-  int first = skipEqualCells(shown, newRow, 0, columns);
+  const int columns = std::min(columns_, kScreenCols);
+  const int first = skipEqualCells(shown, newRow, 0, columns);
   if (first >= columns) {
     std::memcpy(shown, newRow, kRowBytes);  // differences beyond the terminal's width
     return;
   }
+  // Each plan is built from the row's start in an output of its own; the
+  // best so far is in rowBest_, its image of the row in bestRow.
+  const Cursor start = s.cursor();
+  const int textEnd = trailingBlanksFrom(newRow, columns);
+  RowBytes bestRow;
+  changedCellsPlan(start, row, shown, newRow, textEnd, bestRow);
+  shiftPlans(start, row, shown, newRow, first, textEnd, bestRow);
+  s.follow(rowBest_);
+  std::memcpy(shown, bestRow.data(), kRowBytes);
+}
 
-  // Each plan is built from the row's start in an output of its own.
-  const State start = startOf(s);
-  auto finish = [&](State& best, const uint8_t* bestRow) {
-    s.follow(best);
-    std::memcpy(shown, bestRow, kRowBytes);
-  };
-
-  auto restart = [&](State& plan) {
-    plan.out.clear();
-    plan.row = start.row;
-    plan.column = start.column;
-    plan.styleKnown = start.styleKnown;
-    plan.style = start.style;
-    plan.attribute = start.attribute;
-  };
-  // The changed cells written as they are, and the same with the line's
-  // tail cleared: both take the same steps up to shortly before the tail.
+// The changed cells written as they are, and where the row as shown has
+// text past the new one's end (textEnd), the same with the line's tail
+// cleared: both take the same steps up to shortly before the tail. The
+// shorter is the best plan so far.
+ZU_WRITER_CLONES void ScreenWriter::changedCellsPlan(const Cursor& start, int row, const uint8_t* shown,
+                                                     const uint8_t* newRow, int textEnd, RowBytes& bestRow) {
+  const int columns = std::min(columns_, kScreenCols);
   State& best = rowBest_;
-  restart(best);
-  std::array<uint8_t, kRowBytes> bestRow;
+  best.restart(start);
   std::memcpy(bestRow.data(), shown, kRowBytes);
-  bool worthClearing = false;
-  int t = caps_.el.empty() ? columns : clearFrom(shown, newRow, worthClearing);
   int c = 0;
-  if (worthClearing) {
-    cells(best, bestRow.data(), newRow, row, c, std::max(0, t - 2), columns);
-    State& cleared = rowCleared_;
-    cleared = best;
-    std::array<uint8_t, kRowBytes> clearedRow = bestRow;
-    int c2 = c;
-    cells(cleared, clearedRow.data(), newRow, row, c2, t, t);
-    clearRest(cleared, clearedRow.data(), row, t);
-    // Without the clear every cell still different costs a byte at least
-    // (the bottom-right one perhaps none): often that alone loses.
-    int atLeast = popCount(differentCells(bestRow.data(), newRow) & cellRange(c, columns));
-    if (row == rows_ - 1) --atLeast;
-    const bool mayWin = best.out.size() + static_cast<size_t>(std::max(0, atLeast)) <= cleared.out.size();
-    if (mayWin) cells(best, bestRow.data(), newRow, row, c, columns, columns);
-    if (!mayWin || cleared.out.size() < best.out.size()) {
-      std::swap(best, cleared);
-      bestRow = clearedRow;
-    }
-  } else {
+  const bool worthClearing = !caps_.el.empty() && trailingBlanksFrom(shown, columns) > textEnd;
+  if (!worthClearing) {
     cells(best, bestRow.data(), newRow, row, c, columns, columns);
+    return;
+  }
+  cells(best, bestRow.data(), newRow, row, c, std::max(0, textEnd - 2), columns);
+  State& cleared = rowCleared_;
+  cleared = best;
+  RowBytes clearedRow = bestRow;
+  int c2 = c;
+  cells(cleared, clearedRow.data(), newRow, row, c2, textEnd, textEnd);
+  clearRest(cleared, clearedRow.data(), row, textEnd);
+  // Without the clear every cell still different costs a byte at least
+  // (the bottom-right one perhaps none): often that alone loses.
+  int atLeast = popCount(differentCells(bestRow.data(), newRow) & cellRange(c, columns));
+  if (row == rows_ - 1) --atLeast;
+  const bool mayWin = best.out.size() + static_cast<size_t>(std::max(0, atLeast)) <= cleared.out.size();
+  if (mayWin) cells(best, bestRow.data(), newRow, row, c, columns, columns);
+  if (!mayWin || cleared.out.size() < best.out.size()) {
+    std::swap(best, cleared);
+    bestRow = clearedRow;
+  }
+}
+
+// A lower bound of the bytes of a shift plan for one row: the way to the
+// row's first change and the shift (`fixed`), a byte for every cell still
+// different after it, a byte for every run of equal cells between two
+// different ones (rewritten or moved over; a move for three or more), and
+// the clear of text left after the last cell to show. Plans that cannot win
+// are not built.
+class ScreenWriter::ShiftBound {
+ public:
+  [[gnu::always_inline]] ShiftBound(const ScreenWriter& w, int row, const uint8_t* shown, const uint8_t* newRow,
+                                    int first, int textEnd)
+      : newRow_(newRow),
+        first_(first),
+        minForward_(w.minForward_),
+        clearLength_(w.caps_.el.size()),
+        // Where nothing may be counted: the bottom-right cell that is never drawn.
+        lastCellSkipped_(w.caps_.autoMargin && !w.caps_.eatNewlineGlitch && row == w.rows_ - 1) {
+    const int columns = std::min(w.columns_, kScreenCols);
+    // Bit k: cell k in [first, textEnd). A shift's different cells are a
+    // mask of the same form, and its runs come from shifts of the mask.
+    textEnd = std::max(first, textEnd);
+    inText_ = cellRange(first, textEnd);
+    afterText_ = cellRange(textEnd, columns);
+    // The shown row with kMaxShift blank cells either side: a shift is an offset into it.
+    blankCells(was_.data(), 0, kScreenCols + 2 * kMaxShift);
+    std::memcpy(was_.data() + 2 * (kMaxShift + first), shown + 2 * first, static_cast<size_t>(2 * (kScreenCols - first)));
   }
 
-  // A line that shifted right or left by a few cells: insert or delete them.
-  const bool oldHasText = trailingBlanksFrom(shown, columns) > first;  // nothing to shift on a row blank from here
-  bool canInsert = caps_.ich || !caps_.ich1.empty();
-  bool canDelete = caps_.dch || !caps_.dch1.empty();
-  if (columns_ < kScreenCols || !oldHasText || (!canInsert && !canDelete)) {
-    finish(best, bestRow.data());
-    return;
+  // Whether a plan that shifts the row by offset cells (< 0 inserted, > 0
+  // deleted) after `fixed` bytes cannot be shorter than `best` bytes.
+  [[gnu::always_inline]] bool cannotWin(size_t fixed, size_t best, int offset) const {
+    // First the different cells alone, then their runs.
+    const CellMask d = differentCells(shifted(offset), newRow_) & inText_;
+    const size_t differ = static_cast<size_t>(popCount(d));
+    if (fixed + differ >= best + (lastCellSkipped_ ? 1 : 0)) return true;
+    size_t cost = fixed + static_cast<size_t>(std::max(0, cellsAtLeast(d)));
+    if (cost >= best) return true;
+    // Text left after the last one to show is cleared, or overwritten.
+    const int left = popCount(differentCells(shifted(offset), kBlankRow.data()) & afterText_);
+    if (left > 0) cost += clearLength_ == 0 ? static_cast<size_t>(left) : clearLength_;
+    return cost >= best;
   }
-  State& lead = rowLead_;  // every shift plan begins at the row's first change in the normal colours
-  restart(lead);
-  moveTo(lead, row, first);
-  setStyle(lead, CellStyle{});
-  // Most changed rows are settled here: no plan can beat the changed cells
-  // once its way to the first change and its shift cost as much.
-  if (lead.out.size() + static_cast<size_t>(minShift_) >= best.out.size()) {
-    finish(best, bestRow.data());
-    return;
-  }
-  auto tryPlan = [&](const std::string& shift, auto&& prepare) {
-    State& p = rowPlan_;
-    restart(p);
-    std::array<uint8_t, kRowBytes> r;
-    std::memcpy(r.data(), shown, kRowBytes);
-    if (!prepare(r.data())) return;
-    moveTo(p, row, first);
-    setStyle(p, CellStyle{});
-    p.out += shift;
-    plainRow(p, r.data(), newRow, row, !caps_.el.empty());
-    if (p.out.size() < best.out.size()) {
-      std::swap(best, p);
-      bestRow = r;
-    }
-  };
-  // A lower bound of a shift plan's bytes: the way to the row's first change,
-  // the shift, a byte for every cell still different after it, a byte for
-  // every run of equal cells between two different ones (rewritten or moved
-  // over; a move for three or more), and the clear of text left after the
-  // last cell to show. Plans that cannot win are not built.
-  int textEnd = std::max(first, caps_.el.empty() ? trailingBlanksFrom(newRow, columns) : t);
-  // The shown row with kMaxShift blank cells either side: a shift is an offset into it.
-  std::array<uint8_t, 2 * (kScreenCols + 2 * kMaxShift)> was;
-  blankCells(was.data(), 0, kScreenCols + 2 * kMaxShift);
-  std::memcpy(was.data() + 2 * (kMaxShift + first), shown + 2 * first, static_cast<size_t>(2 * (kScreenCols - first)));
-  auto shifted = [&](int offset) { return was.data() + 2 * (kMaxShift + offset); };
-  // Bit k: cell k in [first, textEnd). A shift's different cells are a mask
-  // of the same form, and its runs come from shifts of the mask.
-  const CellMask inText = cellRange(first, textEnd);
-  const CellMask afterText = cellRange(textEnd, columns);
-  auto differentAt = [&](int offset) __attribute__((always_inline)) { return differentCells(shifted(offset), newRow) & inText; };
-  // Where nothing may be counted: the bottom-right cell that is never drawn.
-  bool lastCellSkipped = caps_.autoMargin && !caps_.eatNewlineGlitch && row == rows_ - 1;
-  auto bound = [&](CellMask d) __attribute__((always_inline)) {
-    // d: the cells still different after the shift.
+
+ private:
+  [[gnu::always_inline]] const uint8_t* shifted(int offset) const { return was_.data() + 2 * (kMaxShift + offset); }
+  // d: the cells still different after the shift.
+  [[gnu::always_inline]] int cellsAtLeast(CellMask d) const {
     if (d == 0) return 0;
     const CellMask runEnds = d & ~(d >> 1);
     const int differ = popCount(d);
@@ -1013,85 +1010,111 @@ ZU_WRITER_CLONES void ScreenWriter::updateRow(State& s, int row, const uint8_t* 
     // between different ones may be rewritten; more need a move.
     const int gaps = popCount(runEnds) - 1;
     const int longGaps = popCount(runEnds & ~(d >> 2) & ~(d >> 3)) - 1;
-    int lead = lowestCell(d) - first;
-    int leading = lead >= 3 ? minForward_ : std::min(lead, minForward_);
-    int cost = differ + gaps + longGaps * (minForward_ - 1) + leading;
-    return lastCellSkipped ? cost - 1 - minForward_ : cost;
-  };
-  auto cannotWin = [&](const std::string& shift, int offset) __attribute__((always_inline)) {
-    // First the different cells alone, then their runs.
-    const CellMask d = differentAt(offset);
-    size_t differ = static_cast<size_t>(popCount(d));
-    if (lead.out.size() + shift.size() + differ >= best.out.size() + (lastCellSkipped ? 1 : 0)) return true;
-    int cells = std::max(0, bound(d));
-    size_t cost = lead.out.size() + shift.size() + static_cast<size_t>(cells);
-    if (cost >= best.out.size()) return true;
-    // Text left after the last one to show is cleared, or overwritten.
-    const int left = popCount(differentCells(shifted(offset), kBlankRow.data()) & afterText);
-    if (left > 0) cost += caps_.el.empty() ? static_cast<size_t>(left) : caps_.el.size();
-    return cost >= best.out.size();
-  };
+    const int lead = lowestCell(d) - first_;
+    const int leading = lead >= 3 ? minForward_ : std::min(lead, minForward_);
+    const int cost = differ + gaps + longGaps * (minForward_ - 1) + leading;
+    return lastCellSkipped_ ? cost - 1 - minForward_ : cost;
+  }
+
+  const uint8_t* newRow_;
+  int first_;
+  int minForward_;
+  size_t clearLength_;  // of el; 0 without it
+  bool lastCellSkipped_;
+  CellMask inText_, afterText_;
+  std::array<uint8_t, 2 * (kScreenCols + 2 * kMaxShift)> was_;
+};
+
+// A line that shifted right or left by a few cells from its first change
+// on: the plans that insert or delete them, where they may beat the best.
+ZU_WRITER_CLONES void ScreenWriter::shiftPlans(const Cursor& start, int row, const uint8_t* shown, const uint8_t* newRow,
+                                               int first, int textEnd, RowBytes& bestRow) {
+  const int columns = std::min(columns_, kScreenCols);
+  const bool oldHasText = trailingBlanksFrom(shown, columns) > first;  // nothing to shift on a row blank from here
+  const bool canInsert = caps_.ich || !caps_.ich1.empty();
+  const bool canDelete = caps_.dch || !caps_.dch1.empty();
+  if (columns_ < kScreenCols || !oldHasText || (!canInsert && !canDelete)) return;
+  State& lead = rowLead_;  // every shift plan begins at the row's first change in the normal colours
+  lead.restart(start);
+  moveTo(lead, row, first);
+  setStyle(lead, CellStyle{});
+  // Most changed rows are settled here: no plan can beat the changed cells
+  // once its way to the first change and its shift cost as much.
+  if (lead.out.size() + static_cast<size_t>(minShift_) >= rowBest_.out.size()) return;
+  const ShiftBound bound(*this, row, shown, newRow, first, textEnd);
   for (int k = 1; k <= kMaxShift && first + k < columns; ++k) {
     const std::string& insert = insertChars_[static_cast<size_t>(k)];
-    if (canInsert && !cannotWin(insert, -k)) {
-      tryPlan(insert, [&](uint8_t* r) {
-        // Cells pushed past column 79 must be blank on a wider terminal.
-        if (columns_ > kScreenCols) {
-          for (int i = kScreenCols - k; i < kScreenCols; ++i) if (!isBlankNormal(r + 2 * i)) return false;
-        }
-        std::memmove(r + 2 * (first + k), r + 2 * first, static_cast<size_t>(2 * (kScreenCols - first - k)));
-        blankCells(r, first, first + k);
-        return true;
-      });
+    if (canInsert && !bound.cannotWin(lead.out.size() + insert.size(), rowBest_.out.size(), -k)) {
+      shiftPlan(start, row, shown, newRow, first, insert, -k, bestRow);
     }
     const std::string& remove = deleteChars_[static_cast<size_t>(k)];
-    if (canDelete && !cannotWin(remove, k)) {
-      tryPlan(remove, [&](uint8_t* r) {
-        std::memmove(r + 2 * first, r + 2 * (first + k), static_cast<size_t>(2 * (kScreenCols - first - k)));
-        blankCells(r, kScreenCols - k, kScreenCols);
-        return true;
-      });
+    if (canDelete && !bound.cannotWin(lead.out.size() + remove.size(), rowBest_.out.size(), k)) {
+      shiftPlan(start, row, shown, newRow, first, remove, k, bestRow);
     }
   }
-  finish(best, bestRow.data());
+}
+
+// One shift plan: the cells from `first` on shifted by offset (< 0: that
+// many inserted, > 0: deleted) with the control string `shift`, then the
+// cells still different written. It becomes the best if it is shorter.
+void ScreenWriter::shiftPlan(const Cursor& start, int row, const uint8_t* shown, const uint8_t* newRow, int first,
+                             const std::string& shift, int offset, RowBytes& bestRow) {
+  RowBytes r;
+  std::memcpy(r.data(), shown, kRowBytes);
+  if (offset < 0) {
+    const int k = -offset;
+    // Cells pushed past column 79 must be blank on a wider terminal.
+    if (columns_ > kScreenCols) {
+      for (int i = kScreenCols - k; i < kScreenCols; ++i) if (!isBlankNormal(r.data() + 2 * i)) return;
+    }
+    std::memmove(r.data() + 2 * (first + k), r.data() + 2 * first, static_cast<size_t>(2 * (kScreenCols - first - k)));
+    blankCells(r.data(), first, first + k);
+  } else {
+    const int k = offset;
+    std::memmove(r.data() + 2 * first, r.data() + 2 * (first + k), static_cast<size_t>(2 * (kScreenCols - first - k)));
+    blankCells(r.data(), kScreenCols - k, kScreenCols);
+  }
+  State& p = rowPlan_;
+  p.restart(start);
+  moveTo(p, row, first);
+  setStyle(p, CellStyle{});
+  p.out += shift;
+  plainRow(p, r.data(), newRow, row, !caps_.el.empty());
+  if (p.out.size() < rowBest_.out.size()) {
+    std::swap(rowBest_, p);
+    bestRow = r;
+  }
+}
+
+// The second row order may take a row as the first made it when it starts
+// from the same cursor and style.
+bool ScreenWriter::startsAlike(const Cursor& a, const Cursor& b) {
+  return a.row == b.row && a.column == b.column && a.styleKnown == b.styleKnown && (!a.styleKnown || a.style == b.style);
 }
 
 // updateRow through the results of the first row order: the second order
 // meets most rows in the same cursor and style and takes them as they were.
 void ScreenWriter::cachedRow(State& s, int row, const uint8_t* newRow, bool record) {
   RowResult& memo = rowResults_[static_cast<size_t>(row)];
-  if (!record) {
-    const State& a = memo.before;
-    if (memo.valid && a.row == s.row && a.column == s.column && a.styleKnown == s.styleKnown &&
-        (!a.styleKnown || a.style == s.style)) {
-      // The first order's row is what the image holds: only its bytes are taken.
-      s.out.append(orderTopDown_.out, memo.outFrom, memo.outLength);
-      s.row = memo.after.row;
-      s.column = memo.after.column;
-      s.styleKnown = memo.after.styleKnown;
-      s.style = memo.after.style;
-      s.attribute = memo.after.attribute;
-      return;
-    }
-    saveRow(row, memo.shown, memo.shownChars, memo.shownPlane);
-    memo.madeAnew = true;
-    restoreRow(row, memo.original, memo.originalChars, memo.originalPlane);
+  if (record) {
+    memo.valid = true;
+    memo.before = s.cursor();
+    memo.outFrom = s.out.size();
     updateRow(s, row, newRow);
+    memo.outLength = s.out.size() - memo.outFrom;
+    memo.after = s.cursor();
     return;
   }
-  memo.valid = true;
-  memo.before.row = s.row;
-  memo.before.column = s.column;
-  memo.before.styleKnown = s.styleKnown;
-  memo.before.style = s.style;
-  memo.outFrom = s.out.size();
+  if (memo.valid && startsAlike(memo.before, s.cursor())) {
+    // The first order's row is what the image holds: only its bytes are taken.
+    s.out.append(orderTopDown_.out, memo.outFrom, memo.outLength);
+    s.cursor() = memo.after;
+    return;
+  }
+  saveRow(row, memo.shown, memo.shownChars, memo.shownPlane);
+  memo.madeAnew = true;
+  restoreRow(row, memo.original, memo.originalChars, memo.originalPlane);
   updateRow(s, row, newRow);
-  memo.outLength = s.out.size() - memo.outFrom;
-  memo.after.row = s.row;
-  memo.after.column = s.column;
-  memo.after.styleKnown = s.styleKnown;
-  memo.after.style = s.style;
-  memo.after.attribute = s.attribute;
 }
 
 bool ScreenWriter::shiftRows(State& s, int top, int bottom, int k) {
@@ -1147,112 +1170,146 @@ bool ScreenWriter::shiftRows(State& s, int top, int bottom, int k) {
   return true;
 }
 
+// The scroll search's view of the text window: a signature of every row
+// shown and wanted (rows with different signatures differ, so most row
+// comparisons cost one compare), what a row brought by a shift saves, what
+// a row shown in place costs when a shift moves it away, and the shifts
+// (by k + kSpan) that bring some shown row to a row that wants it.
+struct ScreenWriter::WindowRows {
+  static constexpr int kSpan = kWindowBottom - kWindowTop;
+  std::array<uint64_t, kScreenRows> wanted, had;
+  std::array<int, kScreenRows> gainOf{}, lossOf{};
+  std::array<bool, 2 * kSpan + 1> candidate{};
+};
+
+// The shift of lines top..bottom by k (> 0 up) that gains most.
+struct ScreenWriter::WindowShift {
+  int gain = 0, top = 0, bottom = 0, k = 0;
+};
+
+// A window that scrolled: its lines moved with insert and delete line (or
+// a scroll region) where that saves more than a few bytes, and the target
+// compared anew with what the terminal then shows.
 ZU_WRITER_CLONES void ScreenWriter::scrollRegion(State& s, Target& target) {
   if (rows_ < kScreenRows || columns_ < kScreenCols) return;
-  const uint8_t* shown = shown_.data();
-  auto rowOf = [](const uint8_t* base, int r) { return base + r * kRowBytes; };
-  auto charsOf = [](const uint32_t* base, int r) { return base + r * kScreenCols; };
   int changed = 0;
   for (int r = kWindowTop; r <= kWindowBottom; ++r) changed += target.changed[static_cast<size_t>(r)];
   if (changed < 3) return;
-  std::array<uint64_t, kScreenRows> wanted, had;
-  for (int r = kWindowTop; r <= kWindowBottom; ++r) {
-    had[static_cast<size_t>(r)] = rowSignature(rowOf(shown, r));
-    if (shownPlane_[static_cast<size_t>(r)]) had[static_cast<size_t>(r)] ^= planeSignature(charsOf(shownChars_.data(), r));
-    wanted[static_cast<size_t>(r)] = had[static_cast<size_t>(r)];
-    if (target.changed[static_cast<size_t>(r)]) {
-      wanted[static_cast<size_t>(r)] = rowSignature(target.row[static_cast<size_t>(r)]);
-      if (newPlane_[static_cast<size_t>(r)]) wanted[static_cast<size_t>(r)] ^= planeSignature(charsOf(newChars_, r));
-    }
-  }
-  auto same = [&](int videoRow, int shownRow) {
-    if (wanted[static_cast<size_t>(videoRow)] != had[static_cast<size_t>(shownRow)] ||
-        std::memcmp(target.row[static_cast<size_t>(videoRow)], rowOf(shown, shownRow), kRowBytes) != 0) {
-      return false;
-    }
-    bool planes = newPlane_[static_cast<size_t>(videoRow)] || shownPlane_[static_cast<size_t>(shownRow)];
-    return !planes || std::memcmp(charsOf(newChars_, videoRow), charsOf(shownChars_.data(), shownRow),
-                                  kScreenCols * sizeof(uint32_t)) == 0;
-  };
-  // What a row brought by the shift saves: its text cells, unless it is
-  // already shown; and what a row shown in place costs when the shift moves it away.
-  std::array<int, kScreenRows> gainOf{}, lossOf{};
-  for (int r = kWindowTop; r <= kWindowBottom; ++r) {
-    CellMask text = differentCells(target.row[static_cast<size_t>(r)], kBlankRow.data());
-    if (newPlane_[static_cast<size_t>(r)]) text |= characterCells(charsOf(newChars_, r));
-    (same(r, r) ? lossOf : gainOf)[static_cast<size_t>(r)] = popCount(text);
-  }
+  WindowRows w;
+  signWindow(target, w);
+  if (!findCandidates(w)) return;
+  const WindowShift best = bestShift(target, w);
+  if (best.gain <= 12) return;
+  shiftWindow(s, target, best);
+}
 
-  // Only shifts that bring some shown row to a row that wants it can gain.
-  const int span = kWindowBottom - kWindowTop;
-  // The shown rows by signature, so that each wanted row finds its equals at once.
+ZU_WRITER_CLONES void ScreenWriter::signWindow(const Target& target, WindowRows& w) const {
+  for (int r = kWindowTop; r <= kWindowBottom; ++r) {
+    const size_t i = static_cast<size_t>(r);
+    w.had[i] = rowSignature(shown_.data() + r * kRowBytes);
+    if (shownPlane_[i]) w.had[i] ^= planeSignature(shownChars_.data() + r * kScreenCols);
+    w.wanted[i] = w.had[i];
+    if (target.changed[i]) {
+      w.wanted[i] = rowSignature(target.row[i]);
+      if (newPlane_[i]) w.wanted[i] ^= planeSignature(newChars_ + r * kScreenCols);
+    }
+  }
+  // What a row saves is its text cells, unless it is already shown; then
+  // that is what it costs to move it away.
+  for (int r = kWindowTop; r <= kWindowBottom; ++r) {
+    const size_t i = static_cast<size_t>(r);
+    CellMask text = differentCells(target.row[i], kBlankRow.data());
+    if (newPlane_[i]) text |= characterCells(newChars_ + r * kScreenCols);
+    (sameRow(target, w, r, r) ? w.lossOf : w.gainOf)[i] = popCount(text);
+  }
+}
+
+// Whether the row video memory wants at videoRow is the one shown at shownRow.
+bool ScreenWriter::sameRow(const Target& target, const WindowRows& w, int videoRow, int shownRow) const {
+  if (w.wanted[static_cast<size_t>(videoRow)] != w.had[static_cast<size_t>(shownRow)] ||
+      std::memcmp(target.row[static_cast<size_t>(videoRow)], shown_.data() + shownRow * kRowBytes, kRowBytes) != 0) {
+    return false;
+  }
+  const bool planes = newPlane_[static_cast<size_t>(videoRow)] || shownPlane_[static_cast<size_t>(shownRow)];
+  return !planes || std::memcmp(newChars_ + videoRow * kScreenCols, shownChars_.data() + shownRow * kScreenCols,
+                                kScreenCols * sizeof(uint32_t)) == 0;
+}
+
+// The shifts that bring a shown row to another row that wants it, found
+// through the shown rows by signature, so that each wanted row finds its
+// equals at once. False when there is none.
+bool ScreenWriter::findCandidates(WindowRows& w) {
   std::array<int8_t, 64> firstHad;
   firstHad.fill(-1);
   std::array<int8_t, kScreenRows> nextHad;
   auto bucket = [](uint64_t signature) { return static_cast<size_t>(signature >> 58); };
   for (int f = kWindowBottom; f >= kWindowTop; --f) {
-    nextHad[static_cast<size_t>(f)] = firstHad[bucket(had[static_cast<size_t>(f)])];
-    firstHad[bucket(had[static_cast<size_t>(f)])] = static_cast<int8_t>(f);
+    nextHad[static_cast<size_t>(f)] = firstHad[bucket(w.had[static_cast<size_t>(f)])];
+    firstHad[bucket(w.had[static_cast<size_t>(f)])] = static_cast<int8_t>(f);
   }
-  std::array<bool, 2 * (kWindowBottom - kWindowTop) + 1> candidate{};
   bool any = false;
   for (int r = kWindowTop; r <= kWindowBottom; ++r) {
-    const uint64_t w = wanted[static_cast<size_t>(r)];
-    if (w == had[static_cast<size_t>(r)]) continue;
-    for (int f = firstHad[bucket(w)]; f >= 0; f = nextHad[static_cast<size_t>(f)]) {
-      if (w == had[static_cast<size_t>(f)] && f != r) {
-        candidate[static_cast<size_t>(f - r + span)] = true;
+    const uint64_t wanted = w.wanted[static_cast<size_t>(r)];
+    if (wanted == w.had[static_cast<size_t>(r)]) continue;
+    for (int f = firstHad[bucket(wanted)]; f >= 0; f = nextHad[static_cast<size_t>(f)]) {
+      if (wanted == w.had[static_cast<size_t>(f)] && f != r) {
+        w.candidate[static_cast<size_t>(f - r + WindowRows::kSpan)] = true;
         any = true;
       }
     }
   }
-  if (!any) return;
+  return any;
+}
+
+// Of the candidate shifts, each run of rows it brings where they are
+// wanted, the one that gains most: the text of the rows it brings, less
+// what the rows it moves away were worth where they stood.
+ScreenWriter::WindowShift ScreenWriter::bestShift(const Target& target, const WindowRows& w) const {
+  constexpr int kSpan = WindowRows::kSpan;
   // lossBefore[q]: what the window's rows above q lose when moved away.
   std::array<int, kScreenRows + 1> lossBefore{};
-  for (int q = 0; q < kScreenRows; ++q) lossBefore[static_cast<size_t>(q + 1)] = lossBefore[static_cast<size_t>(q)] + lossOf[static_cast<size_t>(q)];
+  for (int q = 0; q < kScreenRows; ++q) lossBefore[static_cast<size_t>(q + 1)] = lossBefore[static_cast<size_t>(q)] + w.lossOf[static_cast<size_t>(q)];
   auto lossIn = [&](int from, int to) { return lossBefore[static_cast<size_t>(to)] - lossBefore[static_cast<size_t>(from)]; };
-  int bestGain = 0, bestTop = 0, bestBottom = 0, bestK = 0;
-  for (int k = -span; k <= span; ++k) {
-    if (k == 0 || !candidate[static_cast<size_t>(k + span)]) continue;
+  WindowShift best;
+  for (int k = -kSpan; k <= kSpan; ++k) {
+    if (k == 0 || !w.candidate[static_cast<size_t>(k + kSpan)]) continue;
     int runStart = -1, gain = 0;
     for (int r = kWindowTop; r <= kWindowBottom + 1; ++r) {
       int from = r + k;
-      bool match = r <= kWindowBottom && from >= kWindowTop && from <= kWindowBottom && same(r, from);
+      bool match = r <= kWindowBottom && from >= kWindowTop && from <= kWindowBottom && sameRow(target, w, r, from);
       if (match) {
         if (runStart < 0) {
           runStart = r;
           gain = 0;
         }
-        gain += gainOf[static_cast<size_t>(r)];
+        gain += w.gainOf[static_cast<size_t>(r)];
       } else if (runStart >= 0) {
         const int top = k > 0 ? runStart : runStart + k;  // the rows the moved lines come from and go to
         const int bottom = k > 0 ? r - 1 + k : r - 1;
         // Rows of the region outside the run that were right before (another
         // window's rows, say) must be drawn again after it.
         const int net = gain - lossIn(top, bottom + 1) + lossIn(runStart, r);
-        if (net > bestGain) {
-          bestGain = net;
-          bestK = k;
-          bestTop = top;
-          bestBottom = bottom;
-        }
+        if (net > best.gain) best = WindowShift{net, top, bottom, k};
         runStart = -1;
       }
     }
   }
-  if (bestGain <= 12) return;
-  // The shift moves what the terminal shows: rows read where they were
-  // shown are kept first, and afterwards the rows it moved are compared anew.
-  for (int r = bestTop; r <= bestBottom; ++r) {
+  return best;
+}
+
+// The shift moves what the terminal shows: rows read where they were shown
+// are kept first, and afterwards the rows it moved are compared anew.
+void ScreenWriter::shiftWindow(State& s, Target& target, const WindowShift& shift) {
+  for (int r = shift.top; r <= shift.bottom; ++r) {
     uint8_t* own = target.own.data() + r * kRowBytes;
     if (target.row[static_cast<size_t>(r)] != own) {
       std::memcpy(own, target.row[static_cast<size_t>(r)], kRowBytes);
       target.row[static_cast<size_t>(r)] = own;
     }
   }
-  shiftRows(s, bestTop, bestBottom, bestK);
-  for (int r = bestTop; r <= bestBottom; ++r) {
-    target.changed[static_cast<size_t>(r)] = !rowShown(r, target.row[static_cast<size_t>(r)], charsOf(newChars_, r));
+  shiftRows(s, shift.top, shift.bottom, shift.k);
+  for (int r = shift.top; r <= shift.bottom; ++r) {
+    target.changed[static_cast<size_t>(r)] = !rowShown(r, target.row[static_cast<size_t>(r)], newChars_ + r * kScreenCols);
   }
 }
 
@@ -1293,17 +1350,11 @@ void ScreenWriter::clearTail(State& s, int from, int rows) {
   }
 }
 
-ZU_WRITER_CLONES const std::string& ScreenWriter::update(const uint8_t* video, const uint32_t* chars, int cursorRow, int cursorColumn,
+const std::string& ScreenWriter::update(const uint8_t* video, const uint32_t* chars, int cursorRow, int cursorColumn,
                                        uint32_t rowsWritten) {
   State& s = state_;
   s.out.clear();
-  newChars_ = chars != nullptr ? chars : kNoChars.data();
-  // A row nobody wrote still has the characters shown: only written rows are scanned.
-  for (int r = 0; r < kScreenRows; ++r) {
-    const size_t i = static_cast<size_t>(r);
-    const bool written = fullRedraw_ || (rowsWritten & (1u << r)) != 0;
-    newPlane_[i] = chars != nullptr && (written ? rowHasChars(chars + r * kScreenCols) : shownPlane_[i]);
-  }
+  takePlane(chars, rowsWritten);
   if (fullRedraw_) {
     s.styleKnown = false;
     s.attribute = -1;
@@ -1312,6 +1363,42 @@ ZU_WRITER_CLONES const std::string& ScreenWriter::update(const uint8_t* video, c
     rowsWritten = kAllRows;
   }
   Target target;
+  makeTarget(video, rowsWritten, target);
+  scrollRegion(s, target);
+  target.rows = std::min(rows_, kScreenRows);
+  target.tail = blankTail(target, target.rows);
+  const int row = std::clamp(cursorRow, 0, target.rows - 1);
+  const int column = std::clamp(cursorColumn, 0, std::min(columns_, kScreenCols) - 1);
+  auto changed = [&](int from, int to) {
+    for (int r = from; r < to; ++r) {
+      if (target.changed[static_cast<size_t>(r)]) return true;
+    }
+    return false;
+  };
+  // Rows top to bottom, or the text window first and the top rows last:
+  // whichever order needs fewer cursor moves and attribute changes. With
+  // changes on one side only, both orders are the same.
+  if (target.rows > kWindowTop && changed(0, kWindowTop) && changed(kWindowTop, target.rows)) {
+    bothOrders(s, target, row, column);
+  } else {
+    writeRows(s, target, 0, target.rows, RowOrder::Only);
+    moveTo(s, row, column);
+  }
+  return s.out;
+}
+
+// The plane of the update, and which of its rows hold a character: a row
+// nobody wrote still has the characters shown, so only written rows are scanned.
+ZU_WRITER_CLONES void ScreenWriter::takePlane(const uint32_t* chars, uint32_t rowsWritten) {
+  newChars_ = chars != nullptr ? chars : kNoChars.data();
+  for (int r = 0; r < kScreenRows; ++r) {
+    const size_t i = static_cast<size_t>(r);
+    const bool written = fullRedraw_ || (rowsWritten & (1u << r)) != 0;
+    newPlane_[i] = chars != nullptr && (written ? rowHasChars(chars + r * kScreenCols) : shownPlane_[i]);
+  }
+}
+
+ZU_WRITER_CLONES void ScreenWriter::makeTarget(const uint8_t* video, uint32_t rowsWritten, Target& target) const {
   for (int r = 0; r < kScreenRows; ++r) {
     const uint8_t* in = video + r * kRowBytes;
     const uint8_t* shownRow = shown_.data() + r * kRowBytes;
@@ -1331,75 +1418,52 @@ ZU_WRITER_CLONES const std::string& ScreenWriter::update(const uint8_t* video, c
     target.row[static_cast<size_t>(r)] = own;
     target.changed[static_cast<size_t>(r)] = !sameChars || std::memcmp(own, shownRow, kRowBytes) != 0;
   }
-  scrollRegion(s, target);
-  int rows = std::min(rows_, kScreenRows);
-  int row = std::clamp(cursorRow, 0, rows - 1);
-  int column = std::clamp(cursorColumn, 0, std::min(columns_, kScreenCols) - 1);
-  auto wanted = [&](int r) { return target.row[static_cast<size_t>(r)]; };
-  auto changed = [&](int from, int to) {
-    for (int r = from; r < to; ++r) {
-      if (target.changed[static_cast<size_t>(r)]) return true;
+}
+
+// The rows from..to-1 that change, in order; where the blank tail begins,
+// one clear to the end of the screen instead of them and all below. A row
+// already shown adds nothing to either order.
+void ScreenWriter::writeRows(State& s, const Target& target, int from, int to, RowOrder order) {
+  for (int r = from; r < to; ++r) {
+    if (r == target.tail) {
+      clearTail(s, target.tail, target.rows);
+      return;
     }
-    return false;
-  };
-  // Rows top to bottom, or the text window first and the top rows last:
-  // whichever order needs fewer cursor moves and attribute changes. With
-  // changes on one side only, both orders are the same.
-  bool bothOrders = rows > kWindowTop && changed(0, kWindowTop) && changed(kWindowTop, rows);
-  const int tail = blankTail(target, rows);
-  if (!bothOrders) {
-    for (int r = 0; r < rows; ++r) {
-      if (r == tail) {
-        clearTail(s, tail, rows);
-        break;
-      }
-      if (target.changed[static_cast<size_t>(r)]) updateRow(s, r, wanted(r));
-    }
-    moveTo(s, row, column);
-    return s.out;
+    if (!target.changed[static_cast<size_t>(r)]) continue;
+    const uint8_t* wanted = target.row[static_cast<size_t>(r)];
+    if (order == RowOrder::Only) updateRow(s, r, wanted);
+    else cachedRow(s, r, wanted, order == RowOrder::First);
   }
-  // Only the rows that change are saved and put back between the orders.
+}
+
+// Both row orders made from where the output stands, the shorter kept: top
+// to bottom first, then the window before the top rows. Only the rows that
+// change are saved and put back between the orders.
+void ScreenWriter::bothOrders(State& s, const Target& target, int cursorRow, int cursorColumn) {
   State& start = orderStart_;
   start = s;
-  std::array<bool, kScreenRows> touched{};
-  for (int r = 0; r < rows; ++r) {
+  for (int r = 0; r < target.rows; ++r) {
     RowResult& memo = rowResults_[static_cast<size_t>(r)];
     memo.valid = false;
     memo.madeAnew = false;
-    touched[static_cast<size_t>(r)] = target.changed[static_cast<size_t>(r)];
-    if (touched[static_cast<size_t>(r)]) saveRow(r, memo.original, memo.originalChars, memo.originalPlane);
+    if (target.changed[static_cast<size_t>(r)]) saveRow(r, memo.original, memo.originalChars, memo.originalPlane);
   }
-  // A row already shown adds nothing to either order.
-  for (int r = 0; r < rows; ++r) {
-    if (r == tail) {
-      clearTail(s, tail, rows);
-      break;
-    }
-    if (touched[static_cast<size_t>(r)]) cachedRow(s, r, wanted(r), true);
-  }
-  moveTo(s, row, column);
+  writeRows(s, target, 0, target.rows, RowOrder::First);
+  moveTo(s, cursorRow, cursorColumn);
   State& topDown = orderTopDown_;
   std::swap(topDown, s);
   s = start;
-  for (int r = kWindowTop; r < rows; ++r) {
-    if (r == tail) {
-      clearTail(s, tail, rows);
-      break;
-    }
-    if (touched[static_cast<size_t>(r)]) cachedRow(s, r, wanted(r), false);
-  }
-  for (int r = 0; r < kWindowTop; ++r) {
-    if (touched[static_cast<size_t>(r)]) cachedRow(s, r, wanted(r), false);
-  }
-  moveTo(s, row, column);
+  writeRows(s, target, kWindowTop, target.rows, RowOrder::Second);
+  writeRows(s, target, 0, kWindowTop, RowOrder::Second);
+  moveTo(s, cursorRow, cursorColumn);
   if (topDown.out.size() <= s.out.size()) {
+    // The first order wins: its rows go back where the second made them anew.
     std::swap(s, topDown);
-    for (int r = 0; r < rows; ++r) {
+    for (int r = 0; r < target.rows; ++r) {
       const RowResult& memo = rowResults_[static_cast<size_t>(r)];
       if (memo.madeAnew) restoreRow(r, memo.shown, memo.shownChars, memo.shownPlane);
     }
   }
-  return s.out;
 }
 
 }  // namespace zu

@@ -72,21 +72,34 @@ class ScreenWriter {
   void appendGlyph(std::string& out, uint8_t ch) const;
 
  private:
-  struct State {
-    std::string out;
-    int row = -1;  // cursor; -1 unknown
+  // Where the terminal's cursor stands and the style it writes in, as far
+  // as the writer knows.
+  struct Cursor {
+    int row = -1;  // -1 unknown
     int column = -1;
     bool styleKnown = false;
     CellStyle style;
     int attribute = -1;  // an attribute known to give `style`, -1 none
+  };
+  // An output and where it leaves the terminal. The plans' States live from
+  // update to update so that their outputs keep the room they grew: a plan
+  // starts again through restart(), which empties the output in place and
+  // copies only the cursor.
+  struct State : Cursor {
+    std::string out;
+
+    State() = default;
+    explicit State(const Cursor& from) : Cursor(from) {}
+    Cursor& cursor() { return *this; }
+    const Cursor& cursor() const { return *this; }
+    void restart(const Cursor& from) {
+      out.clear();
+      cursor() = from;
+    }
     // Goes on as `plan` went on from here: its output and where it left the terminal.
     void follow(const State& plan) {
       out += plan.out;
-      row = plan.row;
-      column = plan.column;
-      styleKnown = plan.styleKnown;
-      style = plan.style;
-      attribute = plan.attribute;
+      cursor() = plan.cursor();
     }
   };
   // A short control sequence, formatted without allocating.
@@ -94,6 +107,9 @@ class ScreenWriter {
     char bytes[2 * TerminalProgram::kMaxLength];
     int length = 0;
   };
+  // One row as shown: its cells' bytes, its character plane.
+  using RowBytes = std::array<uint8_t, kScreenCols * 2>;
+  using RowChars = std::array<uint32_t, kScreenCols>;
   // One row's update as the first row order made it, reused by the second
   // order when the row starts from the same cursor and style. Between the
   // orders the terminal's image keeps the first order's rows; a row the
@@ -102,11 +118,11 @@ class ScreenWriter {
   struct RowResult {
     bool valid = false;
     bool madeAnew = false;  // by the second order; `shown` holds the first order's row
-    State before, after;    // their outputs unused
+    Cursor before, after;
     size_t outFrom = 0, outLength = 0;  // the row's bytes in the first order's output
-    std::array<uint8_t, kScreenCols * 2> shown;
-    std::array<uint8_t, kScreenCols * 2> original;  // the row before the first order
-    std::array<uint32_t, kScreenCols> shownChars, originalChars;  // their character planes
+    RowBytes shown;
+    RowBytes original;  // the row before the first order
+    RowChars shownChars, originalChars;  // their character planes
     bool shownPlane = false, originalPlane = false;
   };
 
@@ -125,16 +141,6 @@ class ScreenWriter {
     char bytes[15];
   };
 
-  // A row's plans start where the output stands, each with an output of its own.
-  static State startOf(const State& s) {
-    State start;
-    start.row = s.row;
-    start.column = s.column;
-    start.styleKnown = s.styleKnown;
-    start.style = s.style;
-    start.attribute = s.attribute;
-    return start;
-  }
   void prepareTables();
   std::string_view cupAt(int row, int column) const;
   void param(const TerminalProgram& p, int n, Seq& out) const;
@@ -153,13 +159,21 @@ class ScreenWriter {
                   int row) const;
   void planeRow(State& s, int row, const uint8_t* newRow, const uint32_t* newChars);
   bool rowShown(int row, const uint8_t* newRow, const uint32_t* newChars) const;
-  void saveRow(int row, std::array<uint8_t, kScreenCols * 2>& bytes, std::array<uint32_t, kScreenCols>& chars, bool& plane) const;
-  void restoreRow(int row, const std::array<uint8_t, kScreenCols * 2>& bytes, const std::array<uint32_t, kScreenCols>& chars, bool plane);
+  void saveRow(int row, RowBytes& bytes, RowChars& chars, bool& plane) const;
+  void restoreRow(int row, const RowBytes& bytes, const RowChars& chars, bool plane);
   void cells(State& s, uint8_t* shownRow, const uint8_t* newRow, int row, int& c, int stop, int end) const;
   int clearFrom(const uint8_t* shownRow, const uint8_t* newRow, bool& worthClearing) const;
   void clearRest(State& s, uint8_t* shownRow, int row, int from) const;
   void plainRow(State& s, uint8_t* shownRow, const uint8_t* newRow, int row, bool useEl) const;
   void updateRow(State& s, int row, const uint8_t* newRow);
+  class ShiftBound;
+  void changedCellsPlan(const Cursor& start, int row, const uint8_t* shown, const uint8_t* newRow, int textEnd,
+                        RowBytes& bestRow);
+  void shiftPlans(const Cursor& start, int row, const uint8_t* shown, const uint8_t* newRow, int first, int textEnd,
+                  RowBytes& bestRow);
+  void shiftPlan(const Cursor& start, int row, const uint8_t* shown, const uint8_t* newRow, int first,
+                 const std::string& shift, int offset, RowBytes& bestRow);
+  static bool startsAlike(const Cursor& a, const Cursor& b);
   void cachedRow(State& s, int row, const uint8_t* newRow, bool record);
   // The rows an update is to show, normalised: a row the terminal shows as
   // it stands already is read where it is shown, the others from `own`.
@@ -167,8 +181,23 @@ class ScreenWriter {
     std::array<const uint8_t*, kScreenRows> row;
     std::array<bool, kScreenRows> changed;
     std::array<uint8_t, kVideoBytes> own;
+    int rows = kScreenRows;  // of them on the terminal
+    int tail = kScreenRows;  // the first of the blank rows at the bottom that go in one clear
   };
+  void takePlane(const uint32_t* chars, uint32_t rowsWritten);
+  void makeTarget(const uint8_t* video, uint32_t rowsWritten, Target& target) const;
+  // How the rows of one update are written: once, or in one of two orders.
+  enum class RowOrder : uint8_t { Only, First, Second };
+  void writeRows(State& s, const Target& target, int from, int to, RowOrder order);
+  void bothOrders(State& s, const Target& target, int cursorRow, int cursorColumn);
+  struct WindowRows;
+  struct WindowShift;
   void scrollRegion(State& s, Target& target);
+  void signWindow(const Target& target, WindowRows& w) const;
+  bool sameRow(const Target& target, const WindowRows& w, int videoRow, int shownRow) const;
+  static bool findCandidates(WindowRows& w);
+  WindowShift bestShift(const Target& target, const WindowRows& w) const;
+  void shiftWindow(State& s, Target& target, const WindowShift& shift);
   bool shiftRows(State& s, int top, int bottom, int k);
   void clearScreen(State& s);
   int blankTail(const Target& target, int rows) const;
@@ -189,7 +218,8 @@ class ScreenWriter {
   std::array<bool, kScreenRows> shownPlane_{};
   // The plane of the update in progress, and its rows that hold a character.
   const uint32_t* newChars_ = nullptr;
-  std::array<bool, kScreenRows> newPlane_{};  std::array<CellStyle, 128> styles_;             // by attribute
+  std::array<bool, kScreenRows> newPlane_{};
+  std::array<CellStyle, 128> styles_;            // by attribute
   std::array<std::array<char, 4>, 256> glyphs_;  // by character byte
   std::array<uint8_t, 256> glyphLength_;
   std::array<RowResult, kScreenRows> rowResults_;

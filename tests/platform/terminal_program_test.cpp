@@ -56,6 +56,10 @@ TEST(TerminalProgram, AbsentAndBrokenStrings) {
   EXPECT_EQ(TerminalProgram(std::string_view("%?%p1%tyes")) (0), "");
   EXPECT_EQ(TerminalProgram(std::string_view("%+%d%;%e")) (0), "0");
   EXPECT_EQ(TerminalProgram(std::string_view("%p1%{0}%/%d")) (7), "0");
+  // A second %t in one branch: a false test skips to the %e or %; as a
+  // first one does, and the formatting ends.
+  EXPECT_EQ(TerminalProgram(std::string_view("%?%p1%t%tyes%;")) (0), "");
+  EXPECT_EQ(TerminalProgram(std::string_view("%?%{1}%t%p1%tA%eB%;")) (0), "B");
   // Output is cut at its limit.
   std::string longest(200, 'x');
   EXPECT_EQ(TerminalProgram(std::string_view(longest))(0).size(), static_cast<size_t>(TerminalProgram::kMaxLength));

@@ -1,12 +1,15 @@
 // The screen writer: what it sends for the editor's common screen changes
 // (byte counts that keep the editor quick over a slow line), and that what
-// it sends really shows video memory, checked through a small ANSI terminal.
+// it sends really shows video memory, checked through a small ANSI terminal
+// and through libvterm.
 #include "platform/terminal_screen.h"
 
 #include <gtest/gtest.h>
+#include <vterm.h>
 #include <wchar.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -18,6 +21,10 @@ namespace zu {
 namespace {
 
 // Enough of an xterm to run what ScreenWriter sends with TerminalCaps::ansi().
+// Cells erased, cleared, inserted or brought in by a scroll take the pen, as
+// on real terminals: xterm keeps its colours there, libvterm its reverse and
+// bold too. Only an erase in the plain pen leaves cells that look blank
+// everywhere.
 class AnsiTerminal {
  public:
   static constexpr char32_t kTail = 0xFFFF;  // the second cell of a wide character
@@ -34,6 +41,7 @@ class AnsiTerminal {
   bool delayedWrap = true;  // false: the cursor wraps as soon as the last column is written
 
   Cell& at(int r, int c) { return cells[static_cast<size_t>(r * cols + c)]; }
+  Cell erased() const { return Cell{U' ', pen}; }
 
   void run(const std::string& bytes) {
     for (size_t i = 0; i < bytes.size();) {
@@ -69,13 +77,13 @@ class AnsiTerminal {
   void scrollUp(int t, int b, int n) {
     for (int k = 0; k < n; ++k) {
       for (int r = t; r < b; ++r) for (int c = 0; c < cols; ++c) at(r, c) = at(r + 1, c);
-      for (int c = 0; c < cols; ++c) at(b, c) = Cell{};
+      for (int c = 0; c < cols; ++c) at(b, c) = erased();
     }
   }
   void scrollDown(int t, int b, int n) {
     for (int k = 0; k < n; ++k) {
       for (int r = b; r > t; --r) for (int c = 0; c < cols; ++c) at(r, c) = at(r - 1, c);
-      for (int c = 0; c < cols; ++c) at(t, c) = Cell{};
+      for (int c = 0; c < cols; ++c) at(t, c) = erased();
     }
   }
   // Writing over half of a wide character blanks its other half.
@@ -144,23 +152,23 @@ class AnsiTerminal {
       case '@':
         if (at(row, col).glyph == kTail) breakWide(row, col);
         if (cols - n > col && at(row, cols - n).glyph == kTail) at(row, cols - n - 1) = Cell{};
-        for (int c = cols - 1; c >= col; --c) at(row, c) = c - n >= col ? at(row, c - n) : Cell{};
+        for (int c = cols - 1; c >= col; --c) at(row, c) = c - n >= col ? at(row, c - n) : erased();
         break;
       case 'P':
         if (at(row, col).glyph == kTail) at(row, col - 1) = Cell{};
         if (col + n < cols && at(row, col + n).glyph == kTail) at(row, col + n) = Cell{};
-        for (int c = col; c < cols; ++c) at(row, c) = c + n < cols ? at(row, c + n) : Cell{};
+        for (int c = col; c < cols; ++c) at(row, c) = c + n < cols ? at(row, c + n) : erased();
         break;
       case 'L': if (row >= top && row <= bottom) scrollDown(row, bottom, n); col = 0; break;
       case 'M': if (row >= top && row <= bottom) scrollUp(row, bottom, n); col = 0; break;
-      case 'K': for (int c = col; c < cols; ++c) at(row, c) = Cell{}; break;
+      case 'K': for (int c = col; c < cols; ++c) at(row, c) = erased(); break;
       case 'J':
         if (arg(0, 0) == 2) {
-          for (auto& c : cells) c = Cell{};
+          for (auto& c : cells) c = erased();
         } else {  // from the cursor to the end of the screen
-          for (int c = col; c < cols; ++c) at(row, c) = Cell{};
+          for (int c = col; c < cols; ++c) at(row, c) = erased();
           for (int r = row + 1; r < rows; ++r) {
-            for (int c = 0; c < cols; ++c) at(r, c) = Cell{};
+            for (int c = 0; c < cols; ++c) at(r, c) = erased();
           }
         }
         break;
@@ -182,6 +190,64 @@ class AnsiTerminal {
     return i + 1;
   }
 };
+
+// libvterm as a second terminal: every byte the writer sends runs there too,
+// and it must show video memory as well.
+class VTermMirror {
+ public:
+  VTermMirror() : vt_(vterm_new(kScreenRows, kScreenCols)) {
+    vterm_set_utf8(vt_, 1);
+    screen_ = vterm_obtain_screen(vt_);
+    vterm_screen_reset(screen_, 1);
+  }
+  ~VTermMirror() { vterm_free(vt_); }
+  VTermMirror(const VTermMirror&) = delete;
+  VTermMirror& operator=(const VTermMirror&) = delete;
+
+  void run(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+  AnsiTerminal::Cell at(int r, int c) const {
+    VTermScreenCell v{};
+    vterm_screen_get_cell(screen_, VTermPos{r, c}, &v);
+    AnsiTerminal::Cell cell;
+    if (v.chars[0] == 0xFFFFFFFFu) cell.glyph = AnsiTerminal::kTail;
+    else if (v.chars[0] != 0) cell.glyph = v.chars[0];
+    const bool defaultFg = VTERM_COLOR_IS_DEFAULT_FG(&v.fg), defaultBg = VTERM_COLOR_IS_DEFAULT_BG(&v.bg);
+    cell.style.defaultColours = defaultFg && defaultBg;
+    if (!cell.style.defaultColours) {  // -1: the default one beside a colour
+      cell.style.foreground = !defaultFg && VTERM_COLOR_IS_INDEXED(&v.fg) ? v.fg.indexed.idx : -1;
+      cell.style.background = !defaultBg && VTERM_COLOR_IS_INDEXED(&v.bg) ? v.bg.indexed.idx : -1;
+    }
+    cell.style.reverse = v.attrs.reverse != 0;
+    cell.style.bold = v.attrs.bold != 0;
+    return cell;
+  }
+  VTermPos cursor() const {
+    VTermPos pos{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+    return pos;
+  }
+
+ private:
+  VTerm* vt_;
+  VTermScreen* screen_;
+};
+
+// Every byte the tests' writers send, as one digest printed at the end of
+// the run. The builds of the writer's code paths (SSE2 with its AVX2 clone,
+// portable, without the clone) must send the very same bytes: run-tests
+// compares their digests, which catches a fault that only costs bytes.
+class OutputDigest : public ::testing::Environment {
+ public:
+  static void add(const std::string& bytes) {
+    for (unsigned char b : bytes) value_ = (value_ ^ b) * 0x100000001B3ull;
+    value_ = (value_ ^ 0x100) * 0x100000001B3ull;  // where an update ends
+  }
+  void TearDown() override { std::printf("screen writer output digest %016llx\n", static_cast<unsigned long long>(value_)); }
+
+ private:
+  static inline uint64_t value_ = 0xCBF29CE484222325ull;
+};
+[[maybe_unused]] ::testing::Environment* const kOutputDigest = ::testing::AddGlobalTestEnvironment(new OutputDigest);
 
 class Screen {
  public:
@@ -214,38 +280,69 @@ class Screen {
     }
   }
   void line(int row, const std::string& text) { put(row, 0, text + std::string(80 - text.size(), ' ')); }
+  // The bytes run on both terminals.
+  void run(const std::string& out) {
+    OutputDigest::add(out);
+    term.run(out);
+    vterm.run(out);
+  }
   std::string show(int cursorRow, int cursorColumn) {
     std::string out = writer.update(video, chars, cursorRow, cursorColumn);
-    term.run(out);
+    run(out);
     return out;
   }
+  // What a cell of video memory and its character plane must show.
+  AnsiTerminal::Cell wanted(int r, int c) const {
+    uint32_t plane = chars[r * 80 + c];
+    char32_t glyph = cp437ToUnicode(video[r * 160 + c * 2]);
+    if (plane == kCellWideTail) glyph = AnsiTerminal::kTail;
+    else if (plane != 0) glyph = static_cast<char32_t>(plane & ~kCellCodePoint);
+    if (plane != 0 && plane != kCellWideTail && ::wcwidth(static_cast<wchar_t>(glyph)) == 0) glyph = U'\u25CC';
+    return {glyph, styleFor(video[r * 160 + c * 2 + 1], ColourDepth::Sixteen)};
+  }
+  // Both terminals show video memory, the cursor where asked. libvterm
+  // always waits to wrap at the right margin: it is left out where the
+  // test terminal is made to wrap at once.
   ::testing::AssertionResult terminalShowsVideo(int cursorRow, int cursorColumn) {
+    const bool mirrored = term.delayedWrap;
     for (int r = 0; r < 25; ++r) {
       for (int c = 0; c < 80; ++c) {
-        const auto& cell = term.at(r, c);
-        uint8_t ch = video[r * 160 + c * 2];
-        CellStyle want = styleFor(video[r * 160 + c * 2 + 1], ColourDepth::Sixteen);
-        uint32_t plane = chars[r * 80 + c];
-        char32_t glyph = cp437ToUnicode(ch);
-        if (plane == kCellWideTail) glyph = AnsiTerminal::kTail;
-        else if (plane != 0) glyph = static_cast<char32_t>(plane & ~kCellCodePoint);
-        if (plane != 0 && plane != kCellWideTail && ::wcwidth(static_cast<wchar_t>(glyph)) == 0) glyph = U'\u25CC';
-        if (cell.glyph != glyph || !(cell.style == want)) {
-          return ::testing::AssertionFailure() << "cell " << r << "," << c << " shows U+" << std::hex
-                                               << static_cast<uint32_t>(cell.glyph) << " for byte " << int{ch};
+        const AnsiTerminal::Cell want = wanted(r, c);
+        for (const bool onVterm : {false, true}) {
+          if (onVterm && !mirrored) continue;
+          const AnsiTerminal::Cell cell = onVterm ? vterm.at(r, c) : term.at(r, c);
+          if (cell.glyph != want.glyph || !(cell.style == want.style)) {
+            return ::testing::AssertionFailure() << (onVterm ? "libvterm: " : "") << "cell " << r << "," << c
+                                                 << " shows " << describe(cell) << " for " << describe(want);
+          }
         }
       }
     }
     if (term.row != cursorRow || term.col != cursorColumn) {
       return ::testing::AssertionFailure() << "cursor at " << term.row << "," << term.col;
     }
+    if (mirrored && (vterm.cursor().row != cursorRow || vterm.cursor().col != cursorColumn)) {
+      return ::testing::AssertionFailure() << "libvterm: cursor at " << vterm.cursor().row << "," << vterm.cursor().col;
+    }
     return ::testing::AssertionSuccess();
+  }
+  static std::string describe(const AnsiTerminal::Cell& cell) {
+    char glyph[16];
+    std::snprintf(glyph, sizeof glyph, "U+%04X", static_cast<unsigned>(cell.glyph));
+    const CellStyle& style = cell.style;
+    std::string d = std::string(glyph) + (style.defaultColours ? " in default colours"
+                                                               : " in colours " + std::to_string(style.foreground) + " on " +
+                                                                     std::to_string(style.background));
+    if (style.reverse) d += ", reverse";
+    if (style.bold) d += ", bold";
+    return d;
   }
 
   uint8_t video[kVideoBytes];
   uint32_t chars[kVideoCells] = {};
   ScreenWriter writer;
   AnsiTerminal term;
+  VTermMirror vterm;
 };
 
 // The editor's screen: title, status line, a window of text lines.
@@ -347,15 +444,15 @@ TEST(ScreenWriter, RowsWrittenAndRowsNotYetShown) {
   s.put(10, 0, "changed");
   EXPECT_EQ(s.writer.update(s.video, 3, 0, ScreenWriter::rowsFrom(11, 2)), "");
   std::string out = s.writer.update(s.video, 3, 0, ScreenWriter::rowsFrom(9, 2));
-  s.term.run(out);
+  s.run(out);
   EXPECT_TRUE(s.terminalShowsVideo(3, 0)) << out;
 
   s.writer.setSize(20, 80);
-  s.term.run(s.writer.update(s.video, 3, 0));
+  s.run(s.writer.update(s.video, 3, 0));
   s.put(22, 0, "below the terminal");
   EXPECT_EQ(s.writer.update(s.video, 3, 0, ScreenWriter::rowsFrom(22, 1)), "");
   s.writer.setSize(25, 80);
-  s.term.run(s.writer.update(s.video, 3, 0, 0));
+  s.run(s.writer.update(s.video, 3, 0, 0));
   EXPECT_TRUE(s.terminalShowsVideo(3, 0));
   EXPECT_EQ(ScreenWriter::rowsFrom(0, 25), ScreenWriter::kAllRows);
   EXPECT_EQ(ScreenWriter::rowsFrom(24, 3), 1u << 24);
@@ -390,6 +487,16 @@ TEST(ScreenWriter, BottomRightCellWithoutDelayedWrap) {
   s.put(24, 79, "W");
   s.show(3, 0);
   EXPECT_TRUE(s.terminalShowsVideo(3, 0));
+  // The cell put back to its left may hold a character of its own, or be
+  // the second half of a wide one: that goes back whole.
+  s.putChars(24, 78, U"\u00C4");
+  s.put(24, 79, "V");
+  s.show(3, 0);
+  EXPECT_TRUE(s.terminalShowsVideo(3, 0));
+  s.putChars(24, 77, U"\u4E2D");
+  s.put(24, 79, "U");
+  s.show(3, 0);
+  EXPECT_TRUE(s.terminalShowsVideo(3, 0));
 }
 
 size_t countOf(const std::string& out, const std::string& part) {
@@ -401,13 +508,18 @@ size_t countOf(const std::string& out, const std::string& part) {
 // The end of the text in the window: the rows below its last line go in one
 // clear to the end of the screen, whether the status line changes too (both
 // row orders are tried) or not, and characters of their own there go with them.
+// A message in colours written just before (the cursor on the message line,
+// as for a question) is no colour for the clear.
 TEST(ScreenWriter, BlankRowsAtTheBottomGoInOneClear) {
-  struct Case { const char* name; bool statusChanges; bool wideInTail; int lastLine; };
+  struct Case { const char* name; bool statusChanges; bool wideInTail; int lastLine; uint8_t message; int cursorRow; };
   const Case cases[] = {
-      {"window and status", true, false, 8},
-      {"window only", false, false, 8},
-      {"wide characters below", true, true, 8},
-      {"only the last row", false, false, 23},
+      {"window and status", true, false, 8, 0, 5},
+      {"window only", false, false, 8, 0, 5},
+      {"wide characters below", true, true, 8, 0, 5},
+      {"only the last row", false, false, 23, 0, 5},
+      {"after a highlighted message", false, false, 8, 0x78, 1},
+      {"after a message in colours, with the status", true, false, 8, 0x1E, 1},
+      {"the last row after a message in colours", false, false, 23, 0x4F, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -417,86 +529,166 @@ TEST(ScreenWriter, BlankRowsAtTheBottomGoInOneClear) {
       s.chars[20 * 80 + 4] = kCellCodePoint | 0x4E2D;  // a wide character
       s.chars[20 * 80 + 5] = kCellWideTail;
     }
-    s.show(5, 0);
+    s.show(c.cursorRow, 0);
     for (int r = c.lastLine + 1; r < 25; ++r) s.line(r, "");
     if (c.statusChanges) s.put(2, 28, "LINE=90", 0x70);
-    std::string out = s.show(5, 0);
+    if (c.message != 0) s.put(1, 0, "**** Block not found ****", c.message);
+    std::string out = s.show(c.cursorRow, 0);
     EXPECT_EQ(countOf(out, "\x1b[J"), c.lastLine < 23 ? 1u : 0u) << out;
     EXPECT_EQ(countOf(out, "\x1b[K"), c.lastLine < 23 ? 0u : 1u) << out;
-    EXPECT_TRUE(s.terminalShowsVideo(5, 0));
+    EXPECT_TRUE(s.terminalShowsVideo(c.cursorRow, 0));
   }
 }
 
 // The editor's screen under seeded random edits of made-up window lines.
+// Each random test runs these seeds (the first its seed of old): faults of
+// the row orders show only under some of them.
+std::vector<unsigned> randomSeeds(unsigned first) {
+  std::vector<unsigned> seeds{first};
+  for (unsigned seed = 1; seed < 80; ++seed) seeds.push_back(seed);
+  return seeds;
+}
+
 struct RandomWindow {
   Screen s;
   std::mt19937 rng;
+  std::vector<std::string> lines;
+  int top = 0;
+  // Text lines shown in a marked block's colours (none when equal).
+  int blockFrom = 0, blockTo = 0;
+  uint8_t blockAttribute = 0x1E;
   explicit RandomWindow(unsigned seed) : rng(seed) { editorScreen(s, 1); }
   int pick(int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
-  // The window drawn from `lines` at `top`, updated and compared with the terminal.
-  ::testing::AssertionResult shows(const std::vector<std::string>& lines, int top, int row, int column) {
-    for (int r = 3; r < 25; ++r) s.line(r, lines[static_cast<size_t>(top + r - 3)]);
+  // The window drawn from `lines` at `top` (cut at the right margin, blank
+  // past the last line), updated and compared with the terminal.
+  ::testing::AssertionResult shows(int row, int column) {
+    for (int r = 3; r < 25; ++r) {
+      const size_t i = static_cast<size_t>(top + r - 3);
+      s.line(r, i < lines.size() ? lines[i].substr(0, 80) : "");
+      if (static_cast<int>(i) >= blockFrom && static_cast<int>(i) < blockTo) {
+        for (int c = 0; c < 80; ++c) s.video[r * 160 + c * 2 + 1] = blockAttribute;
+      }
+    }
     s.show(row, column);
     return s.terminalShowsVideo(row, column);
+  }
+  // Now and then the message row, in its highlight or blank.
+  void message() {
+    static const uint8_t kAttributes[] = {0x07, 0x78, 0x1E, 0x70};
+    s.put(1, 0, pick(2) ? "**** Message ****" : "                 ", kAttributes[pick(4)]);
+  }
+  // Now and then a block marked over a few lines, or none.
+  void block() {
+    static const uint8_t kAttributes[] = {0x70, 0x1E, 0x4F};
+    blockFrom = top + pick(30) - 4;
+    blockTo = pick(3) == 0 ? blockFrom : blockFrom + 1 + pick(6);
+    blockAttribute = kAttributes[pick(3)];
   }
 };
 
 TEST(ScreenWriter, RandomEditsAlwaysShowVideoMemory) {
-  // Edits like the editor's: text inserted and deleted in lines, lines
-  // scrolled, status fields rewritten. After each update the terminal must
-  // show exactly video memory.
-  RandomWindow w(12345);
-  Screen& s = w.s;
-  auto pick = [&](int n) { return w.pick(n); };
-  std::vector<std::string> lines;
-  for (int i = 0; i < 200; ++i) lines.push_back("line " + std::to_string(i) + std::string(static_cast<size_t>(pick(60)), 'a' + i % 26));
-  int top = 0;
-  for (int step = 0; step < 400; ++step) {
-    switch (pick(5)) {
-      case 0: {
-        auto& l = lines[static_cast<size_t>(top + pick(22))];
-        size_t at = static_cast<size_t>(pick(static_cast<int>(l.size()) + 1));
-        l.insert(at, std::string(static_cast<size_t>(1 + pick(3)), 'A' + static_cast<char>(pick(26))));
-        if (l.size() > 80) l.resize(80);
-        break;
-      }
-      case 1: {
-        auto& l = lines[static_cast<size_t>(top + pick(22))];
-        if (!l.empty()) l.erase(static_cast<size_t>(pick(static_cast<int>(l.size()))), static_cast<size_t>(1 + pick(3)));
-        break;
-      }
-      case 2: top = std::clamp(top + (pick(2) ? 1 : -1) * (1 + pick(3)), 0, 170); break;
-      case 3: s.put(2, 28, "LINE=" + std::to_string(pick(200)) + "  ", 0x70); break;
-      case 4: s.put(1, 0, pick(2) ? "**** Message ****" : "                 ", static_cast<uint8_t>(pick(2) ? 0x78 : 0x07)); break;
+  // Edits like the editor's: text inserted and deleted in lines (some
+  // longer than the window is wide), lines scrolled up to the end of the
+  // text, status fields rewritten, a message and a block in colours. After
+  // each update the terminal must show exactly video memory.
+  for (unsigned seed : randomSeeds(12345)) {
+    RandomWindow w(seed);
+    Screen& s = w.s;
+    auto pick = [&](int n) { return w.pick(n); };
+    auto& lines = w.lines;
+    int& top = w.top;
+    for (int i = 0; i < 200; ++i) {
+      const int length = pick(4) == 0 ? 70 + pick(30) : pick(60);
+      lines.push_back("line " + std::to_string(i) + std::string(static_cast<size_t>(length), 'a' + i % 26));
     }
-    int row = 3 + pick(21), column = pick(80);
-    ASSERT_TRUE(w.shows(lines, top, row, column)) << "step " << step;
+    for (int step = 0; step < 400; ++step) {
+      switch (pick(7)) {
+        case 0: {
+          auto& l = lines[static_cast<size_t>(top + pick(22)) % lines.size()];
+          size_t at = static_cast<size_t>(pick(static_cast<int>(l.size()) + 1));
+          l.insert(at, std::string(static_cast<size_t>(1 + pick(3)), 'A' + static_cast<char>(pick(26))));
+          if (l.size() > 100) l.resize(100);
+          break;
+        }
+        case 1: {
+          auto& l = lines[static_cast<size_t>(top + pick(22)) % lines.size()];
+          if (!l.empty()) l.erase(static_cast<size_t>(pick(static_cast<int>(l.size()))), static_cast<size_t>(1 + pick(3)));
+          break;
+        }
+        case 2: top = std::clamp(top + (pick(2) ? 1 : -1) * (1 + pick(3)), 0, 195); break;
+        case 3: s.put(2, 28, "LINE=" + std::to_string(pick(200)) + "  ", 0x70); break;
+        case 4: w.message(); break;
+        case 5: w.block(); break;
+        case 6: if (pick(4) == 0) top = pick(2) ? 190 + pick(6) : 0; break;  // the end of the text, its start
+      }
+      int row = 3 + pick(21), column = pick(80);
+      ASSERT_TRUE(w.shows(row, column)) << "seed " << seed << " step " << step;
+    }
   }
 }
 
 // As the editor does on most keys: the status line and the window change
 // in one update, so both orders of rows are made and either may win.
 TEST(ScreenWriter, RandomEditsWithTheStatusLineAlwaysShowVideoMemory) {
-  RandomWindow w(4242);
-  Screen& s = w.s;
-  auto pick = [&](int n) { return w.pick(n); };
-  std::vector<std::string> lines;
-  for (int i = 0; i < 200; ++i) lines.push_back(std::string(static_cast<size_t>(pick(9)), ' ') + "word " + std::to_string(i * 7) + std::string(static_cast<size_t>(pick(50)), 'a' + i % 26));
-  int top = 0;
-  for (int step = 0; step < 400; ++step) {
-    auto& l = lines[static_cast<size_t>(top + pick(22))];
-    switch (pick(4)) {
-      case 0: l.insert(static_cast<size_t>(pick(static_cast<int>(l.size()) + 1)), std::string(static_cast<size_t>(1 + pick(2)), 'A' + static_cast<char>(pick(26)))); break;
-      case 1: if (!l.empty()) l.erase(static_cast<size_t>(pick(static_cast<int>(l.size()))), 1); break;
-      case 2: top = std::clamp(top + (pick(2) ? 1 : -1) * (1 + pick(20)), 0, 170); break;
-      case 3: top = std::clamp(top + (pick(2) ? 1 : -1), 0, 170); break;
+  for (unsigned seed : randomSeeds(4242)) {
+    RandomWindow w(seed);
+    Screen& s = w.s;
+    auto pick = [&](int n) { return w.pick(n); };
+    auto& lines = w.lines;
+    int& top = w.top;
+    for (int i = 0; i < 200; ++i) {
+      const int length = pick(4) == 0 ? 70 + pick(30) : pick(50);
+      lines.push_back(std::string(static_cast<size_t>(pick(9)), ' ') + "word " + std::to_string(i * 7) +
+                      std::string(static_cast<size_t>(length), 'a' + i % 26));
     }
-    if (l.size() > 80) l.resize(80);
-    s.put(2, 17, "COL=" + std::to_string(1 + pick(80)) + "  ", 0x70);
-    s.put(2, 28, "LINE=" + std::to_string(top + 1 + pick(22)) + "  ", 0x70);
-    if (pick(4) == 0) s.put(1, 0, pick(2) ? "**** Message ****" : "                 ", static_cast<uint8_t>(pick(2) ? 0x78 : 0x07));
-    int row = 3 + pick(22), column = pick(80);
-    ASSERT_TRUE(w.shows(lines, top, row, column)) << "step " << step;
+    for (int step = 0; step < 400; ++step) {
+      auto& l = lines[static_cast<size_t>(top + pick(22)) % lines.size()];
+      switch (pick(5)) {
+        case 0: l.insert(static_cast<size_t>(pick(static_cast<int>(l.size()) + 1)), std::string(static_cast<size_t>(1 + pick(2)), 'A' + static_cast<char>(pick(26)))); break;
+        case 1: if (!l.empty()) l.erase(static_cast<size_t>(pick(static_cast<int>(l.size()))), 1); break;
+        case 2: top = std::clamp(top + (pick(2) ? 1 : -1) * (1 + pick(20)), 0, 195); break;
+        case 3: top = std::clamp(top + (pick(2) ? 1 : -1), 0, 195); break;
+        case 4: if (pick(3) == 0) w.block(); break;
+      }
+      if (l.size() > 100) l.resize(100);
+      s.put(2, 17, "COL=" + std::to_string(1 + pick(80)) + "  ", 0x70);
+      s.put(2, 28, "LINE=" + std::to_string(top + 1 + pick(22)) + "  ", 0x70);
+      if (pick(4) == 0) w.message();
+      int row = 3 + pick(22), column = pick(80);
+      ASSERT_TRUE(w.shows(row, column)) << "seed " << seed << " step " << step;
+    }
+  }
+}
+
+// Any byte in any attribute anywhere (NUL, blink, the bottom-right cell),
+// a few cells at a time, over window rows that scroll: the cell loops,
+// their masks and the scroll search on screens unlike the editor's.
+TEST(ScreenWriter, RandomCellsAlwaysShowVideoMemory) {
+  for (unsigned seed : randomSeeds(99)) {
+    Screen s;
+    editorScreen(s, 1);
+    std::mt19937 rng(seed);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    for (int step = 0; step < 100; ++step) {
+      if (pick(3) == 0) {
+        // The window's rows move up or down by a few, new ones come in.
+        const int k = 1 + pick(4);
+        const bool up = pick(2) != 0;
+        std::memmove(s.video + (up ? 3 : 3 + k) * 160, s.video + (up ? 3 + k : 3) * 160, static_cast<size_t>(22 - k) * 160);
+        for (int r = up ? 25 - k : 3; r < (up ? 25 : 3 + k); ++r) s.line(r, "new row " + std::to_string(step));
+      }
+      for (int n = 1 + pick(12); n > 0; --n) {
+        const int r = pick(25), c = pick(80), length = 1 + pick(pick(4) == 0 ? 20 : 3);
+        const uint8_t attribute = static_cast<uint8_t>(pick(4) == 0 ? pick(256) : 0x07);
+        for (int i = c; i < std::min(80, c + length); ++i) {
+          s.video[r * 160 + i * 2] = static_cast<uint8_t>(pick(256));
+          s.video[r * 160 + i * 2 + 1] = attribute;
+        }
+      }
+      int row = pick(25), column = pick(80);
+      s.show(row, column);
+      ASSERT_TRUE(s.terminalShowsVideo(row, column)) << "seed " << seed << " step " << step;
+    }
   }
 }
 
@@ -553,51 +745,57 @@ TEST(ScreenWriter, CharactersOfTheirOwn) {
 
 TEST(ScreenWriter, RandomCharactersAlwaysShowVideoMemory) {
   // Lines of ASCII, accented, wide and zero-width characters edited and
-  // scrolled as in the editor; after each update the terminal shows exactly
-  // video memory and its characters.
-  for (bool glitchless : {false, true}) {
-    TerminalCaps caps = TerminalCaps::ansi();
-    caps.eatNewlineGlitch = !glitchless;
-    Screen s(caps);
-    s.term.delayedWrap = !glitchless;
-    editorScreen(s, 1);
-    std::mt19937 rng(777);
-    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-    const char32_t alphabet[] = {U'a', U'b', U' ', U'\u00E9', U'\u00C4', U'\u2014', U'\u4E2D', U'\U0001F600', U'\u0301', U'x'};
-    std::vector<std::u32string> lines(60);
-    for (auto& l : lines) {
-      for (int n = pick(50); n > 0; --n) l += alphabet[pick(10)];
-    }
-    int top = 0;
-    for (int step = 0; step < 300; ++step) {
-      switch (pick(4)) {
-        case 0: {
-          auto& l = lines[static_cast<size_t>(top + pick(22))];
-          l.insert(static_cast<size_t>(pick(static_cast<int>(l.size()) + 1)), 1, alphabet[pick(10)]);
-          break;
-        }
-        case 1: {
-          auto& l = lines[static_cast<size_t>(top + pick(22))];
-          if (!l.empty()) l.erase(static_cast<size_t>(pick(static_cast<int>(l.size()))), 1);
-          break;
-        }
-        case 2: top = std::clamp(top + (pick(2) ? 1 : -1) * (1 + pick(3)), 0, 38); break;
-        case 3: s.put(2, 28, "LINE=" + std::to_string(pick(200)) + "  ", 0x70); break;
+  // scrolled as in the editor, some reaching the right margin; after each
+  // update the terminal shows exactly video memory and its characters.
+  for (unsigned seed : randomSeeds(777)) {
+    for (bool glitchless : {false, true}) {
+      TerminalCaps caps = TerminalCaps::ansi();
+      caps.eatNewlineGlitch = !glitchless;
+      Screen s(caps);
+      s.term.delayedWrap = !glitchless;
+      editorScreen(s, 1);
+      std::mt19937 rng(seed);
+      auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+      const char32_t alphabet[] = {U'a', U'b', U' ', U'\u00E9', U'\u00C4', U'\u2014', U'\u4E2D', U'\U0001F600', U'\u0301', U'x'};
+      std::vector<std::u32string> lines(60);
+      for (auto& l : lines) {
+        for (int n = pick(4) == 0 ? 60 + pick(40) : pick(50); n > 0; --n) l += alphabet[pick(10)];
       }
-      for (int r = 3; r < 25; ++r) {
-        s.line(r, "");
-        int column = 0;
-        for (char32_t c : lines[static_cast<size_t>(top + r - 3)]) {
-          int w = ::wcwidth(static_cast<wchar_t>(c)) == 2 ? 2 : 1;
-          if (column + w > 80) break;
-          if (c < 0x80) s.put(r, column, std::string(1, static_cast<char>(c)));
-          else s.putChars(r, column, std::u32string(1, c));
-          column += w;
+      int top = 0;
+      for (int step = 0; step < 300; ++step) {
+        switch (pick(4)) {
+          case 0: {
+            auto& l = lines[static_cast<size_t>(top + pick(22))];
+            l.insert(static_cast<size_t>(pick(static_cast<int>(l.size()) + 1)), 1, alphabet[pick(10)]);
+            break;
+          }
+          case 1: {
+            auto& l = lines[static_cast<size_t>(top + pick(22))];
+            if (!l.empty()) l.erase(static_cast<size_t>(pick(static_cast<int>(l.size()))), 1);
+            break;
+          }
+          case 2: top = std::clamp(top + (pick(2) ? 1 : -1) * (1 + pick(3)), 0, 38); break;
+          case 3: s.put(2, 28, "LINE=" + std::to_string(pick(200)) + "  ", 0x70); break;
         }
+        // Most keys move the cursor too: the status line changes with the
+        // window, and both row orders are made.
+        if (pick(4) != 0) s.put(2, 17, "COL=" + std::to_string(1 + pick(80)) + "  ", 0x70);
+        for (int r = 3; r < 25; ++r) {
+          s.line(r, "");
+          int column = 0;
+          for (char32_t c : lines[static_cast<size_t>(top + r - 3)]) {
+            int w = ::wcwidth(static_cast<wchar_t>(c)) == 2 ? 2 : 1;
+            if (column + w > 80) break;
+            if (c < 0x80) s.put(r, column, std::string(1, static_cast<char>(c)));
+            else s.putChars(r, column, std::u32string(1, c));
+            column += w;
+          }
+        }
+        int row = 3 + pick(21), column = pick(79);
+        s.show(row, column);
+        ASSERT_TRUE(s.terminalShowsVideo(row, column))
+            << "seed " << seed << " step " << step << (glitchless ? " (wraps at once)" : "");
       }
-      int row = 3 + pick(21), column = pick(79);
-      s.show(row, column);
-      ASSERT_TRUE(s.terminalShowsVideo(row, column)) << "step " << step << (glitchless ? " (wraps at once)" : "");
     }
   }
 }
