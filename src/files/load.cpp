@@ -19,6 +19,7 @@
 #include "screen/windows.h"
 #include "state/editor.h"
 #include "text/gap_buffer.h"
+#include "text/text_area.h"
 #include "text/text_change.h"
 #include "platform/host.h"
 #include "text/file_buffers.h"
@@ -29,6 +30,8 @@ namespace {
 
 constexpr int32_t kReadPiece = 2048;
 constexpr int32_t kRoomReserve = 5;  // reading stops once fewer bytes than this are left
+constexpr int32_t kDesignTextSize = 1000000;   // texts up to this size are read in kReadPiece pieces
+constexpr int32_t kLargeReadPiece = 1 << 20;   // the pieces of a larger text
 constexpr int kDotStart = 9;         // the first dot goes right after "READING "
 constexpr const char* kDataAfterMarkText =
     "File holds data after an end mark (0x1A); only the text before it was read.";
@@ -38,6 +41,7 @@ constexpr const char* kDataAfterMarkText =
 // starting the next are a CR LF pair like any other.
 struct LoadedBytes {
   int32_t kept = 0;            // bytes before the first 0x1A
+  int32_t lfs = 0;             // LFs among them: the CRs a Unix file's placing adds
   bool crLf = false;           // a CR LF pair among them: DOS form
   bool endMark = false;        // a 0x1A was read
   bool dataAfterMark = false;  // the first 0x1A is followed by something other than 0x1A
@@ -65,6 +69,9 @@ void LoadedBytes::take(const uint8_t* p, int32_t n) {
     }
   }
   if (m > 0) lastWasCr = p[m - 1] == kCR;
+  int32_t n10 = 0;
+  for (int32_t i = 0; i < m; ++i) n10 += p[i] == kLF;  // branch-free, so it vectorises
+  lfs += n10;
   kept += m;
   if (mark != nullptr) {
     endMark = true;
@@ -162,21 +169,20 @@ struct Reading {
 
 // Reads the open file straight into the gap, in pieces with one dot each,
 // and places the text below the text after the cursor (Merge) or below the
-// end mark. A result when the read failed (the file is closed then).
+// end mark. The text area grows first for a file larger than the gap, and
+// again when the read or the placing needs more. A result when the read
+// failed (the file is closed then).
 std::optional<CommandResult> readIntoGap(Editor& ed, bool merge, bool startup, int32_t handle, Reading& r) {
   GapBuffer& t = ed.text;
-  HugePtr destination;
-  int32_t room;
-  if (merge) {
-    destination = t.gapStart;
-    room = (t.gapEnd - t.gapStart) - 2;
-  } else {
-    clearFileBuffer(ed);
-    destination = t.textBase + 1;
-    room = (t.textEnd - t.textBase) - 2;
-  }
-  const HugePtr readStart = destination;
-  const HugePtr top = merge ? t.gapEnd : t.textEnd;  // the loaded text ends just below it
+  if (!merge) clearFileBuffer(ed);
+  // The read starts at the cursor (the start of the emptied text for Edit)
+  // and the placed text ends below the bytes above the gap. Of the gap, a
+  // Merge keeps two bytes back and an Edit one (the sentinel's place).
+  const HugePtr readStart = t.gapStart;
+  const int32_t spare = merge ? 2 : 1;
+  HugePtr destination = readStart;
+  auto top = [&] { return merge ? t.gapEnd : t.textEnd; };
+  auto room = [&] { return (top() - destination) - spare; };
   const int firstRow = ed.windows.windowTop;
   clearRow(ed, firstRow);
   if (firstRow + 1 < ed.screen.rows) clearRow(ed, firstRow + 1);
@@ -186,12 +192,27 @@ std::optional<CommandResult> readIntoGap(Editor& ed, bool merge, bool startup, i
     reportInsufficientMemory(ed);
     return failedRead(ed, merge, handle);
   };
-  int32_t lastCount = 0;
+  // Room in the gap for `bytes` more than the bytes read so far hold, with
+  // the reserve; the area grows when it has less, keeping what was read.
+  auto roomAfterRead = [&](int64_t bytes) {
+    const int32_t read = destination - readStart;
+    return roomFor(ed, spare + int64_t{read} + bytes + kRoomReserve, read);
+  };
+  if (!ed.fixedArea) {
+    const int64_t fileSize = ed.host.dosFileSize(handle);
+    if (fileSize > 0 && !roomAfterRead(fileSize)) return outOfRoom();
+  }
   for (int k = 0;; ++k) {
     progressDot(ed, k);
-    room -= lastCount;
-    if (room < kRoomReserve) return outOfRoom();
-    int32_t n = dosRead(ed, handle, destination, static_cast<uint32_t>(std::min(kReadPiece, room)));
+    // More than the file's size told (or it told none): the area grows by
+    // as much again as was read.
+    if (room() < kRoomReserve && !roomAfterRead(std::max<int32_t>(kReadPiece, destination - readStart))) {
+      return outOfRoom();
+    }
+    // The pieces of the design while the text is of its sizes, larger ones
+    // beyond, so that a large file takes few reads.
+    const int32_t piece = destination - readStart < kDesignTextSize ? kReadPiece : kLargeReadPiece;
+    int32_t n = dosRead(ed, handle, destination, static_cast<uint32_t>(std::min(piece, room())));
     if (n == -1) {
       showMessage(ed, "Error reading file.", MessageStay::UntilNextKey);
       return failedRead(ed, merge, handle);
@@ -199,13 +220,14 @@ std::optional<CommandResult> readIntoGap(Editor& ed, bool merge, bool startup, i
     if (n == 0) break;
     r.seen.take(ed.memory.data() + destination.at, n);
     destination += n;
-    lastCount = n;
   }
   // The form is known now. Placed, the text must fit as it stands, with the
   // CR that a Unix file's every LF takes.
+  const int32_t added = r.seen.form() == TextForm::Unix ? r.seen.lfs : 0;
+  if (room() - added < kRoomReserve && !roomAfterRead(added)) return outOfRoom();
   const std::optional<HugePtr> placed =
-      moveLoadedText(ed, readStart, r.seen.kept, r.seen.form(), top, merge ? nullptr : &r.loadedLineEnds);
-  if (!placed || room - ((top - *placed) - r.seen.kept) < kRoomReserve) return outOfRoom();
+      moveLoadedText(ed, readStart, r.seen.kept, r.seen.form(), top(), merge ? nullptr : &r.loadedLineEnds);
+  if (!placed || room() - ((top() - *placed) - r.seen.kept) < kRoomReserve) return outOfRoom();
   r.lowest = *placed;
   dosClose(ed, handle);
   return std::nullopt;

@@ -12,7 +12,7 @@
 
 #include "state/editor.h"
 #include "text/positions.h"
-#include "text/positions.h"
+#include "text/text_area.h"
 
 namespace zu {
 
@@ -103,14 +103,14 @@ void moveLeftOneByte(Editor& ed) {
 int32_t guardedFree(Editor& ed) { return std::min(ed.text.freeCount, gapSize(ed)); }
 
 bool insertBeforeCursor(Editor& ed, uint8_t byte) {
-  if (guardedFree(ed) <= 2) return false;
+  if (!roomFor(ed, 3)) return false;
   mem(ed)[ed.text.gapStart.at] = byte;
   advanceGapStart(ed);
   return true;
 }
 
 bool insertAfterCursor(Editor& ed, uint8_t byte) {
-  if (guardedFree(ed) <= 2) return false;
+  if (!roomFor(ed, 3)) return false;
   retreatGapEnd(ed);
   mem(ed)[ed.text.gapEnd.at] = byte;
   return true;
@@ -386,6 +386,8 @@ std::string checkTextArea(Editor& ed) {
   const HugePtr area = ed.textAreaStart;
   const HugePtr blockStart = ed.block.blockStart;
   if (blockStart > ed.block.blockLast + 1) return "blockStart above blockLast + 1";
+  if (ed.block.blockLast.at + 1 != static_cast<uint32_t>(ed.request) || ed.memory.size() < ed.block.blockLast.at + 1u)
+    return "the block buffer does not end the text area inside the memory block";
   if (w.bufferCount == 1) {
     if (t.textBase != area + 1) return "one file buffer, but its text does not start the text area";
     if (t.textEnd != blockStart - 1) return "one file buffer, but its end mark is not just below the block buffer";

@@ -229,6 +229,7 @@ TEST(GuardedInsertion, NeedsMoreThanTwoFreeBytes) {
   for (bool before : {true, false}) {
     SCOPED_TRACE(before ? "before" : "after");
     TextFixture f;
+    f.host.machineBytes = 0;  // no more memory: the area keeps its size
     f.load("ab|cd");
     f.ed.text.freeCount = 3;
     const int32_t at = cursorOffset(f.ed);
@@ -250,6 +251,7 @@ TEST(GuardedInsertion, NeedsMoreThanTwoFreeBytes) {
 // past the gap.
 TEST(GuardedInsertion, StaleCountCannotOverrunTheGap) {
   TextFixture f(20000);
+  f.host.machineBytes = 0;  // no more memory: the area keeps its size
   int32_t room = gapSize(f.ed);
   f.setText(std::string(static_cast<size_t>(room - 2), 'x'));
   EXPECT_EQ(gapSize(f.ed), 2);
