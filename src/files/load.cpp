@@ -79,6 +79,75 @@ void LoadedBytes::take(const uint8_t* p, int32_t n) {
   }
 }
 
+// The placed text's last steps: /D clears bit 7 (0x9A keeps it, as it would
+// become the end mark), and its line ends are counted when asked.
+void settlePlacedText(Editor& ed, uint8_t* to, int32_t placed, TextForm form, int32_t lfs, int32_t* lineEnds) {
+  if (ed.files.stripHighBit) {
+    for (int32_t i = 0; i < placed; ++i) {
+      uint8_t stripped = to[i] & 0x7F;
+      if (stripped != kEndMark) to[i] = stripped;  // 0x9A keeps its bit 7
+    }
+  }
+  if (lineEnds != nullptr) {
+    // A Unix file holds no CR LF pair of its own: its line ends are the LFs,
+    // unless clearing bit 7 made new CRs and LFs.
+    *lineEnds = form == TextForm::Unix && !ed.files.stripHighBit ? lfs : countLineEndsIn(to, placed);
+  }
+}
+
+// Unix form, in place from the front: the kept bytes at from become, each LF
+// with a CR before it, the text from to = from - lfs on. The store position
+// trails the read position by the LFs still to come, so it never overtakes it.
+void expandLineEndsForward(uint8_t* to, const uint8_t* from, int32_t kept) {
+  const uint8_t* r = from;
+  const uint8_t* const end = from + kept;
+  uint8_t* w = to;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time while the store position is well below the read
+  // position: a block without an LF is one store; one with LFs is stored in
+  // pieces of sixteen whose spare bytes the next pieces overwrite. A block
+  // moves the store position up by at most 32 bytes, so with 64 to spare no
+  // store reaches a byte still to be read.
+  const __m128i lfBytes = _mm_set1_epi8(static_cast<char>(kLF));
+  while (end - r >= 32 && r - w >= 64) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r));
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lfBytes)));
+    if (mask == 0) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(w), v);
+      w += 16;
+      r += 16;
+      continue;
+    }
+    int start = 0;  // the block's bytes [start, 16) still to be stored
+    while (mask != 0) {
+      const int lf = __builtin_ctz(mask);
+      const __m128i piece = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + start));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(w), piece);
+      w += lf - start;
+      *w++ = kCR;
+      *w++ = kLF;
+      start = lf + 1;
+      mask &= mask - 1;
+    }
+    const __m128i rest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + start));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(w), rest);
+    w += 16 - start;
+    r += 16;
+  }
+#endif
+  while (r < end) {
+    const auto* lf = static_cast<const uint8_t*>(std::memchr(r, kLF, static_cast<size_t>(end - r)));
+    const uint8_t* const stop = lf != nullptr ? lf : end;
+    std::memmove(w, r, static_cast<size_t>(stop - r));
+    w += stop - r;
+    r = stop;
+    if (lf == nullptr) break;
+    *w++ = kCR;
+    *w++ = kLF;
+    ++r;
+  }
+}
+
 void setCurrentName(Editor& ed, const char* name) {
   ed.active.name.fill(0);
   std::memcpy(ed.active.name.data(), name, strnlen(name, kNameSize - 1));
@@ -167,6 +236,38 @@ struct Reading {
   int32_t loadedLineEnds = 0;  // line ends of the placed text (Edit and start-up)
 };
 
+// A large file read into the top of the gap, below `top`.
+struct LargeRead {
+  HugePtr base;        // where the first byte read went
+  uint32_t read = 0;   // bytes read
+  bool failed = false; // a read error
+  bool grew = false;   // more bytes than the size told: the first is in extra
+  uint8_t extra = 0;
+};
+
+LargeRead readLargeFile(Editor& ed, int32_t handle, int32_t size, HugePtr top, Reading& r) {
+  LargeRead large;
+  large.base = top - size;
+  for (int k = 0; large.read < static_cast<uint32_t>(size); ++k) {
+    progressDot(ed, k);
+    const auto want = std::min<uint32_t>(kLargeReadPiece, static_cast<uint32_t>(size) - large.read);
+    const int32_t n = dosRead(ed, handle, large.base + static_cast<int32_t>(large.read), want);
+    if (n == -1) {
+      large.failed = true;
+      return large;
+    }
+    if (n == 0) break;
+    r.seen.take(ed.memory.data() + large.base.at + large.read, n);
+    large.read += static_cast<uint32_t>(n);
+  }
+  if (large.read == static_cast<uint32_t>(size)) {
+    const int32_t n = dosReadInto(ed, handle, &large.extra, 1);
+    if (n == -1) large.failed = true;
+    large.grew = n == 1;
+  }
+  return large;
+}
+
 // Reads the open file straight into the gap, in pieces with one dot each,
 // and places the text below the text after the cursor (Merge) or below the
 // end mark. The text area grows first for a file larger than the gap, and
@@ -201,6 +302,42 @@ std::optional<CommandResult> readIntoGap(Editor& ed, bool merge, bool startup, i
   if (!ed.fixedArea) {
     const int64_t fileSize = ed.host.dosFileSize(handle);
     if (fileSize > 0 && !roomAfterRead(fileSize)) return outOfRoom();
+    if (fileSize > kDesignTextSize) {
+      // A large file is read into the top of the gap, where its text stays:
+      // a DOS file as it is read, a Unix file widened in place, so that the
+      // text's pages are the only ones touched.
+      LargeRead large = readLargeFile(ed, handle, static_cast<int32_t>(fileSize), top(), r);
+      if (large.failed) {
+        showMessage(ed, "Error reading file.", MessageStay::UntilNextKey);
+        return failedRead(ed, merge, handle);
+      }
+      if (!large.grew) {
+        const int32_t added = r.seen.form() == TextForm::Unix ? r.seen.lfs : 0;
+        const HugePtr placed = top() - (r.seen.kept + added);
+        if ((placed - readStart) - spare >= kRoomReserve) {
+          uint8_t* m = ed.memory.data();
+          uint8_t* const text = m + placed.at;
+          uint8_t* const kept = m + (top() - r.seen.kept).at;
+          // The bytes before an end mark close up to the top first.
+          if (large.base + r.seen.kept != top()) std::memmove(kept, m + large.base.at, static_cast<size_t>(r.seen.kept));
+          if (added > 0) expandLineEndsForward(text, kept, r.seen.kept);
+          settlePlacedText(ed, text, r.seen.kept + added, r.seen.form(), r.seen.lfs,
+                           merge ? nullptr : &r.loadedLineEnds);
+          r.lowest = placed;
+          dosClose(ed, handle);
+          return std::nullopt;
+        }
+      }
+      // The file grew since its size was told, or its CRs need more room:
+      // the bytes read go down to the cursor and the reading goes on there.
+      std::memmove(ed.memory.data() + readStart.at, ed.memory.data() + large.base.at, large.read);
+      destination = readStart + large.read;
+      if (large.grew) {
+        ed.memory[destination.at] = large.extra;
+        r.seen.take(&large.extra, 1);
+        ++destination;
+      }
+    }
   }
   for (int k = 0;; ++k) {
     progressDot(ed, k);
@@ -395,17 +532,7 @@ std::optional<HugePtr> moveLoadedText(Editor& ed, HugePtr source, int32_t kept, 
     }
   }
   const auto placed = static_cast<int32_t>(ed.memory.data() + top.at - to);
-  if (ed.files.stripHighBit) {
-    for (int32_t i = 0; i < placed; ++i) {
-      uint8_t stripped = to[i] & 0x7F;
-      if (stripped != kEndMark) to[i] = stripped;  // 0x9A keeps its bit 7
-    }
-  }
-  if (lineEnds != nullptr) {
-    // A Unix file holds no CR LF pair of its own: its line ends are the LFs,
-    // unless clearing bit 7 made new CRs and LFs.
-    *lineEnds = form == TextForm::Unix && !ed.files.stripHighBit ? lfs : countLineEndsIn(to, placed);
-  }
+  settlePlacedText(ed, to, placed, form, lfs, lineEnds);
   return top - placed;
 }
 

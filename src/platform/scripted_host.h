@@ -81,6 +81,9 @@ class ScriptedHost : public Host {
   // promised memory and then could not give it.
   int failAllocations = 0;
   int allocations = 0;  // blocks allocated (the start-up's and each growth's)
+  // Added to every file size told: a file that grows or shrinks between the
+  // size and the read.
+  int64_t fileSizeChange = 0;
 
   // --- DOS file services: record and faults ---------------------------------
   // Faults that real files cannot show here (tests run as root): they are
@@ -154,7 +157,10 @@ class ScriptedHost : public Host {
   DosResult dosClose(int handle) override;
   DosResult dosRead(int handle, uint8_t* buffer, uint32_t count) override;
   DosResult dosWrite(int handle, const uint8_t* buffer, uint32_t count) override;
-  int64_t dosFileSize(int handle) override { return files_.size(handle); }
+  int64_t dosFileSize(int handle) override {
+    const int64_t size = files_.size(handle);
+    return size < 0 ? size : size + fileSizeChange;
+  }
   DosResult dosDelete(const char* name) override;
   DosResult dosRename(const char* from, const char* to) override;
   DosResult dosCreateNew(const char* name) override;

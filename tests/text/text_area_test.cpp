@@ -7,6 +7,7 @@
 
 #include "startup/startup.h"
 #include "support/scenario.h"
+#include "state/text_form.h"
 #include "text/gap_buffer.h"
 
 namespace zu::test {
@@ -124,6 +125,63 @@ TEST(TextArea, GrowsAgainForTheCrsOfAUnixFile) {
   // the 6,000 CRs then need 12,006 bytes with the 6,000 read kept: 34,087.
   EXPECT_EQ(sizes(s), "CHARS=12000    FREE=17368 ");
   EXPECT_EQ(s.host.allocations, 3);
+  EXPECT_EQ(sound(s.ed), "");
+}
+
+// Files larger than the design's area are read into the top of the gap and
+// widened there: each form, an end mark, LFs alone (more CRs than the grown
+// area has room for), and a merge.
+TEST(TextArea, LargeFilesLoadWhole) {
+  auto withCrs = [](const std::string& lf) {
+    std::string crLf;
+    for (char ch : lf) {
+      if (ch == '\n') crLf += '\r';
+      crLf += ch;
+    }
+    return crLf;
+  };
+  std::string source;
+  for (int i = 0; source.size() < 1500000; ++i) source += i % 7 == 0 ? "\n" : "line " + std::to_string(i) + " of the text\n";
+  const std::string dos = withCrs(source);
+  const std::string marked = source.substr(0, 1200000) + "\x1A" + "after the mark\n";
+  const std::string feeds(1200000, '\n');
+  struct Case {
+    const char* what;
+    std::string onDisc;
+    std::string text;      // as the editor holds it
+    bool named;            // false: the text after an end mark was left out
+    int64_t sizeChange = 0;  // the size told is off by this: the file changed meanwhile
+  };
+  const Case cases[] = {
+      {"unix", source, dos, true},
+      {"dos", dos, dos, true},
+      {"end mark", marked, withCrs(source.substr(0, 1200000)), false},
+      {"line feeds alone", feeds, withCrs(feeds), true},
+      {"grown after its size was told", source, dos, true, -300000},
+      {"shrunk after its size was told", source, dos, true, 300000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scenario s;
+    s.host.fileSizeChange = c.sizeChange;
+    s.writeFile("big.txt", c.onDisc);
+    s.press(key::End);
+    ASSERT_EQ(s.run({"big.txt"}), -1);
+    EXPECT_TRUE(same(s.text(), c.text));
+    int lines = 1;
+    for (char ch : c.text) lines += ch == '\n';
+    EXPECT_EQ(s.ed.active.lineNumber, lines);
+    EXPECT_EQ(s.ed.active.name[0] != 0, c.named);
+    EXPECT_EQ(s.ed.active.textForm, c.what == std::string("dos") ? TextForm::Dos : TextForm::Unix);
+    EXPECT_EQ(sound(s.ed), "");
+  }
+
+  Scenario s;
+  s.writeFile("small.txt", "ab\ncd\n");
+  s.writeFile("big.txt", source);
+  s.press(key::Right).press(key::Esc).type("FMbig.txt\r");
+  ASSERT_EQ(s.run({"small.txt"}), -1);
+  EXPECT_TRUE(same(s.text(), "a" + dos + "b\r\ncd\r\n"));
   EXPECT_EQ(sound(s.ed), "");
 }
 
