@@ -174,6 +174,7 @@ struct Loaded {
   int32_t lines = 0;
 
   explicit Loaded(const std::string& file) {
+    f.host.machineBytes = int64_t{1} << 36;  // the scripted host's usual gigabyte is too little here
     f.host.directory = std::filesystem::path(file).parent_path().string();
     const std::string name = std::filesystem::path(file).filename().string();
     name.copy(f.ed.active.name.data(), name.size());
@@ -205,14 +206,31 @@ struct Loaded {
   }
 };
 
+// The texts kept loaded between benchmarks: one at a time.
+std::map<int64_t, std::unique_ptr<Loaded>>& texts() {
+  static std::map<int64_t, std::unique_ptr<Loaded>> held;
+  return held;
+}
+
 std::unique_ptr<Loaded>& loadedText(int64_t mib) {
-  static std::map<int64_t, std::unique_ptr<Loaded>> texts;
-  std::unique_ptr<Loaded>& l = texts[mib];
-  if (!l) {
-    texts.clear();  // one large text in memory at a time
-    l = std::make_unique<Loaded>(sourceFile(mib));
+  if (!texts()[mib]) {
+    texts().clear();
+    texts()[mib] = std::make_unique<Loaded>(sourceFile(mib));
   }
-  return texts[mib];
+  return texts()[mib];
+}
+
+// The load alone, through the scripted host: loadFile at the start, wall clock.
+void LoadInProcess(benchmark::State& state) {
+  const std::string& file = sourceFile(state.range(0));
+  const char* warm[] = {"cat", file.c_str(), nullptr};
+  runProgram(warm, true);
+  texts().clear();
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    Loaded l(file);
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+  }
 }
 
 // The keys near the cursor, in the middle of the text: 0 PgDn, 1 Down,
@@ -302,6 +320,7 @@ void CopyFloor(benchmark::State& state) {
 }
 
 BENCHMARK(StartToFirstScreen)->Arg(100)->Arg(1024)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadInProcess)->Arg(100)->Arg(1024)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(CatFloor)->Arg(100)->Arg(1024)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(NearTheCursor)
     ->ArgsProduct({{100, 1024}, {0, 1, 2, 3}})

@@ -1,5 +1,6 @@
 #include "platform/posix_memory.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -39,6 +40,16 @@ bool allocateZeroedBlock(MemoryBlock& block, size_t bytes) {
     return false;
   }
   block.swap(fresh);
+  // A large block in huge pages: a text of a gigabyte then costs a few
+  // hundred page faults instead of a quarter of a million. Only the whole
+  // huge pages inside the block are asked for.
+  constexpr uintptr_t kHuge = uintptr_t{2} << 20;
+  if (bytes >= 4 * kHuge) {
+    const auto start = reinterpret_cast<uintptr_t>(block.data());
+    const uintptr_t first = (start + kHuge - 1) & ~(kHuge - 1);
+    const uintptr_t last = (start + bytes) & ~(kHuge - 1);
+    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  }
   return true;
 }
 

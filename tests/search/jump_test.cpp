@@ -64,21 +64,27 @@ TEST(JumpLine, BeyondTheSixteenBitNumbers) {
   std::string text;
   for (int i = 1; i <= 40000; ++i) text += "L" + std::to_string(i) + "\n";
   struct Case {
+    const char* from;   // the line jumped to first
     const char* answer;
     int32_t line;
     const char* shown;  // the cursor's line as the window shows it
   };
-  for (const Case& c : {Case{"32768", 32768, "L32768"}, Case{"40000", 40000, "L40000"},
-                        Case{"2147483647", 40001, ""}, Case{"39999", 39999, "L39999"}}) {
-    SCOPED_TRACE(c.answer);
+  for (const Case& c : {Case{"1", "32768", 32768, "L32768"}, Case{"1", "40000", 40000, "L40000"},
+                        Case{"1", "2147483647", 40001, ""}, Case{"1", "39999", 39999, "L39999"},
+                        Case{"40000", "3", 3, "L3"}, Case{"2147483647", "1", 1, "L1"},
+                        Case{"35000", "2000", 2000, "L2000"}, Case{"2000", "35000", 35000, "L35000"}}) {
+    SCOPED_TRACE(std::string(c.from) + " then " + c.answer);
     Scenario s;
     s.writeFile("t.txt", text);
+    s.type(std::string("\x1bJL") + c.from + "\r");
     s.type(std::string("\x1bJL") + c.answer + "\r");
     ASSERT_EQ(s.run({"t.txt"}), -1);
     EXPECT_EQ(s.ed.active.lineNumber, c.line);
     EXPECT_EQ(s.host.beeps, 0);
     EXPECT_EQ(s.row(3 + s.ed.active.cursorRow).substr(0, 8), std::string(c.shown) + std::string(8 - std::strlen(c.shown), ' '));
-    EXPECT_EQ(s.cells(2, 28, 38), "LINE=" + std::to_string(c.line) + " ");
+    std::string field = "LINE=" + std::to_string(c.line);
+    field.resize(11, ' ');
+    EXPECT_EQ(s.cells(2, 28, 38), field);
   }
 }
 
