@@ -283,8 +283,44 @@ void FailedSearch(benchmark::State& state) {
   Loaded& l = *loadedText(state.range(0));
   l.key(zu::scan::Home);
   for (auto _ : state) {
-    l.keys("\x1bSnowhere in it\rQ");
+    l.keys("\x1bSnowhere in it\rFQ");
     state.SetIterationTime(l.turn());
+    if (l.f.host.keysLeft() != 0 || l.f.ed.active.lineNumber != 1) state.SkipWithError("the search did not run");
+  }
+}
+
+// One line of 10 MB, as a minified file, with the cursor in its middle:
+// 0 typing a character (Backspace untimed), 1 Left, 2 Right.
+const std::string& longLineFile() {
+  static std::string name;
+  if (name.empty()) {
+    name = scratch().path() + "/minified.js";
+    std::ofstream out(name, std::ios::binary);
+    for (int i = 0; i < 500000; ++i) out << "var a" << i % 10000 << "=f(b,c);";
+    out << "\n";
+  }
+  return name;
+}
+
+void OnALongLine(benchmark::State& state) {
+  Loaded l(longLineFile());
+  l.keys("\x1bS=f(b,c);var a5000=\rFQ");  // to about the middle of the line
+  l.turn();
+  const int64_t action = state.range(0);
+  for (auto _ : state) {
+    switch (action) {
+      case 0:
+        state.SetIterationTime(l.key(zu::scan::forAscii('x'), 'x'));
+        l.key(zu::scan::Backspace, 0x08);
+        break;
+      case 1:
+        state.SetIterationTime(l.key(zu::scan::Left));
+        l.key(zu::scan::Right);
+        break;
+      default:
+        state.SetIterationTime(l.key(zu::scan::Right));
+        l.key(zu::scan::Left);
+    }
   }
 }
 
@@ -296,6 +332,7 @@ void ReplaceAll(benchmark::State& state) {
     l.key(zu::scan::Home);
     l.keys(forth ? "\x1bRlimit\rbound\rA" : "\x1bRbound\rlimit\rA");
     state.SetIterationTime(l.turn());
+    if (l.f.host.keysLeft() != 0) state.SkipWithError("the replacement did not run");
     forth = !forth;
   }
 }
@@ -329,6 +366,7 @@ BENCHMARK(NearTheCursor)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(AcrossTheText)->ArgsProduct({{100, 1024}, {0, 1, 2}})->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(FailedSearch)->Arg(100)->Arg(1024)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(OnALongLine)->Arg(0)->Arg(1)->Arg(2)->Iterations(200)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(ReplaceAll)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Update)->Arg(100)->Arg(1024)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(CopyFloor)->Arg(100)->Arg(1024)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
