@@ -57,6 +57,27 @@ int32_t layoutChar(uint8_t* cells, uint32_t* chars, const CharShape& s, int32_t 
 // cursor-line variant jumps the gap when it reaches gapStart. Afterwards
 // drawLine is the start of the next line (or just past the end mark).
 // Returns true when more text follows, false when the line ended the text.
+// From p on, the CR of the next line end or the end mark; on the cursor's
+// line the search steps over the gap.
+HugePtr lineEndFrom(Editor& ed, HugePtr p, bool cursorLine) {
+  const uint8_t* mem = ed.memory.data();
+  const GapBuffer& t = ed.text;
+  for (;;) {
+    const bool beforeGap = cursorLine && p < t.gapStart;
+    const HugePtr stop = beforeGap ? t.gapStart : t.textEnd;
+    const auto* cr = static_cast<const uint8_t*>(std::memchr(mem + p.at, kCR, stop - p));
+    if (cr == nullptr) {
+      if (!beforeGap) return t.textEnd;
+      p = t.gapEnd;
+      continue;
+    }
+    p = HugePtr(static_cast<uint32_t>(cr - mem));
+    const HugePtr next = beforeGap && p + 1 == t.gapStart ? t.gapEnd : p + 1;
+    if (mem[next.at] == kLF) return p;
+    p = next;
+  }
+}
+
 bool layoutLine(Editor& ed, bool cursorLine) {
   const uint8_t* mem = ed.memory.data();
   const GapBuffer& t = ed.text;
@@ -73,6 +94,9 @@ bool layoutLine(Editor& ed, bool cursorLine) {
   HugePtr p = step(ed.render.drawLine);
   int32_t x = 0;
   for (;;) {
+    // Past the right edge nothing more is shown: on to the line end at once
+    // (a line of megabytes costs a search, not a layout).
+    if (x > right) p = lineEndFrom(ed, p, cursorLine);
     uint8_t b = mem[p.at];
     if (b == kEndMark) {
       ed.render.drawLine = p + 1;
