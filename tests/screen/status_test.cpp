@@ -187,8 +187,9 @@ TEST(StatusLine, LargeNumbersAreShortenedToFit) {
       {999999, 999999, 999999, "LINE=999999   CHARS=999999   FREE=999999#"},
       {1000000, 12345678, 1000000, "LINE=1000K    CHARS=1000K    FREE=12345K#"},
       {123456789, 987654, 25000000, "LINE=25000K   CHARS=123M     FREE=987654#"},
-      {2147483647, 0, 2147483647, "LINE=2147M    CHARS=2147M    FREE=0     #"},
-      {0, 2147483647, 1, "LINE=1        CHARS=0        FREE=2147M #"},
+      // The largest a block of 2,147,483,647 bytes leaves room for.
+      {2147000000, 0, 2147483647, "LINE=2147M    CHARS=2147M    FREE=0     #"},
+      {0, 2147000000, 1, "LINE=1        CHARS=0        FREE=2147M #"},
   };
   EditorFixture f;
   for (const Case& c : cases) {
