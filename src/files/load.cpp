@@ -311,22 +311,19 @@ std::optional<CommandResult> readIntoGap(Editor& ed, bool merge, bool startup, i
         showMessage(ed, "Error reading file.", MessageStay::UntilNextKey);
         return failedRead(ed, merge, handle);
       }
-      if (!large.grew) {
-        const int32_t added = r.seen.form() == TextForm::Unix ? r.seen.lfs : 0;
+      const int32_t added = r.seen.form() == TextForm::Unix ? r.seen.lfs : 0;
+      if (!large.grew && int64_t{r.seen.kept} + added + spare + kRoomReserve <= top() - readStart) {
         const HugePtr placed = top() - (r.seen.kept + added);
-        if ((placed - readStart) - spare >= kRoomReserve) {
-          uint8_t* m = ed.memory.data();
-          uint8_t* const text = m + placed.at;
-          uint8_t* const kept = m + (top() - r.seen.kept).at;
-          // The bytes before an end mark close up to the top first.
-          if (large.base + r.seen.kept != top()) std::memmove(kept, m + large.base.at, static_cast<size_t>(r.seen.kept));
-          if (added > 0) expandLineEndsForward(text, kept, r.seen.kept);
-          settlePlacedText(ed, text, r.seen.kept + added, r.seen.form(), r.seen.lfs,
-                           merge ? nullptr : &r.loadedLineEnds);
-          r.lowest = placed;
-          dosClose(ed, handle);
-          return std::nullopt;
-        }
+        uint8_t* m = ed.memory.data();
+        uint8_t* const text = m + placed.at;
+        uint8_t* const kept = m + (top() - r.seen.kept).at;
+        // The bytes before an end mark close up to the top first.
+        if (large.base + r.seen.kept != top()) std::memmove(kept, m + large.base.at, static_cast<size_t>(r.seen.kept));
+        if (added > 0) expandLineEndsForward(text, kept, r.seen.kept);
+        settlePlacedText(ed, text, r.seen.kept + added, r.seen.form(), r.seen.lfs, merge ? nullptr : &r.loadedLineEnds);
+        r.lowest = placed;
+        dosClose(ed, handle);
+        return std::nullopt;
       }
       // The file grew since its size was told, or its CRs need more room:
       // the bytes read go down to the cursor and the reading goes on there.

@@ -282,6 +282,9 @@ int32_t nextFixedTabStop(Editor& ed, int32_t column) {
 }
 
 int32_t nextTabStop(Editor& ed, int32_t column) {
+  // Far out on a line a tab is one column, so that no line of a text within
+  // the block's size counts its columns past 32 bits through tabs alone.
+  if (column >= kWideTabsEnd) return column + 1;
   int32_t t = tableTabStop(ed, column);
   return t > column ? t : nextFixedTabStop(ed, column);
 }

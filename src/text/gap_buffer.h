@@ -65,7 +65,8 @@ int lineDown(Editor& ed);  // 0 moved, 1 on the last line
 void locateTopLine(Editor& ed);     // uses ed.render.drawLine / drawRow
 int locateBottomLine(Editor& ed);   // 1 when no line reaches the last row
 
-// Tab stop rule.
+// Tab stop rule. From this column on a tab takes one column.
+constexpr int32_t kWideTabsEnd = 1 << 30;
 int32_t tableTabStop(Editor& ed, int32_t column);
 int32_t nextFixedTabStop(Editor& ed, int32_t column);
 int32_t nextTabStop(Editor& ed, int32_t column);
