@@ -56,6 +56,43 @@ void LoadedBytes::take(const uint8_t* p, int32_t n) {
     if (!dataAfterMark) dataAfterMark = std::find_if(p, p + n, [](uint8_t b) { return b != kEndMark; }) != p + n;
     return;
   }
+#if defined(__SSE2__)
+  // Sixteen bytes at a time up to the first 0x1A (or CR, while the form is
+  // not known yet), counting the LFs: one pass over each piece while it is
+  // fresh in the cache. The rest goes the general way below.
+  {
+    const __m128i mark = _mm_set1_epi8(static_cast<char>(kEndMark));
+    const __m128i crs = _mm_set1_epi8(static_cast<char>(kCR));
+    const __m128i lfBytes = _mm_set1_epi8(static_cast<char>(kLF));
+    const __m128i crWatch = crLf ? _mm_setzero_si128() : _mm_set1_epi8(-1);
+    int32_t i = 0;
+    int32_t counted = 0;
+    bool stopped = false;
+    while (!stopped && i + 16 <= n) {
+      // Up to 255 blocks counted in byte lanes (an LF compares as -1), then
+      // summed, with no population-count instruction needed.
+      __m128i lanes = _mm_setzero_si128();
+      for (int blocks = 0; blocks < 255 && i + 16 <= n; ++blocks, i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i special = _mm_or_si128(_mm_cmpeq_epi8(v, mark), _mm_and_si128(_mm_cmpeq_epi8(v, crs), crWatch));
+        if (_mm_movemask_epi8(special) != 0) {
+          stopped = true;
+          break;
+        }
+        lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(v, lfBytes));
+      }
+      const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+      counted += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+    }
+    if (i > 0) {
+      lastWasCr = crLf && p[i - 1] == kCR;  // no CR among them while the form is open
+      lfs += counted;
+      kept += i;
+      p += i;
+      n -= i;
+    }
+  }
+#endif
   const auto* mark = static_cast<const uint8_t*>(std::memchr(p, kEndMark, static_cast<size_t>(n)));
   const auto m = static_cast<int32_t>(mark != nullptr ? mark - p : n);
   if (!crLf && m > 0) {
