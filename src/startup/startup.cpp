@@ -27,8 +27,8 @@ namespace {
 constexpr const char* kUsageText =
     "Usage: zu [file] [/M n] [/A] [/D]\n"
     "  file       the file to edit; without it ZU asks for one\n"
-    "  /M n       use n thousand bytes of memory for text (at least 20)\n"
-    "  /A         use all available memory for text\n"
+    "  /M n       use n thousand bytes of memory for text (at least 20), fixed\n"
+    "  /A         start with all available memory for text\n"
     "  /D         clear bit 7 of every byte read from a file\n"
     "  --help     show this text\n"
     "  --version  show the version\n"
