@@ -173,11 +173,18 @@ void typeInsert(Editor& ed, uint8_t byte) {
     return;
   }
   ed.active.modified = true;  // also when the byte is refused
+  const int32_t column = ed.text.cursorColumn;
+  const uint32_t from = ed.text.gapStart.at;
   if (!insertWithMarker(ed, byte)) return;
   if (settleTypedByte(ed, byte)) return;
   // A byte typed in UTF-8 text may join the bytes beside it into one character.
   settleCharAtCursor(ed);
-  computeColumn(ed);
+  // A byte of a sequence may have changed the columns of the one before it.
+  if (byte < 0x80 || !ed.utf8) {
+    columnAfterMove(ed, from, column);
+  } else {
+    computeColumn(ed);
+  }
   if (ed.active.settings.wordWrap && ed.text.cursorColumn > ed.active.settings.rightMargin + 1) {
     wordWrapStep(ed);
     computeColumn(ed);

@@ -213,6 +213,52 @@ int32_t computeColumn(Editor& ed) {
   return ed.text.cursorColumn;
 }
 
+namespace {
+
+// The column found from a neighbour must be the one found from the line start.
+void checkColumn(Editor& ed, const char* how) {
+#ifdef ZU_CHECK_INVARIANTS
+  const int32_t full = cursorDisplayColumn(ed);
+  if (full != ed.text.cursorColumn) {
+    std::fprintf(stderr, "%s: column %d, but %d from the line start\n", how, ed.text.cursorColumn, full);
+    std::abort();
+  }
+#else
+  (void)ed;
+  (void)how;
+#endif
+}
+
+}  // namespace
+
+int32_t columnAfterMove(Editor& ed, uint32_t from, int32_t column) {
+  const uint32_t to = ed.text.gapStart.at;
+  // Only the bytes passed are looked at, so a long line costs no more than a
+  // short one; a line end among them means the line start is needed after all.
+  const uint8_t* m = mem(ed);
+  if (to < from || to - from > 64) return computeColumn(ed);
+  for (uint32_t p = from; p < to; ++p) {
+    if (m[p] == kLF && p > 0 && m[p - 1] == kCR) return computeColumn(ed);
+  }
+  ed.text.cursorColumn = columnAfter(ed, from, to, column);
+  checkColumn(ed, "columnAfterMove");
+  return ed.text.cursorColumn;
+}
+
+int32_t columnBeforeChar(Editor& ed, int32_t column) {
+  // The character just passed leftwards is after the cursor now: without a
+  // tab or a line end its columns do not depend on where it stands.
+  const uint8_t* m = mem(ed);
+  const uint32_t at = ed.text.gapEnd.at;
+  const uint8_t b = m[at];
+  if (b == kTab || b == kEndMark || b == kCR || b == kLF) return computeColumn(ed);
+  const CharShape s = b >= 0x80 && ed.utf8 ? charShapeAt(m + at, m + ed.text.textEnd.at, true) : CharShape{1, 1};
+  ed.text.cursorColumn = column - s.columns;
+  if (ed.text.cursorColumn < 0) return computeColumn(ed);
+  checkColumn(ed, "columnBeforeChar");
+  return ed.text.cursorColumn;
+}
+
 int lineDown(Editor& ed) {
   ed.text.keepDesiredColumn = true;
   const uint8_t* m = mem(ed);
