@@ -185,6 +185,23 @@ TEST(TextArea, LargeFilesLoadWhole) {
   EXPECT_EQ(sound(s.ed), "");
 }
 
+// On a line of 100,000 columns the keys near the cursor take their columns
+// from the cursor, not from the line start: the row and COL= as a short line
+// would show them, a tab at the line start included.
+TEST(TextArea, KeysAtTheEndOfALongLine) {
+  Scenario s;
+  s.writeFile("long.txt", "\t" + std::string(99990, 'a') + "0123456789\nnext\n");
+  s.press(key::ShiftRight).type("XY").press(key::Left, 3).press(key::Right).type("z");
+  ASSERT_EQ(s.run({"long.txt"}), -1);
+  // The cursor after the 9 and the z, at column 100,010 (COL= keeps four
+  // digits); the view starts at column 99,941, so the 0 at 99,999 is on
+  // screen column 58.
+  EXPECT_EQ(s.cells(2, 17, 24), "COL=0010");
+  EXPECT_EQ(s.row(3), std::string(58, 'a') + "0123456789zXY" + std::string(9, ' '));
+  EXPECT_EQ(s.host.cursorColumn(), 69);
+  EXPECT_TRUE(same(s.text(), "\t" + std::string(99990, 'a') + "0123456789zXY\r\nnext\r\n"));
+}
+
 // With /M n the area keeps its size and every refusal, however much memory
 // the machine has: typing, a merge, a second file and a load.
 TEST(TextArea, FixedByTheMemoryOption) {
