@@ -15,6 +15,7 @@
 #include "input/keys.h"
 #include "editing/cursor.h"
 #include "text/gap_buffer.h"
+#include "text/text_area.h"
 #include "text/text_change.h"
 
 namespace zu {
@@ -131,7 +132,7 @@ CommandResult adjustLines(Editor& ed) {
   int16_t total = 0;
   writeString(ed, 0, kTitleRow, '@', kAdjustTitleText);
   for (;;) {
-    if (ed.text.freeCount < kAdjustFreeMinimum) {
+    if (!roomFor(ed, kAdjustFreeMinimum)) {
       reportInsufficientMemory(ed);
       return kDone | kFailed;
     }

@@ -13,6 +13,7 @@
 #include "search/jump.h"
 #include "editing/editing.h"
 #include "text/gap_buffer.h"
+#include "text/text_area.h"
 #include "text/text_change.h"
 #include "text/file_buffers.h"
 #include "text/positions.h"
@@ -93,9 +94,9 @@ CommandResult storeBlock(Editor& ed, StoreMode mode) {
   const int32_t held = blockLength(ed);
   const bool append = mode == StoreMode::Append;
   // Copy and Delete give up the old content, so its bytes count as room.
-  const int32_t room = guardedFree(ed) + (append ? 0 : held);
-  if (length >= room) {
-    reportTooLong(ed, length - room);
+  const int32_t given = append ? 0 : held;
+  if (!roomFor(ed, int64_t{length} - given + 1)) {
+    reportTooLong(ed, length - (guardedFree(ed) + given));
     return kDone | kFailed;
   }
 
@@ -113,7 +114,7 @@ CommandResult storeBlock(Editor& ed, StoreMode mode) {
 CommandResult insertBlock(Editor& ed) {
   GapBuffer& t = ed.text;
   const int32_t held = blockLength(ed);
-  if (held + 2 > guardedFree(ed)) {
+  if (!roomFor(ed, held + 2)) {
     reportInsufficientMemory(ed);
     return kDone | kFailed;
   }

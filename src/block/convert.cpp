@@ -16,6 +16,7 @@
 #include "text/chars.h"
 #include "text/fold.h"
 #include "text/gap_buffer.h"
+#include "text/text_area.h"
 #include "text/text_change.h"
 #include "platform/host.h"
 
@@ -144,10 +145,10 @@ CommandResult tabsToSpacesBlock(Editor& ed) {
 
   GapBuffer& t = ed.text;
   uint8_t* m = ed.memory.data();
-  const uint32_t r0 = t.gapEnd.at;
+  uint32_t r0 = t.gapEnd.at;
   const uint32_t w0 = t.gapStart.at;
-  const uint32_t end = r0 + static_cast<uint32_t>(length);
-  const int32_t free0 = guardedFree(ed);
+  uint32_t end = r0 + static_cast<uint32_t>(length);
+  int32_t free0 = guardedFree(ed);
   const bool utf8 = ed.utf8;  // kept local: the byte stores below could alias it
   uint32_t r = r0;
   uint32_t w = w0;
@@ -179,8 +180,22 @@ CommandResult tabsToSpacesBlock(Editor& ed) {
     // blanks and the two bytes every insertion leaves.
     const int32_t free = free0 + static_cast<int32_t>(r - r0) - static_cast<int32_t>(w - w0) + 1;
     if (free <= blanks + 2) {
-      outOfMemory = true;
-      break;
+      // The gap as it stands lies between w and r; the area may grow under
+      // it, which moves the bytes still to be read up.
+      t.gapStart = HugePtr(w);
+      t.gapEnd = HugePtr(r);
+      const int32_t shortBy = blanks + 3 - free;
+      const int32_t before = gapSize(ed);
+      if (!roomFor(ed, int64_t{before} + shortBy)) {
+        outOfMemory = true;
+        break;
+      }
+      const auto growth = static_cast<uint32_t>(gapSize(ed) - before);
+      m = ed.memory.data();
+      r += growth;
+      r0 += growth;
+      end += growth;
+      free0 += static_cast<int32_t>(growth);
     }
     std::memset(m + w, ' ', static_cast<size_t>(blanks));
     w += static_cast<uint32_t>(blanks);

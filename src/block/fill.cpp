@@ -18,6 +18,7 @@
 #include "search/jump.h"
 #include "text/chars.h"
 #include "text/gap_buffer.h"
+#include "text/text_area.h"
 #include "text/text_change.h"
 #include "text/file_buffers.h"
 
@@ -84,7 +85,7 @@ bool blankAfter(Editor& ed) {
 
 // Both bytes of a line end go in, or neither: each must pass the guard.
 bool roomForLineEnd(Editor& ed) {
-  if (guardedFree(ed) > 3) return true;
+  if (roomFor(ed, 4)) return true;
   reportInsufficientMemory(ed);
   return false;
 }
@@ -123,7 +124,7 @@ void keepMarkerInText(Editor& ed) {
 class Filler {
  public:
   Filler(Editor& ed, bool justify)
-      : ed_(ed), m_(ed.memory.data()), s_(ed.active.settings), justify_(justify), start_(s_.paragraphIndent) {}
+      : ed_(ed), s_(ed.active.settings), justify_(justify), start_(s_.paragraphIndent) {}
 
   void run(int32_t linesLeft) {
     while (linesLeft > 0) {
@@ -186,7 +187,7 @@ class Filler {
   void dropBlanksAfterCursor() {
     GapBuffer& t = ed_.text;
     const HugePtr from = t.gapEnd;
-    while (isBlank(m_[t.gapEnd.at])) advanceGapEnd(ed_);
+    while (isBlank(m_()[t.gapEnd.at])) advanceGapEnd(ed_);
     if (t.gapEnd != from) {
       applyTextChange(ed_, {.at = cursorOffset(ed_), .removed = t.gapEnd - from, .marker = MarkerRule::Keep});
     }
@@ -203,15 +204,15 @@ class Filler {
     uint32_t p = ed_.text.gapEnd.at;
     const uint32_t from = p;
     const bool utf8 = ed_.utf8;
-    while (!endsWord(m_, p)) {
-      const uint8_t b = m_[p];
+    while (!endsWord(m_(), p)) {
+      const uint8_t b = m_()[p];
       if (b < 0x80 || !utf8) {
         controls += isControl(b) ? 1 : 0;
         ++width;
         ++p;
       } else {
         // A character holds no ASCII byte, so it never reaches past the word.
-        const CharShape c = charShapeAt(m_ + p, m_ + ed_.text.textEnd.at, true);
+        const CharShape c = charShapeAt(m_() + p, m_() + ed_.text.textEnd.at, true);
         width += c.columns;
         p += c.bytes;
       }
@@ -267,8 +268,10 @@ class Filler {
     return true;
   }
 
+  // The memory is taken anew at each use: a blank put in may grow the area.
+  const uint8_t* m_() const { return ed_.memory.data(); }
+
   Editor& ed_;
-  const uint8_t* m_;
   const Settings& s_;
   const bool justify_;
   int32_t col_ = 0;       // output column
@@ -311,6 +314,7 @@ void justifyLine(Editor& ed, int32_t gaps, int32_t blanks) {
   fromRight = !fromRight;
   if (fromRight) moveLineForward(ed, 0);
   for (int32_t g = 0; g < gaps; ++g) {
+    m = ed.memory.data();  // the blanks put in may have grown the area
     // To the end of the word before the gap: the bytes passed are found
     // first, then moved across the gap at once.
     if (fromRight) {

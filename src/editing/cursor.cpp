@@ -65,16 +65,26 @@ bool isWordGapAfter(unsigned b) { return b == ' ' || b == kTab || b == kCR; }
 
 }  // namespace
 
+// The column of one step follows from the column before it, so that a step
+// on a long line costs no more than on a short one.
 int moveLeft(Editor& ed) {
+  const int32_t column = ed.text.cursorColumn;
+  const int32_t line = ed.active.lineNumber;
   if (stepLeft(ed)) return 1;
-  computeColumn(ed);
+  if (ed.active.lineNumber != line) {
+    computeColumn(ed);
+  } else {
+    columnBeforeChar(ed, column);
+  }
   return 0;
 }
 
 int moveRight(Editor& ed) {
+  const int32_t column = ed.text.cursorColumn;
+  const uint32_t from = ed.text.gapStart.at;
   int r = stepRight(ed);
   if (r == 1) return 1;
-  if (r == 0) computeColumn(ed);
+  if (r == 0) columnAfterMove(ed, from, column);
   return 0;
 }
 

@@ -14,6 +14,7 @@
 #include "state/editor.h"
 #include "editing/cursor.h"
 #include "text/gap_buffer.h"
+#include "text/text_area.h"
 #include "text/text_change.h"
 #include "text/positions.h"
 
@@ -61,7 +62,7 @@ bool settleTypedByte(Editor& ed, uint8_t b) {
 // One byte in before the cursor with the marker kept in step; refused (with
 // the memory report) when the gap is too small.
 bool insertWithMarker(Editor& ed, uint8_t b) {
-  if (guardedFree(ed) <= 2) {
+  if (!roomFor(ed, 3)) {
     reportInsufficientMemory(ed);
     return false;
   }
@@ -75,7 +76,7 @@ bool insertWithMarker(Editor& ed, uint8_t b) {
 
 // Enter in insert mode; false when refused for lack of memory.
 bool insertLineEnd(Editor& ed) {
-  if (guardedFree(ed) <= 4) {
+  if (!roomFor(ed, 5)) {
     reportInsufficientMemory(ed);
     return false;
   }
@@ -172,11 +173,18 @@ void typeInsert(Editor& ed, uint8_t byte) {
     return;
   }
   ed.active.modified = true;  // also when the byte is refused
+  const int32_t column = ed.text.cursorColumn;
+  const uint32_t from = ed.text.gapStart.at;
   if (!insertWithMarker(ed, byte)) return;
   if (settleTypedByte(ed, byte)) return;
   // A byte typed in UTF-8 text may join the bytes beside it into one character.
   settleCharAtCursor(ed);
-  computeColumn(ed);
+  // A byte of a sequence may have changed the columns of the one before it.
+  if (byte < 0x80 || !ed.utf8) {
+    columnAfterMove(ed, from, column);
+  } else {
+    computeColumn(ed);
+  }
   if (ed.active.settings.wordWrap && ed.text.cursorColumn > ed.active.settings.rightMargin + 1) {
     wordWrapStep(ed);
     computeColumn(ed);
@@ -214,7 +222,7 @@ void typeInsertChar(Editor& ed, const uint8_t* bytes, int32_t count) {
     return;
   }
   ed.active.modified = true;  // also when the character is refused
-  if (guardedFree(ed) <= count + 1) {
+  if (!roomFor(ed, count + 2)) {
     reportInsufficientMemory(ed);
     return;
   }
@@ -242,7 +250,7 @@ void typeReplaceChar(Editor& ed, const uint8_t* bytes, int32_t count) {
   }
   const int32_t covered = charAfterCursor(ed).bytes;
   ed.active.modified = true;
-  if (count > covered && guardedFree(ed) <= count - covered + 1) {
+  if (count > covered && !roomFor(ed, count - covered + 2)) {
     reportInsufficientMemory(ed);
     return;
   }
@@ -373,7 +381,7 @@ void deleteLine(Editor& ed) {
 
 void openLine(Editor& ed) {
   ed.active.modified = true;  // also when refused
-  if (guardedFree(ed) <= 3) {
+  if (!roomFor(ed, 4)) {
     reportInsufficientMemory(ed);
     return;
   }
@@ -389,7 +397,7 @@ void openLine(Editor& ed) {
 CommandResult undelete(Editor& ed) {
   EditState& e = ed.edit;
   int32_t count = e.undeleteCount;
-  if (guardedFree(ed) <= count + 1) {
+  if (!roomFor(ed, count + 2)) {
     reportInsufficientMemory(ed);
     return kDone | kFailed;
   }

@@ -19,6 +19,7 @@
 #include "screen/windows.h"
 #include "state/editor.h"
 #include "text/gap_buffer.h"
+#include "text/text_area.h"
 #include "text/text_change.h"
 #include "platform/host.h"
 #include "text/file_buffers.h"
@@ -29,6 +30,8 @@ namespace {
 
 constexpr int32_t kReadPiece = 2048;
 constexpr int32_t kRoomReserve = 5;  // reading stops once fewer bytes than this are left
+constexpr int32_t kDesignTextSize = 1000000;   // texts up to this size are read in kReadPiece pieces
+constexpr int32_t kLargeReadPiece = 1 << 20;   // the pieces of a larger text
 constexpr int kDotStart = 9;         // the first dot goes right after "READING "
 constexpr const char* kDataAfterMarkText =
     "File holds data after an end mark (0x1A); only the text before it was read.";
@@ -38,6 +41,7 @@ constexpr const char* kDataAfterMarkText =
 // starting the next are a CR LF pair like any other.
 struct LoadedBytes {
   int32_t kept = 0;            // bytes before the first 0x1A
+  int32_t lfs = 0;             // LFs among them: the CRs a Unix file's placing adds
   bool crLf = false;           // a CR LF pair among them: DOS form
   bool endMark = false;        // a 0x1A was read
   bool dataAfterMark = false;  // the first 0x1A is followed by something other than 0x1A
@@ -52,6 +56,43 @@ void LoadedBytes::take(const uint8_t* p, int32_t n) {
     if (!dataAfterMark) dataAfterMark = std::find_if(p, p + n, [](uint8_t b) { return b != kEndMark; }) != p + n;
     return;
   }
+#if defined(__SSE2__)
+  // Sixteen bytes at a time up to the first 0x1A (or CR, while the form is
+  // not known yet), counting the LFs: one pass over each piece while it is
+  // fresh in the cache. The rest goes the general way below.
+  {
+    const __m128i mark = _mm_set1_epi8(static_cast<char>(kEndMark));
+    const __m128i crs = _mm_set1_epi8(static_cast<char>(kCR));
+    const __m128i lfBytes = _mm_set1_epi8(static_cast<char>(kLF));
+    const __m128i crWatch = crLf ? _mm_setzero_si128() : _mm_set1_epi8(-1);
+    int32_t i = 0;
+    int32_t counted = 0;
+    bool stopped = false;
+    while (!stopped && i + 16 <= n) {
+      // Up to 255 blocks counted in byte lanes (an LF compares as -1), then
+      // summed, with no population-count instruction needed.
+      __m128i lanes = _mm_setzero_si128();
+      for (int blocks = 0; blocks < 255 && i + 16 <= n; ++blocks, i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i special = _mm_or_si128(_mm_cmpeq_epi8(v, mark), _mm_and_si128(_mm_cmpeq_epi8(v, crs), crWatch));
+        if (_mm_movemask_epi8(special) != 0) {
+          stopped = true;
+          break;
+        }
+        lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(v, lfBytes));
+      }
+      const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+      counted += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+    }
+    if (i > 0) {
+      lastWasCr = crLf && p[i - 1] == kCR;  // no CR among them while the form is open
+      lfs += counted;
+      kept += i;
+      p += i;
+      n -= i;
+    }
+  }
+#endif
   const auto* mark = static_cast<const uint8_t*>(std::memchr(p, kEndMark, static_cast<size_t>(n)));
   const auto m = static_cast<int32_t>(mark != nullptr ? mark - p : n);
   if (!crLf && m > 0) {
@@ -65,10 +106,82 @@ void LoadedBytes::take(const uint8_t* p, int32_t n) {
     }
   }
   if (m > 0) lastWasCr = p[m - 1] == kCR;
+  int32_t n10 = 0;
+  for (int32_t i = 0; i < m; ++i) n10 += p[i] == kLF;  // branch-free, so it vectorises
+  lfs += n10;
   kept += m;
   if (mark != nullptr) {
     endMark = true;
     take(mark + 1, n - m - 1);
+  }
+}
+
+// The placed text's last steps: /D clears bit 7 (0x9A keeps it, as it would
+// become the end mark), and its line ends are counted when asked.
+void settlePlacedText(Editor& ed, uint8_t* to, int32_t placed, TextForm form, int32_t lfs, int32_t* lineEnds) {
+  if (ed.files.stripHighBit) {
+    for (int32_t i = 0; i < placed; ++i) {
+      uint8_t stripped = to[i] & 0x7F;
+      if (stripped != kEndMark) to[i] = stripped;  // 0x9A keeps its bit 7
+    }
+  }
+  if (lineEnds != nullptr) {
+    // A Unix file holds no CR LF pair of its own: its line ends are the LFs,
+    // unless clearing bit 7 made new CRs and LFs.
+    *lineEnds = form == TextForm::Unix && !ed.files.stripHighBit ? lfs : countLineEndsIn(to, placed);
+  }
+}
+
+// Unix form, in place from the front: the kept bytes at from become, each LF
+// with a CR before it, the text from to = from - lfs on. The store position
+// trails the read position by the LFs still to come, so it never overtakes it.
+void expandLineEndsForward(uint8_t* to, const uint8_t* from, int32_t kept) {
+  const uint8_t* r = from;
+  const uint8_t* const end = from + kept;
+  uint8_t* w = to;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time while the store position is well below the read
+  // position: a block without an LF is one store; one with LFs is stored in
+  // pieces of sixteen whose spare bytes the next pieces overwrite. A block
+  // moves the store position up by at most 32 bytes, so with 64 to spare no
+  // store reaches a byte still to be read.
+  const __m128i lfBytes = _mm_set1_epi8(static_cast<char>(kLF));
+  while (end - r >= 32 && r - w >= 64) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r));
+    auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lfBytes)));
+    if (mask == 0) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(w), v);
+      w += 16;
+      r += 16;
+      continue;
+    }
+    int start = 0;  // the block's bytes [start, 16) still to be stored
+    while (mask != 0) {
+      const int lf = __builtin_ctz(mask);
+      const __m128i piece = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + start));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(w), piece);
+      w += lf - start;
+      *w++ = kCR;
+      *w++ = kLF;
+      start = lf + 1;
+      mask &= mask - 1;
+    }
+    const __m128i rest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + start));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(w), rest);
+    w += 16 - start;
+    r += 16;
+  }
+#endif
+  while (r < end) {
+    const auto* lf = static_cast<const uint8_t*>(std::memchr(r, kLF, static_cast<size_t>(end - r)));
+    const uint8_t* const stop = lf != nullptr ? lf : end;
+    std::memmove(w, r, static_cast<size_t>(stop - r));
+    w += stop - r;
+    r = stop;
+    if (lf == nullptr) break;
+    *w++ = kCR;
+    *w++ = kLF;
+    ++r;
   }
 }
 
@@ -164,23 +277,54 @@ struct Reading {
   FileStamp stamp;             // the file as it was opened (Edit and start-up)
 };
 
+// A large file read into the top of the gap, below `top`.
+struct LargeRead {
+  HugePtr base;        // where the first byte read went
+  uint32_t read = 0;   // bytes read
+  bool failed = false; // a read error
+  bool grew = false;   // more bytes than the size told: the first is in extra
+  uint8_t extra = 0;
+};
+
+LargeRead readLargeFile(Editor& ed, int32_t handle, int32_t size, HugePtr top, Reading& r) {
+  LargeRead large;
+  large.base = top - size;
+  for (int k = 0; large.read < static_cast<uint32_t>(size); ++k) {
+    progressDot(ed, k);
+    const auto want = std::min<uint32_t>(kLargeReadPiece, static_cast<uint32_t>(size) - large.read);
+    const int32_t n = dosRead(ed, handle, large.base + static_cast<int32_t>(large.read), want);
+    if (n == -1) {
+      large.failed = true;
+      return large;
+    }
+    if (n == 0) break;
+    r.seen.take(ed.memory.data() + large.base.at + large.read, n);
+    large.read += static_cast<uint32_t>(n);
+  }
+  if (large.read == static_cast<uint32_t>(size)) {
+    const int32_t n = dosReadInto(ed, handle, &large.extra, 1);
+    if (n == -1) large.failed = true;
+    large.grew = n == 1;
+  }
+  return large;
+}
+
 // Reads the open file straight into the gap, in pieces with one dot each,
 // and places the text below the text after the cursor (Merge) or below the
-// end mark. A result when the read failed (the file is closed then).
+// end mark. The text area grows first for a file larger than the gap, and
+// again when the read or the placing needs more. A result when the read
+// failed (the file is closed then).
 std::optional<CommandResult> readIntoGap(Editor& ed, bool merge, bool startup, int32_t handle, Reading& r) {
   GapBuffer& t = ed.text;
-  HugePtr destination;
-  int32_t room;
-  if (merge) {
-    destination = t.gapStart;
-    room = (t.gapEnd - t.gapStart) - 2;
-  } else {
-    clearFileBuffer(ed);
-    destination = t.textBase + 1;
-    room = (t.textEnd - t.textBase) - 2;
-  }
-  const HugePtr readStart = destination;
-  const HugePtr top = merge ? t.gapEnd : t.textEnd;  // the loaded text ends just below it
+  if (!merge) clearFileBuffer(ed);
+  // The read starts at the cursor (the start of the emptied text for Edit)
+  // and the placed text ends below the bytes above the gap. Of the gap, a
+  // Merge keeps two bytes back and an Edit one (the sentinel's place).
+  const HugePtr readStart = t.gapStart;
+  const int32_t spare = merge ? 2 : 1;
+  HugePtr destination = readStart;
+  auto top = [&] { return merge ? t.gapEnd : t.textEnd; };
+  auto room = [&] { return (top() - destination) - spare; };
   const int firstRow = ed.windows.windowTop;
   clearRow(ed, firstRow);
   if (firstRow + 1 < ed.screen.rows) clearRow(ed, firstRow + 1);
@@ -190,12 +334,60 @@ std::optional<CommandResult> readIntoGap(Editor& ed, bool merge, bool startup, i
     reportInsufficientMemory(ed);
     return failedRead(ed, merge, handle);
   };
-  int32_t lastCount = 0;
+  // Room in the gap for `bytes` more than the bytes read so far hold, with
+  // the reserve; the area grows when it has less, keeping what was read.
+  auto roomAfterRead = [&](int64_t bytes) {
+    const int32_t read = destination - readStart;
+    return roomFor(ed, spare + int64_t{read} + bytes + kRoomReserve, read);
+  };
+  if (!ed.fixedArea) {
+    const int64_t fileSize = ed.host.dosFileSize(handle);
+    if (fileSize > 0 && !roomAfterRead(fileSize)) return outOfRoom();
+    if (fileSize > kDesignTextSize) {
+      // A large file is read into the top of the gap, where its text stays:
+      // a DOS file as it is read, a Unix file widened in place, so that the
+      // text's pages are the only ones touched.
+      LargeRead large = readLargeFile(ed, handle, static_cast<int32_t>(fileSize), top(), r);
+      if (large.failed) {
+        showMessage(ed, "Error reading file.", MessageStay::UntilNextKey);
+        return failedRead(ed, merge, handle);
+      }
+      const int32_t added = r.seen.form() == TextForm::Unix ? r.seen.lfs : 0;
+      if (!large.grew && int64_t{r.seen.kept} + added + spare + kRoomReserve <= top() - readStart) {
+        const HugePtr placed = top() - (r.seen.kept + added);
+        uint8_t* m = ed.memory.data();
+        uint8_t* const text = m + placed.at;
+        uint8_t* const kept = m + (top() - r.seen.kept).at;
+        // The bytes before an end mark close up to the top first.
+        if (large.base + r.seen.kept != top()) std::memmove(kept, m + large.base.at, static_cast<size_t>(r.seen.kept));
+        if (added > 0) expandLineEndsForward(text, kept, r.seen.kept);
+        settlePlacedText(ed, text, r.seen.kept + added, r.seen.form(), r.seen.lfs, merge ? nullptr : &r.loadedLineEnds);
+        r.lowest = placed;
+        dosClose(ed, handle);
+        return std::nullopt;
+      }
+      // The file grew since its size was told, or its CRs need more room:
+      // the bytes read go down to the cursor and the reading goes on there.
+      std::memmove(ed.memory.data() + readStart.at, ed.memory.data() + large.base.at, large.read);
+      destination = readStart + large.read;
+      if (large.grew) {
+        ed.memory[destination.at] = large.extra;
+        r.seen.take(&large.extra, 1);
+        ++destination;
+      }
+    }
+  }
   for (int k = 0;; ++k) {
     progressDot(ed, k);
-    room -= lastCount;
-    if (room < kRoomReserve) return outOfRoom();
-    int32_t n = dosRead(ed, handle, destination, static_cast<uint32_t>(std::min(kReadPiece, room)));
+    // More than the file's size told (or it told none): the area grows by
+    // as much again as was read.
+    if (room() < kRoomReserve && !roomAfterRead(std::max<int32_t>(kReadPiece, destination - readStart))) {
+      return outOfRoom();
+    }
+    // The pieces of the design while the text is of its sizes, larger ones
+    // beyond, so that a large file takes few reads.
+    const int32_t piece = destination - readStart < kDesignTextSize ? kReadPiece : kLargeReadPiece;
+    int32_t n = dosRead(ed, handle, destination, static_cast<uint32_t>(std::min(piece, room())));
     if (n == -1) {
       showMessage(ed, "Error reading file.", MessageStay::UntilNextKey);
       return failedRead(ed, merge, handle);
@@ -203,13 +395,14 @@ std::optional<CommandResult> readIntoGap(Editor& ed, bool merge, bool startup, i
     if (n == 0) break;
     r.seen.take(ed.memory.data() + destination.at, n);
     destination += n;
-    lastCount = n;
   }
   // The form is known now. Placed, the text must fit as it stands, with the
   // CR that a Unix file's every LF takes.
+  const int32_t added = r.seen.form() == TextForm::Unix ? r.seen.lfs : 0;
+  if (room() - added < kRoomReserve && !roomAfterRead(added)) return outOfRoom();
   const std::optional<HugePtr> placed =
-      moveLoadedText(ed, readStart, r.seen.kept, r.seen.form(), top, merge ? nullptr : &r.loadedLineEnds);
-  if (!placed || room - ((top - *placed) - r.seen.kept) < kRoomReserve) return outOfRoom();
+      moveLoadedText(ed, readStart, r.seen.kept, r.seen.form(), top(), merge ? nullptr : &r.loadedLineEnds);
+  if (!placed || room() - ((top() - *placed) - r.seen.kept) < kRoomReserve) return outOfRoom();
   r.lowest = *placed;
   dosClose(ed, handle);
   return std::nullopt;
@@ -381,17 +574,7 @@ std::optional<HugePtr> moveLoadedText(Editor& ed, HugePtr source, int32_t kept, 
     }
   }
   const auto placed = static_cast<int32_t>(ed.memory.data() + top.at - to);
-  if (ed.files.stripHighBit) {
-    for (int32_t i = 0; i < placed; ++i) {
-      uint8_t stripped = to[i] & 0x7F;
-      if (stripped != kEndMark) to[i] = stripped;  // 0x9A keeps its bit 7
-    }
-  }
-  if (lineEnds != nullptr) {
-    // A Unix file holds no CR LF pair of its own: its line ends are the LFs,
-    // unless clearing bit 7 made new CRs and LFs.
-    *lineEnds = form == TextForm::Unix && !ed.files.stripHighBit ? lfs : countLineEndsIn(to, placed);
-  }
+  settlePlacedText(ed, to, placed, form, lfs, lineEnds);
   return top - placed;
 }
 

@@ -8,6 +8,7 @@
 #include "state/editor.h"
 #include "text/file_buffers.h"
 #include "text/gap_buffer.h"
+#include "text/text_area.h"
 #include "text/text_change.h"
 
 namespace zu {
@@ -20,7 +21,7 @@ CommandResult otherCommand(Editor& ed) {
     return kDone;
   }
   // The new file buffer's CR, LF and end mark come out of the gap.
-  if (guardedFree(ed) < 5) {
+  if (!roomFor(ed, 5)) {
     reportInsufficientMemory(ed);
     return kDone | kFailed;
   }

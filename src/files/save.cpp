@@ -8,6 +8,10 @@
 #include <functional>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "block/marker.h"
 #include "files/dos_files.h"
 #include "files/load.h"
@@ -80,6 +84,12 @@ class LineFeedWriter {
         if (WriteOutcome o = flush(); o != WriteOutcome::Complete) return o;
       }
       const int32_t n = std::min(static_cast<int32_t>(end - p), kWritePiece - filled_);
+#if defined(__SSE2__)
+      if (n >= kBulkMinimum) {
+        p = takeBulk(p, n);
+        continue;
+      }
+#endif
       const auto* cr = static_cast<const uint8_t*>(std::memchr(p, kCR, static_cast<size_t>(n)));
       const auto run = static_cast<int32_t>(cr != nullptr ? cr - p : n);
       std::memcpy(piece_ + filled_, p, static_cast<size_t>(run));
@@ -106,6 +116,48 @@ class LineFeedWriter {
   }
 
  private:
+#if defined(__SSE2__)
+  static constexpr int32_t kBulkMinimum = 64;
+
+  // Sixteen bytes at a time, each pair's CR left out, over the first of the
+  // n bytes from p (which fit the piece) while a block and the sixteen bytes
+  // after it lie among them: a block without a pair is one store, one with
+  // pairs is stored in pieces of sixteen whose spare bytes the next pieces
+  // overwrite. The stores stay below where the bytes taken end. Returns
+  // where it stopped; the rest goes the general way.
+  const uint8_t* takeBulk(const uint8_t* p, int32_t n) {
+    const __m128i crs = _mm_set1_epi8(static_cast<char>(kCR));
+    const __m128i lfs = _mm_set1_epi8(static_cast<char>(kLF));
+    const uint8_t* q = p;
+    const uint8_t* const stop = p + n - 32;
+    uint8_t* w = piece_ + filled_;
+    while (q <= stop) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+      const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 1));
+      auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(v, crs), _mm_cmpeq_epi8(next, lfs))));
+      if (mask == 0) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(w), v);
+        w += 16;
+        q += 16;
+        continue;
+      }
+      int start = 0;  // the block's bytes [start, 16) still to be stored
+      while (mask != 0) {
+        const int cr = __builtin_ctz(mask);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(w), _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + start)));
+        w += cr - start;
+        start = cr + 1;
+        mask &= mask - 1;
+      }
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(w), _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + start)));
+      w += 16 - start;
+      q += 16;
+    }
+    filled_ = static_cast<int32_t>(w - piece_);
+    return q;
+  }
+#endif
+
   WriteOutcome put(uint8_t b) {
     if (filled_ == kWritePiece) {
       if (WriteOutcome o = flush(); o != WriteOutcome::Complete) return o;

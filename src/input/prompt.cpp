@@ -110,12 +110,15 @@ bool askNoYes(Editor& ed, const char* question, int row) {
   return !key.isCommand && (key.byte() == 'Y' || key.byte() == 'y');
 }
 
-int parseNumberList(int16_t* out, const char* text, int maxCount) {
+namespace {
+
+template <typename Number>
+int parseNumbers(Number* out, const char* text, int maxCount, int64_t limit) {
   int stored = 0;
   int started = 0;
   bool inside = false;
-  int32_t value = 0;
-  int32_t sign = 1;
+  int64_t value = 0;
+  int64_t sign = 1;
   for (const char* p = text;; ++p) {
     const auto c = static_cast<uint8_t>(*p);
     if (c >= '0' && c <= '9') {
@@ -127,7 +130,7 @@ int parseNumberList(int16_t* out, const char* text, int maxCount) {
         sign = 1;
       }
       value = value * 10 + (c - '0');
-      if (value > 32767) return -2;
+      if (value > limit) return -2;
     } else if (c == '-') {
       if (inside) return -4;
       if (started >= maxCount) return -1;
@@ -137,7 +140,7 @@ int parseNumberList(int16_t* out, const char* text, int maxCount) {
       sign = -1;
     } else if (c == ' ' || c == ',' || c == 0) {
       if (inside) {
-        out[stored++] = static_cast<int16_t>(sign * value);
+        out[stored++] = static_cast<Number>(sign * value);
         inside = false;
       }
       if (c == 0) return stored;
@@ -146,5 +149,11 @@ int parseNumberList(int16_t* out, const char* text, int maxCount) {
     }
   }
 }
+
+}  // namespace
+
+int parseNumberList(int16_t* out, const char* text, int maxCount) { return parseNumbers(out, text, maxCount, 32767); }
+
+int parseLineNumber(int32_t* out, const char* text) { return parseNumbers(out, text, 1, 2147483647); }
 
 }  // namespace zu

@@ -22,5 +22,8 @@ bool askNoYes(Editor& ed, const char* question, int row);
 // count stored, or -1 too many, -2 a number above 32767, -3 a bad character,
 // -4 a minus sign right after a digit.
 int parseNumberList(int16_t* out, const char* text, int maxCount);
+// One number as parseNumberList reads it, up to 2,147,483,647 (a line
+// number of Jump); -2 for a number above that.
+int parseLineNumber(int32_t* out, const char* text);
 
 }  // namespace zu

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "state/file_stamp.h"
+#include "state/zeroed_block.h"
 
 namespace zu {
 
@@ -108,6 +109,12 @@ class Host {
   // --- Memory -------------------------------------------------------------
   // Bytes of the one block DOS would give the program (the available size).
   virtual int32_t availableMemory() const = 0;
+  // Bytes the machine can still give the program beyond what it holds now
+  // (the system's available memory), for the text area to grow into.
+  virtual int64_t machineMemory() const = 0;
+  // Makes `block` a new block of `bytes` zero bytes (DOS 48h). False when the
+  // system cannot give it; `block` is then left empty and nothing else changes.
+  virtual bool allocateBlock(MemoryBlock& block, size_t bytes) = 0;
 
   // --- Screen -------------------------------------------------------------
   // The screen's size: the terminal's, at least kScreenRows x kScreenCols.
@@ -164,6 +171,9 @@ class Host {
   virtual DosResult dosClose(int handle) = 0;
   virtual DosResult dosRead(int handle, uint8_t* buffer, uint32_t count) = 0;
   virtual DosResult dosWrite(int handle, const uint8_t* buffer, uint32_t count) = 0;
+  // The size in bytes of the open file (DOS 42h to its end, without moving
+  // the file pointer); -1 when it cannot be told.
+  virtual int64_t dosFileSize(int handle) = 0;
   virtual DosResult dosDelete(const char* name) = 0;
   virtual DosResult dosRename(const char* from, const char* to) = 0;
   // Creates a file only if no file of that name exists (for the emergency

@@ -403,6 +403,18 @@ DosResult PosixFiles::read(int handle, uint8_t* buffer, uint32_t count) {
   ReadAhead& r = ahead->second;
   uint32_t done = 0;
   while (done < count) {
+    if (r.at == r.end && count - done >= kBlock) {
+      // A large piece goes straight where it was asked for.
+      ssize_t n = ::read(handle, buffer + done, count - done);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        if (done > 0) break;
+        return fail(errno);
+      }
+      if (n == 0) break;
+      done += static_cast<uint32_t>(n);
+      continue;
+    }
     if (r.at == r.end) {
       if (r.bytes.empty()) r.bytes.resize(kBlock);
       ssize_t n = ::read(handle, r.bytes.data(), r.bytes.size());
@@ -421,6 +433,12 @@ DosResult PosixFiles::read(int handle, uint8_t* buffer, uint32_t count) {
     done += static_cast<uint32_t>(n);
   }
   return ok(static_cast<int32_t>(done));
+}
+
+int64_t PosixFiles::size(int handle) {
+  struct stat st{};
+  if (open_.count(handle) == 0 || ::fstat(handle, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return static_cast<int64_t>(st.st_size);
 }
 
 DosResult PosixFiles::write(int handle, const uint8_t* buffer, uint32_t count) {

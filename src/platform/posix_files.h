@@ -37,6 +37,8 @@ class PosixFiles {
   DosResult create(const char* name, int attribute);
   DosResult close(int handle);
   DosResult read(int handle, uint8_t* buffer, uint32_t count);
+  // The size of the open file, -1 when it cannot be told.
+  int64_t size(int handle);
   DosResult write(int handle, const uint8_t* buffer, uint32_t count);
   DosResult remove(const char* name);
   DosResult rename(const char* from, const char* to);

@@ -7,6 +7,7 @@
 
 #include "platform/bios_keys.h"
 #include "platform/cp437.h"
+#include "platform/posix_memory.h"
 #include "platform/posix_process.h"
 #include "platform/utf8.h"
 
@@ -191,6 +192,17 @@ DosResult ScriptedHost::record(DosService service, const std::string& name, uint
 std::string ScriptedHost::handleName(int handle) const {
   auto it = handleNames_.find(handle);
   return it == handleNames_.end() ? std::string() : it->second;
+}
+
+bool ScriptedHost::allocateBlock(MemoryBlock& block, size_t bytes) {
+  ++allocations;
+  if (failAllocations > 0) {
+    --failAllocations;
+    block.clear();
+    block.shrink_to_fit();
+    return false;
+  }
+  return allocateZeroedBlock(block, bytes);
 }
 
 DosResult ScriptedHost::dosOpen(const char* name, int access) {

@@ -74,6 +74,18 @@ class ScriptedHost : public Host {
   void hangUp();
   std::string terminationReport;
 
+  // --- memory ---------------------------------------------------------------
+  // What the machine can still give for the text area to grow into; 0 keeps
+  // the area at its size (every refusal for room as with /M).
+  int64_t machineBytes = int64_t{1} << 30;
+  // Makes this many of the next block allocations fail, as a system that
+  // promised memory and then could not give it.
+  int failAllocations = 0;
+  int allocations = 0;  // blocks allocated (the start-up's and each growth's)
+  // Added to every file size told: a file that grows or shrinks between the
+  // size and the read.
+  int64_t fileSizeChange = 0;
+
   // --- DOS file services: record and faults ---------------------------------
   // Faults that real files cannot show here (tests run as root): they are
   // made at this boundary, below the editor's own code.
@@ -128,6 +140,8 @@ class ScriptedHost : public Host {
 
   // --- Host ---------------------------------------------------------------
   int32_t availableMemory() const override { return available_; }
+  int64_t machineMemory() const override { return machineBytes; }
+  bool allocateBlock(MemoryBlock& block, size_t bytes) override;
   int screenRows() const override { return rows_; }
   int screenColumns() const override { return columns_; }
   uint8_t* video() override { return video_.data(); }
@@ -154,6 +168,10 @@ class ScriptedHost : public Host {
   DosResult dosClose(int handle) override;
   DosResult dosRead(int handle, uint8_t* buffer, uint32_t count) override;
   DosResult dosWrite(int handle, const uint8_t* buffer, uint32_t count) override;
+  int64_t dosFileSize(int handle) override {
+    const int64_t size = files_.size(handle);
+    return size < 0 ? size : size + fileSizeChange;
+  }
   DosResult dosDelete(const char* name) override;
   DosResult dosRename(const char* from, const char* to) override;
   DosResult dosCreateNew(const char* name) override;

@@ -28,6 +28,7 @@
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
 #include "platform/posix_files.h"
+#include "platform/posix_memory.h"
 #include "platform/posix_process.h"
 #include "platform/posix_printer.h"
 #include "platform/terminal_screen.h"
@@ -234,6 +235,8 @@ class TerminalHost final : public Host {
   ~TerminalHost() override;
 
   int32_t availableMemory() const override { return 1000000; }
+  int64_t machineMemory() const override { return systemAvailableMemory(); }
+  bool allocateBlock(MemoryBlock& block, size_t bytes) override { return allocateZeroedBlock(block, bytes); }
   // The editor draws the design's screen here; a larger terminal shows it in
   // its top-left part.
   int screenRows() const override { return kScreenRows; }
@@ -270,6 +273,7 @@ class TerminalHost final : public Host {
     showing();
     return files_.read(handle, buffer, count);
   }
+  int64_t dosFileSize(int handle) override { showing(); return files_.size(handle); }
   DosResult dosWrite(int handle, const uint8_t* buffer, uint32_t count) override {
     showing();
     return files_.write(handle, buffer, count);

@@ -57,7 +57,31 @@ int32_t layoutChar(uint8_t* cells, uint32_t* chars, const CharShape& s, int32_t 
 // cursor-line variant jumps the gap when it reaches gapStart. Afterwards
 // drawLine is the start of the next line (or just past the end mark).
 // Returns true when more text follows, false when the line ended the text.
-bool layoutLine(Editor& ed, bool cursorLine) {
+// From p on, the CR of the next line end or the end mark; on the cursor's
+// line the search steps over the gap.
+HugePtr lineEndFrom(Editor& ed, HugePtr p, bool cursorLine) {
+  const uint8_t* mem = ed.memory.data();
+  const GapBuffer& t = ed.text;
+  for (;;) {
+    const bool beforeGap = cursorLine && p < t.gapStart;
+    const HugePtr stop = beforeGap ? t.gapStart : t.textEnd;
+    const auto* cr = static_cast<const uint8_t*>(std::memchr(mem + p.at, kCR, stop - p));
+    if (cr == nullptr) {
+      if (!beforeGap) return t.textEnd;
+      p = t.gapEnd;
+      continue;
+    }
+    p = HugePtr(static_cast<uint32_t>(cr - mem));
+    const HugePtr next = beforeGap && p + 1 == t.gapStart ? t.gapEnd : p + 1;
+    if (mem[next.at] == kLF) return p;
+    p = next;
+  }
+}
+
+// Lays out the line from drawLine, which stands at `column` (0: a line
+// start); without toLineEnd it stops at the right edge, leaving drawLine as
+// it is (for a row drawn alone).
+bool layoutLine(Editor& ed, bool cursorLine, int32_t column = 0, bool toLineEnd = true) {
   const uint8_t* mem = ed.memory.data();
   const GapBuffer& t = ed.text;
   uint8_t* cells = shadowRow(ed, ed.render.drawRow);
@@ -71,8 +95,14 @@ bool layoutLine(Editor& ed, bool cursorLine) {
     return p;
   };
   HugePtr p = step(ed.render.drawLine);
-  int32_t x = 0;
+  int32_t x = column;
   for (;;) {
+    // Past the right edge nothing more is shown: on to the line end at once
+    // (a line of megabytes costs a search, not a layout).
+    if (x > right) {
+      if (!toLineEnd) return true;
+      p = lineEndFrom(ed, p, cursorLine);
+    }
     uint8_t b = mem[p.at];
     if (b == kEndMark) {
       ed.render.drawLine = p + 1;
@@ -178,11 +208,42 @@ void scrollWindowDown(Editor& ed) {
   copyWindow(ed);
 }
 
+// Where the cursor's row may be laid out from without its line start: back
+// from the cursor to the window's left column over plain bytes, whose
+// columns do not depend on where they stand. False when a tab, a byte of a
+// sequence or a long way stands between.
+bool startNearCursor(Editor& ed, HugePtr& start, int32_t& column) {
+  const uint8_t* m = ed.memory.data();
+  const GapBuffer& t = ed.text;
+  HugePtr p = t.gapStart;
+  int32_t x = t.cursorColumn;
+  for (int steps = 0; x > ed.active.viewLeft; ++steps) {
+    if (steps > 4 * kScreenCols) return false;
+    const uint8_t b = m[(p - 1).at];
+    if (p - 1 == t.textBase || b == kTab || (b >= 0x80 && ed.utf8)) return false;
+    if (b == kLF && m[(p - 2).at] == kCR) return false;  // the line start: the usual way is as short
+    --p;
+    --x;
+  }
+  start = p;
+  column = x;
+  return true;
+}
+
 void redrawCursorLine(Editor& ed) {
+  int row = ed.active.cursorRow;
+  HugePtr start;
+  int32_t column = 0;
+  if (startNearCursor(ed, start, column)) {
+    ed.render.drawRow = row;
+    ed.render.drawLine = start;
+    layoutLine(ed, true, column, false);
+    copyRows(ed, shadowRow(ed, row), shadowChars(ed, row), ed.windows.windowTop + row, 1);
+    return;
+  }
   // One line end back from the cursor is the start of its line.
   ed.render.drawRow = 0;
   locateTopLine(ed);
-  int row = ed.active.cursorRow;
   ed.render.drawRow = row;
   layoutLine(ed, true);
   copyRows(ed, shadowRow(ed, row), shadowChars(ed, row), ed.windows.windowTop + row, 1);

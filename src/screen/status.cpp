@@ -3,6 +3,7 @@
 #include "screen/status.h"
 
 #include <cstring>
+#include <utility>
 
 #include "screen/video.h"
 #include "state/editor.h"
@@ -58,11 +59,18 @@ void drawField(Editor& ed, int column, const char* label, const char* number, in
   writeString(ed, column, kStatusRow, '@', blanks);
 }
 
-// A signed count cut to its last `width` characters so that it never
-// passes its field (the host's memory block keeps real values within it).
+// A count in at most `width` characters: as it stands while it fits, else in
+// thousands ("12345K") or millions ("2147M"), so that it never passes its
+// field. A width too narrow even for that keeps the last digits.
 void formatSignedField(char* buffer, int32_t value, int width) {
-  char full[12];
+  char full[14];
   int n = formatSigned32(full, value);
+  for (const auto& [unit, letter] : {std::pair<int32_t, char>{1000, 'K'}, {1000000, 'M'}}) {
+    if (n <= width) break;
+    n = formatSigned32(full, value / unit);
+    full[n++] = letter;
+    full[n] = '\0';
+  }
   int skip = n > width ? n - width : 0;
   std::memcpy(buffer, full + skip, static_cast<size_t>(n - skip) + 1);
 }
@@ -141,9 +149,10 @@ void drawPositionFields(Editor& ed) {
   drawField(ed, kColColumn, "COL=", number, kColLast);
 
   // Line numbers are 32-bit; a sixth digit borrows the free column 38, and
-  // the next shorter number blanks it again.
-  int digits = formatLastDigits(number, 7, static_cast<uint32_t>(ed.active.lineNumber));
-  bool wide = digits > 5;
+  // the next shorter number blanks it again. Beyond six digits the number
+  // is shown shortened (1234K, 2147M).
+  formatSignedField(number, ed.active.lineNumber, 6);
+  bool wide = std::strlen(number) > 5;
   drawField(ed, kLineColumn, "LINE=", number, wide || ed.status.lineFieldWide ? kLineWideLast : kLineLast);
   ed.status.lineFieldWide = wide;
 }

@@ -52,8 +52,8 @@ CommandResult jumpLineCommand(Editor& ed) {
   for (;;) {
     if (!promptForText(ed, "Jump to what line number?", answer, kTitleRow)) return kBack;
     if (answer[0] == 0) return kDone;
-    int16_t number = 0;
-    const int count = parseNumberList(&number, answer.data(), 1);
+    int32_t number = 0;
+    const int count = parseLineNumber(&number, answer.data());
     if (count == 0) return kDone;
     // A refusal is the beep and the question again, never a message.
     if (count != 1 || number < 1) {

@@ -17,6 +17,7 @@
 #include "editing/editing.h"
 #include "text/fold.h"
 #include "text/gap_buffer.h"
+#include "text/text_area.h"
 #include "text/text_change.h"
 #include "text/positions.h"
 
@@ -310,11 +311,11 @@ int32_t lineEndsAmong(uint8_t before, const uint8_t* bytes, int32_t count, uint8
 // (nothing changed) when the gap cannot take it.
 bool replaceOccurrence(Editor& ed) {
   GapBuffer& t = ed.text;
-  uint8_t* m = ed.memory.data();
   const auto searchLength = static_cast<int32_t>(std::strlen(ed.search.searchString.data()));
   const auto replacementLength = static_cast<int32_t>(std::strlen(ed.search.replacement.data()));
   const int32_t d = replacementLength - searchLength;
-  if (guardedFree(ed) <= d + 2) return false;
+  if (!roomFor(ed, d + 3)) return false;
+  uint8_t* m = ed.memory.data();  // taken after the area may have grown
 
   const HugePtr start = t.gapStart - searchLength;
   const uint8_t before = m[start.at - 1];

@@ -27,8 +27,8 @@ namespace {
 constexpr const char* kUsageText =
     "Usage: zu [file] [/M n] [/A] [/D]\n"
     "  file       the file to edit; without it ZU asks for one\n"
-    "  /M n       use n thousand bytes of memory for text (at least 20)\n"
-    "  /A         use all available memory for text\n"
+    "  /M n       use n thousand bytes of memory for text (at least 20), fixed\n"
+    "  /A         start with all available memory for text\n"
     "  /D         clear bit 7 of every byte read from a file\n"
     "  --help     show this text\n"
     "  --version  show the version\n"
@@ -47,10 +47,10 @@ int32_t memoryOption(const char* numberText, int32_t& n) {
 
 }  // namespace
 
-void carveMemory(Editor& ed, int32_t request) {
+bool carveMemory(Editor& ed, int32_t request) {
   // A new block, all zeros, whatever the old one held.
-  decltype(ed.memory) block;
-  block.resize(static_cast<size_t>(ed.host.availableMemory()));
+  MemoryBlock block;
+  if (!ed.host.allocateBlock(block, static_cast<size_t>(std::max(request, ed.host.availableMemory())))) return false;
   ed.memory.swap(block);
   ed.request = request;
   ed.textAreaStart = HugePtr(static_cast<uint32_t>(kFixedAreas));
@@ -58,6 +58,7 @@ void carveMemory(Editor& ed, int32_t request) {
   ed.block.blockLast = HugePtr(static_cast<uint32_t>(request - 1));
   ed.block.blockStart = ed.block.blockLast + 1;
   ed.text.textEnd = HugePtr(static_cast<uint32_t>(request - 1));
+  return true;
 }
 
 bool isOptionArgument(const char* arg) {
@@ -83,7 +84,10 @@ int32_t readArguments(Editor& ed, int argc, const char* const* argv, int32_t req
     if (isOptionArgument(arg)) {
       switch (upperCase(static_cast<uint8_t>(arg[1]))) {
         case 'M':
-          if (!allSeen) request = memoryOption(arg + 2, n);
+          if (!allSeen) {
+            request = memoryOption(arg + 2, n);
+            ed.fixedArea = true;
+          }
           break;
         case 'D':
           ed.files.stripHighBit = true;
@@ -91,6 +95,7 @@ int32_t readArguments(Editor& ed, int argc, const char* const* argv, int32_t req
         case 'A':
           request = ed.host.availableMemory();
           allSeen = true;
+          ed.fixedArea = false;
           break;
         default:
           break;  // unknown options are ignored without a message
@@ -128,13 +133,12 @@ int runEditor(Editor& ed, int argc, const char* const* argv) {
   drawTitleLine(ed);
   request = readArguments(ed, argc, argv, request);
   if (request > available) request = available;
-  if (request < kMinimumRequest) {
+  if (request < kMinimumRequest || !carveMemory(ed, request)) {
     consoleRestore(ed);
     ed.host.printString(kNoMemoryText);
     return kExitNoMemory;
   }
 
-  carveMemory(ed, request);
   clearFileBuffer(ed);
   placeTextCursor(ed, 0, 4);
 

@@ -19,14 +19,16 @@ constexpr int kExitNoMemory = 1;   // too little memory for the text area
 
 // Allocates the memory block and lays out the text area for a request of R
 // bytes (R >= kMinimumRequest): textBase, textEnd, blockStart, blockLast.
-void carveMemory(Editor& ed, int32_t request);
+// False when the system gives no block (nothing is laid out then).
+bool carveMemory(Editor& ed, int32_t request);
 
 // True when a command-line argument is an option: it begins with '-', or it
 // is '/' alone, /A, /D, or /M followed by nothing but digits, blanks, commas
 // and minus signs (either case). Any other argument is a file name.
 bool isOptionArgument(const char* arg);
 // Reads the options and the file name (argv[1..argc-1]) into the editor and
-// returns the memory request as the options leave it (before the clamp).
+// returns the memory request as the options leave it (before the clamp);
+// /M n (unless /A overrides it) fixes the text area at its size.
 int32_t readArguments(Editor& ed, int argc, const char* const* argv, int32_t request);
 
 // Runs the editor: argv[1..argc-1] are the arguments. Returns the exit status.

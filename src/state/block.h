@@ -7,7 +7,7 @@
 namespace zu {
 
 struct BlockState {
-  HugePtr blockLast;   // last byte of the text area; fixed at start-up
+  HugePtr blockLast;   // last byte of the text area; moves up when the area grows
   HugePtr blockStart;  // first byte of the block content; blockLast + 1 when empty
   // Justify pads successive lines from alternate ends, across commands; the
   // first justified line of the run is padded from the right.

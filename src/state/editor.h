@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "state/block.h"
 #include "state/file_buffer.h"
@@ -30,9 +29,10 @@ struct Editor {
   Host& host;
 
   // The one memory block; HugePtr values index it. Sized at start-up to the
-  // host's available memory.
-  std::vector<uint8_t, ZeroedBlockAllocator<uint8_t>> memory;
+  // host's available memory; it grows (and moves) when the text area does.
+  MemoryBlock memory;
   int32_t request = 0;         // R: bytes of the block in use (fixed areas + text area)
+  bool fixedArea = false;      // /M n: the text area keeps its size, and every refusal for room
   HugePtr textAreaStart;       // first byte of the text area
 
   GapBuffer text;              // the active text's positions

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <utility>
+#include <vector>
 
 namespace zu {
 
@@ -38,5 +40,8 @@ struct ZeroedBlockAllocator {
   template <typename U>
   bool operator==(const ZeroedBlockAllocator<U>&) const { return true; }
 };
+
+// The editor's one memory block.
+using MemoryBlock = std::vector<uint8_t, ZeroedBlockAllocator<uint8_t>>;
 
 }  // namespace zu

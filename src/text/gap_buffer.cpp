@@ -12,7 +12,7 @@
 
 #include "state/editor.h"
 #include "text/positions.h"
-#include "text/positions.h"
+#include "text/text_area.h"
 
 namespace zu {
 
@@ -103,14 +103,14 @@ void moveLeftOneByte(Editor& ed) {
 int32_t guardedFree(Editor& ed) { return std::min(ed.text.freeCount, gapSize(ed)); }
 
 bool insertBeforeCursor(Editor& ed, uint8_t byte) {
-  if (guardedFree(ed) <= 2) return false;
+  if (!roomFor(ed, 3)) return false;
   mem(ed)[ed.text.gapStart.at] = byte;
   advanceGapStart(ed);
   return true;
 }
 
 bool insertAfterCursor(Editor& ed, uint8_t byte) {
-  if (guardedFree(ed) <= 2) return false;
+  if (!roomFor(ed, 3)) return false;
   retreatGapEnd(ed);
   mem(ed)[ed.text.gapEnd.at] = byte;
   return true;
@@ -213,6 +213,52 @@ int32_t computeColumn(Editor& ed) {
   return ed.text.cursorColumn;
 }
 
+namespace {
+
+// The column found from a neighbour must be the one found from the line start.
+void checkColumn(Editor& ed, const char* how) {
+#ifdef ZU_CHECK_INVARIANTS
+  const int32_t full = cursorDisplayColumn(ed);
+  if (full != ed.text.cursorColumn) {
+    std::fprintf(stderr, "%s: column %d, but %d from the line start\n", how, ed.text.cursorColumn, full);
+    std::abort();
+  }
+#else
+  (void)ed;
+  (void)how;
+#endif
+}
+
+}  // namespace
+
+int32_t columnAfterMove(Editor& ed, uint32_t from, int32_t column) {
+  const uint32_t to = ed.text.gapStart.at;
+  // Only the bytes passed are looked at, so a long line costs no more than a
+  // short one; a line end among them means the line start is needed after all.
+  const uint8_t* m = mem(ed);
+  if (to < from || to - from > 64) return computeColumn(ed);
+  for (uint32_t p = from; p < to; ++p) {
+    if (m[p] == kLF && p > 0 && m[p - 1] == kCR) return computeColumn(ed);
+  }
+  ed.text.cursorColumn = columnAfter(ed, from, to, column);
+  checkColumn(ed, "columnAfterMove");
+  return ed.text.cursorColumn;
+}
+
+int32_t columnBeforeChar(Editor& ed, int32_t column) {
+  // The character just passed leftwards is after the cursor now: without a
+  // tab or a line end its columns do not depend on where it stands.
+  const uint8_t* m = mem(ed);
+  const uint32_t at = ed.text.gapEnd.at;
+  const uint8_t b = m[at];
+  if (b == kTab || b == kEndMark || b == kCR || b == kLF) return computeColumn(ed);
+  const CharShape s = b >= 0x80 && ed.utf8 ? charShapeAt(m + at, m + ed.text.textEnd.at, true) : CharShape{1, 1};
+  ed.text.cursorColumn = column - s.columns;
+  if (ed.text.cursorColumn < 0) return computeColumn(ed);
+  checkColumn(ed, "columnBeforeChar");
+  return ed.text.cursorColumn;
+}
+
 int lineDown(Editor& ed) {
   ed.text.keepDesiredColumn = true;
   const uint8_t* m = mem(ed);
@@ -282,6 +328,9 @@ int32_t nextFixedTabStop(Editor& ed, int32_t column) {
 }
 
 int32_t nextTabStop(Editor& ed, int32_t column) {
+  // Far out on a line a tab is one column, so that no line of a text within
+  // the block's size counts its columns past 32 bits through tabs alone.
+  if (column >= kWideTabsEnd) return column + 1;
   int32_t t = tableTabStop(ed, column);
   return t > column ? t : nextFixedTabStop(ed, column);
 }
@@ -386,6 +435,8 @@ std::string checkTextArea(Editor& ed) {
   const HugePtr area = ed.textAreaStart;
   const HugePtr blockStart = ed.block.blockStart;
   if (blockStart > ed.block.blockLast + 1) return "blockStart above blockLast + 1";
+  if (ed.block.blockLast.at + 1 != static_cast<uint32_t>(ed.request) || ed.memory.size() < ed.block.blockLast.at + 1u)
+    return "the block buffer does not end the text area inside the memory block";
   if (w.bufferCount == 1) {
     if (t.textBase != area + 1) return "one file buffer, but its text does not start the text area";
     if (t.textEnd != blockStart - 1) return "one file buffer, but its end mark is not just below the block buffer";

@@ -57,6 +57,13 @@ CharShape charAfterCursor(Editor& ed);
 int32_t charBytesBeforeCursor(Editor& ed);
 int32_t computeColumn(Editor& ed);
 int32_t cursorDisplayColumn(Editor& ed);  // as computeColumn, without storing it
+// computeColumn from a neighbour, without going back to the line start: the
+// cursor moved forward on its line from `from`, where the column was
+// `column` (a line end passed, or a long way: from the line start after all).
+int32_t columnAfterMove(Editor& ed, uint32_t from, int32_t column);
+// computeColumn after one step left over the character now after the cursor,
+// the column having been `column` behind it.
+int32_t columnBeforeChar(Editor& ed, int32_t column);
 // The column reached after the bytes [from, to) of memory, which hold no line
 // end, when the first of them stands at `column`: tabs go to their stops,
 // characters take their columns. `to` bounds every character.
@@ -65,7 +72,8 @@ int lineDown(Editor& ed);  // 0 moved, 1 on the last line
 void locateTopLine(Editor& ed);     // uses ed.render.drawLine / drawRow
 int locateBottomLine(Editor& ed);   // 1 when no line reaches the last row
 
-// Tab stop rule.
+// Tab stop rule. From this column on a tab takes one column.
+constexpr int32_t kWideTabsEnd = 1 << 30;
 int32_t tableTabStop(Editor& ed, int32_t column);
 int32_t nextFixedTabStop(Editor& ed, int32_t column);
 int32_t nextTabStop(Editor& ed, int32_t column);

@@ -85,15 +85,64 @@ void moveToOffset(Editor& ed, int32_t offset) {
   }
 }
 
+namespace {
+
+// Far jumps carry the text across the gap in blocks of this size, each
+// counted just before it moves, while it holds fewer line ends than are
+// still to be passed; the last lines go one by one. A block never parts a
+// CR from its LF.
+constexpr int32_t kJumpBlock = 16384;
+
+int32_t passLineEndsForward(Editor& ed, int32_t wanted) {
+  GapBuffer& t = ed.text;
+  int32_t passed = 0;
+  while (t.textEnd - t.gapEnd > kJumpBlock + 1) {
+    const uint8_t* p = ed.memory.data() + t.gapEnd.at;
+    int32_t n = kJumpBlock;
+    if (p[n - 1] == kCR && p[n] == kLF) ++n;
+    const int32_t c = countLineEndsIn(p, n);  // reads p[n], text or the end mark
+    if (passed + c >= wanted) break;
+    hugeMove(ed, t.gapEnd, t.gapStart, n);
+    t.gapStart += n;
+    t.gapEnd += n;
+    passed += c;
+  }
+  return passed;
+}
+
+int32_t passLineEndsBackward(Editor& ed, int32_t wanted) {
+  GapBuffer& t = ed.text;
+  int32_t passed = 0;
+  while (t.gapStart - t.textBase > kJumpBlock + 2) {
+    const uint8_t* m = ed.memory.data();
+    HugePtr q = t.gapStart - kJumpBlock;
+    if (m[q.at] == kLF && m[q.at - 1] == kCR) --q;
+    const int32_t n = t.gapStart - q;
+    // The pairs whose CR lies in the block; the last byte before the cursor
+    // is never the CR of a pair (the cursor never parts one).
+    const int32_t c = countLineEndsIn(m + q.at, n - 1);
+    if (passed + c > wanted) break;
+    hugeMove(ed, q, t.gapEnd - n, n);
+    t.gapStart -= n;
+    t.gapEnd -= n;
+    passed += c;
+  }
+  return passed;
+}
+
+}  // namespace
+
 void jumpToLine(Editor& ed, int32_t n) {
   FileBufferState& a = ed.active;
   if (n < a.lineNumber) {
+    a.lineNumber -= passLineEndsBackward(ed, a.lineNumber - n);
     while (a.lineNumber > n) {
       moveLineBackward(ed, 1);
       --a.lineNumber;
     }
     moveLineBackward(ed, 0);
   } else if (n > a.lineNumber) {
+    a.lineNumber += passLineEndsForward(ed, n - a.lineNumber);
     while (a.lineNumber < n) {
       if (moveLineForward(ed, 1)) {
         moveLineBackward(ed, 0);

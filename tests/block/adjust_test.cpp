@@ -191,6 +191,7 @@ TEST(Adjust, TooLittleFreeMemoryEndsTheModeWithTheReport) {
   std::string text(6265, 'z');
   text += "\r\nab\r\n";
   Scenario s(30000);
+  s.host.machineBytes = 0;  // no more memory: the area keeps its size
   s.writeFile("a.txt", text);
   s.press(key::Down);
   openAdjust(s).press(key::Right);

@@ -160,6 +160,7 @@ TEST(BlockBuffer, MarkedTextMustBeShorterThanTheRoom) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(1, c.command) + " of " + std::to_string(c.marked));
     TextFixture f(kSmallMemory);
+    f.host.machineBytes = 0;  // no more memory: the area keeps its size
     fillBlockBuffer(f, std::string(static_cast<size_t>(c.heldBefore), 'x'));
     const std::string before =
         "^" + std::string(static_cast<size_t>(c.marked), 'a') + "|" + std::string(static_cast<size_t>(c.textBytes - c.marked), 'a');
@@ -182,6 +183,7 @@ TEST(BlockBuffer, InsertNeedsRoomForTheContentAndTwoBytes) {
   for (int marked : {197, 198}) {
     SCOPED_TRACE(marked);
     TextFixture f(kSmallMemory);
+    f.host.machineBytes = 0;  // no more memory: the area keeps its size
     const std::string block(static_cast<size_t>(marked), 'b');
     const std::string rest(static_cast<size_t>(600 - marked), 'a');
     // 397 free, less the block copied out of the text.

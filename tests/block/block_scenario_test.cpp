@@ -131,6 +131,7 @@ line 31|
 
 TEST(BlockScenario, ABlockLongerThanTheRoomIsRefusedWithTheExcess) {
   Scenario s(5716);  // with /A: a text area of 1000 bytes, FREE=997
+  s.host.machineBytes = 0;  // no more memory: the area keeps its size
   s.writeFile("t.txt", std::string(600, 'x'));
   s.press(key::Esc).type("DM").press(key::Esc).type("JE").press(key::Esc).type("BC");
   s.run({"/A", "t.txt"});

@@ -213,6 +213,7 @@ TEST(Conversions, KeepTheCursorLineAndRow) {
 TEST(TabsToSpaces, StopsAtTheFirstTabThatDoesNotFit) {
   // 14 free bytes: the first tab (7 blanks) fits, the second does not.
   TextFixture f;
+  f.host.machineBytes = 0;  // no more memory: the area keeps its size
   f.load("x\n^a\tb\tc|", 1);
   f.ed.text.freeCount = 14;
   EXPECT_EQ(tabsToSpacesBlock(f.ed), kDone | kFailed);
@@ -227,6 +228,7 @@ TEST(TabsToSpaces, StopsAtTheFirstTabThatDoesNotFit) {
 TEST(TabsToSpaces, FromTheMenuWithAlmostNoFreeMemory) {
   // 30,000 bytes of memory leave a text area of 6,281 bytes: FREE=14.
   Scenario s(30000);
+  s.host.machineBytes = 0;  // no more memory: the area keeps its size
   s.writeFile("a.txt", std::string(6258, 'z') + "\r\na\tb\tc\r\n");
   s.press(key::Down).press(key::Esc).type("DM").press(key::ShiftRight).press(key::Esc).type("CT");
   EXPECT_EQ(s.run({"a.txt"}), -1);

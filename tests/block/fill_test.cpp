@@ -233,6 +233,7 @@ TEST(Fill, StopsPartWayWhenMemoryRunsOut) {
   // 992 bytes of text leave 5 free; every sentence end takes one more blank.
   const std::string filler(976, 'x');
   TextFixture f(kSmallMemory);
+  f.host.machineBytes = 0;  // no more memory: the area keeps its size
   f.load("^a. b. c. d. e.|\n" + filler);
   EXPECT_EQ(gapSize(f.ed), 5);
   EXPECT_EQ(fillLines(f.ed, FillMode::Fill), kDone | kFailed);

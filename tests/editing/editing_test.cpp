@@ -510,6 +510,7 @@ TEST(MemoryRefusals, ChecksAgainstFreeCount) {
        }) {
     SCOPED_TRACE(c.name);
     TextFixture f;
+    f.host.machineBytes = 0;  // no more memory: the area keeps its size
     f.load(c.before);
     std::string before = f.marked();
     f.ed.text.freeCount = c.freeCount;
@@ -523,6 +524,7 @@ TEST(MemoryRefusals, ChecksAgainstFreeCount) {
 
 TEST(MemoryRefusals, OpenLineSetsModifiedEvenWhenRefused) {
   TextFixture f;
+  f.host.machineBytes = 0;  // no more memory: the area keeps its size
   f.load("ab|");
   f.ed.text.freeCount = 3;
   openLine(f.ed);
@@ -536,6 +538,7 @@ TEST(MemoryRefusals, RefusedWrapPutsTheBlanksBack) {
   for (const char* marked : {"aaaa bbbbbb|", "aaaa \t^bbbbbb|x"}) {
     SCOPED_TRACE(marked);
     TextFixture f;
+    f.host.machineBytes = 0;  // no more memory: the area keeps its size
     f.load(marked);
     wrapAt10(f.ed);
     int32_t marker = f.ed.active.markerOffset;

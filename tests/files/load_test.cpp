@@ -239,6 +239,7 @@ TEST(LoadFile, AFileLargerThanTheTextAreaIsRefused) {
   const int32_t room = (probe.ed.text.textEnd - probe.ed.text.textBase) - 2;
   for (int32_t extra : {0, 1}) {
     FilesFixture f(30000);
+    f.host.machineBytes = 0;  // no more memory: the area keeps its size
     const std::string content = sourceLines(static_cast<size_t>(room - 5 + extra));
     f.dir.write("big.txt", content);
     f.setName("big.txt");
@@ -264,6 +265,7 @@ TEST(LoadFile, AMergeLargerThanTheFreeSpaceChangesNothing) {
   const int32_t room = (probe.ed.text.gapEnd - probe.ed.text.gapStart) - 2;
   for (int32_t extra : {0, 1}) {
     FilesFixture f(30000);
+    f.host.machineBytes = 0;  // no more memory: the area keeps its size
     const std::string content = sourceLines(static_cast<size_t>(room - 5 + extra));
     f.dir.write("big.txt", content);
     f.load("ab|cd");

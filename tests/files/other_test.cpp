@@ -262,6 +262,7 @@ TEST(FileOther, FullTextArea) {
   const std::string a(600, 'a');
   const std::string b(387, 'b');
   Scenario s(kShellReserve + kMinimumRequest);
+  s.host.machineBytes = 0;  // no more memory: the area keeps its size
   s.writeFile("a.txt", a);
   s.writeFile("b.txt", b);
   s.type("\x1b" "FOb.txt\r");

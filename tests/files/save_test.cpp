@@ -90,6 +90,32 @@ TEST(SaveFile, LoadAndSaveRoundTrip) {
   EXPECT_EQ(f.text(), content);
 }
 
+// Unix form over many pieces: every line end goes out as LF wherever it
+// falls in the sixteen-byte steps, a lone CR or LF stays, a CR before a line
+// end stays, and a line end split by the cursor is one LF.
+TEST(SaveFile, UnixFormOfALongTextWithLoneBytes) {
+  std::string marked;
+  std::string onDisc;
+  for (int i = 0; i < 6000; ++i) {
+    const std::string word(static_cast<size_t>(i % 37), static_cast<char>('a' + i % 26));
+    marked += word;
+    onDisc += word;
+    switch (i % 11) {
+      case 3: marked += "<CR>x"; onDisc += "\rx"; break;
+      case 5: marked += "<LF>"; onDisc += "\n"; break;
+      case 7: marked += "<CR>"; onDisc += "\r"; break;
+      default: break;
+    }
+    if (i == 3000) marked += "|";
+    marked += "\n";
+    onDisc += "\n";
+  }
+  SaveFixture f;
+  f.edited("u.txt", "", marked);
+  EXPECT_EQ(saveFile(f.ed, SaveMode::Update), kDone);
+  EXPECT_TRUE(f.dir.read("u.txt") == onDisc);
+}
+
 // DOS form: each part of the text is written straight from the gap buffer in
 // whole pieces of 16,384 bytes and one call for the rest. Unix form: the
 // translated text is gathered into whole pieces across the cursor.

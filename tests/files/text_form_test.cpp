@@ -181,6 +181,7 @@ TEST(TextForm, AFileThatFitsOnlyBeforeTranslationIsRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FilesFixture f(30000);
+    f.host.machineBytes = 0;  // no more memory: the area keeps its size
     f.dir.write("big.txt", c.onDisc);
     f.setName("old.txt");
     f.answer("big.txt");
@@ -205,6 +206,7 @@ TEST(TextForm, AMergeThatFitsOnlyBeforeTranslationChangesNothing) {
   probe.load("ab|cd");
   const auto room = static_cast<size_t>((probe.ed.text.gapEnd - probe.ed.text.gapStart) - 2);
   FilesFixture f(30000);
+  f.host.machineBytes = 0;  // no more memory: the area keeps its size
   f.dir.write("big.txt", lines(room - 5, "\n"));
   f.load("ab|cd");
   const std::string before = f.marked();

@@ -726,6 +726,8 @@ void runSession(const uint8_t* data, size_t size) {
   host.stripHighBit = (line & 1) != 0;
   if (line & 2) args.emplace_back("/A");
   if (line & 4) args.emplace_back("/M" + std::to_string(in.ConsumeIntegralInRange<int>(0, 64)));
+  // A machine with little memory to spare: the text area grows only so far.
+  if (line & 0x20) host.machineBytes = (int64_t{64} << 20) + in.ConsumeIntegralInRange<int>(0, 60000);
   const bool named = (line & 0x18) != 0;
   if (named) args.emplace_back(kNames[in.ConsumeIntegralInRange<size_t>(0, std::size(kNames) - 1)]);
 

@@ -107,7 +107,7 @@ TEST(StatusLine, SizeFieldsStopAtTheirLastColumn) {
   writeCell(f.ed, 68, 2, 'J', '#');
   drawSizeFields(f.ed);
   EXPECT_EQ(f.ed.text.freeCount, 2976281);
-  EXPECT_EQ(cells(f.host, 2, 57, 68), "FREE=976281#");
+  EXPECT_EQ(cells(f.host, 2, 57, 68), "FREE=2976K #");
 }
 
 // The file line shows a name by the rules of the text: in UTF-8 text a
@@ -200,6 +200,37 @@ TEST(StatusLine, MessagesSetPendingAndTheMemoryReportBeeps) {
   EXPECT_EQ(f.host.beeps, 1);
   EXPECT_SCREEN(f.host, 1, "**** Insufficient free memory for last command. ****|\n",
                 "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB|\n");
+}
+
+// Sizes and line numbers of a large text: as they stand while they fit their
+// fields, shortened to thousands or millions beyond, never past the field.
+// The fields read only the text's positions, so no large text is needed.
+TEST(StatusLine, LargeNumbersAreShortenedToFit) {
+  struct Case {
+    int64_t chars, free, line;
+    const char* row;  // columns 28 to 68; 68 holds a mark the fields must not touch
+  };
+  const Case cases[] = {
+      {999999, 999999, 999999, "LINE=999999   CHARS=999999   FREE=999999#"},
+      {1000000, 12345678, 1000000, "LINE=1000K    CHARS=1000K    FREE=12345K#"},
+      {123456789, 987654, 25000000, "LINE=25000K   CHARS=123M     FREE=987654#"},
+      // The largest a block of 2,147,483,647 bytes leaves room for.
+      {2147000000, 0, 2147483647, "LINE=2147M    CHARS=2147M    FREE=0     #"},
+      {0, 2147000000, 1, "LINE=1        CHARS=0        FREE=2147M #"},
+  };
+  EditorFixture f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    GapBuffer& t = f.ed.text;
+    t.gapStart = t.textBase + 1 + static_cast<int32_t>(c.chars);
+    t.gapEnd = HugePtr(static_cast<uint32_t>(t.gapStart.at + c.free));
+    t.textEnd = t.gapEnd;
+    f.ed.active.lineNumber = static_cast<int32_t>(c.line);
+    writeCell(f.ed, 68, 2, 'J', '#');
+    drawPositionFields(f.ed);
+    drawSizeFields(f.ed);
+    EXPECT_EQ(cells(f.host, 2, 28, 68), c.row);
+  }
 }
 
 }  // namespace zu::test

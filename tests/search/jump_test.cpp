@@ -1,6 +1,7 @@
 // Jump Line and Jump Marker, and the moves under them, driven through the menu.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "support/scenario.h"
@@ -35,7 +36,9 @@ TEST(JumpLine, AnswersAndWhereTheCursorLands) {
       {"\x1bJL-5\r", 4, 13, 1, "Jump to what line number? -5"},
       {"\x1bJL12x\r", 4, 13, 1, "Jump to what line number? 12x"},
       {"\x1bJL1 2\r", 4, 13, 1, "Jump to what line number? 1 2"},
-      {"\x1bJL32768\r", 4, 13, 1, "Jump to what line number? 32768"},
+      {"\x1bJL32768\r", 11, 41, 0, ""},                    // line numbers are 32-bit
+      {"\x1bJL2147483647\r", 11, 41, 0, ""},
+      {"\x1bJL2147483648\r", 4, 13, 1, "Jump to what line number? 2147483648"},
       {"\x1bJL0\r\b2\r", 2, 4, 1, ""},                     // corrected after the refusal
   };
   for (const Case& c : cases) {
@@ -52,6 +55,36 @@ TEST(JumpLine, AnswersAndWhereTheCursorLands) {
       EXPECT_EQ(s.row(0).substr(0, std::string(c.row0).size()), c.row0);
     }
     EXPECT_EQ(s.row(1).find("Jump"), std::string::npos) << "a refusal is never a message";
+  }
+}
+
+// Line numbers are 32-bit: a text of 40,000 lines (more than the design's
+// area held, so the area grows) is reached line by line and at its end.
+TEST(JumpLine, BeyondTheSixteenBitNumbers) {
+  std::string text;
+  for (int i = 1; i <= 40000; ++i) text += "L" + std::to_string(i) + "\n";
+  struct Case {
+    const char* from;   // the line jumped to first
+    const char* answer;
+    int32_t line;
+    const char* shown;  // the cursor's line as the window shows it
+  };
+  for (const Case& c : {Case{"1", "32768", 32768, "L32768"}, Case{"1", "40000", 40000, "L40000"},
+                        Case{"1", "2147483647", 40001, ""}, Case{"1", "39999", 39999, "L39999"},
+                        Case{"40000", "3", 3, "L3"}, Case{"2147483647", "1", 1, "L1"},
+                        Case{"35000", "2000", 2000, "L2000"}, Case{"2000", "35000", 35000, "L35000"}}) {
+    SCOPED_TRACE(std::string(c.from) + " then " + c.answer);
+    Scenario s;
+    s.writeFile("t.txt", text);
+    s.type(std::string("\x1bJL") + c.from + "\r");
+    s.type(std::string("\x1bJL") + c.answer + "\r");
+    ASSERT_EQ(s.run({"t.txt"}), -1);
+    EXPECT_EQ(s.ed.active.lineNumber, c.line);
+    EXPECT_EQ(s.host.beeps, 0);
+    EXPECT_EQ(s.row(3 + s.ed.active.cursorRow).substr(0, 8), std::string(c.shown) + std::string(8 - std::strlen(c.shown), ' '));
+    std::string field = "LINE=" + std::to_string(c.line);
+    field.resize(11, ' ');
+    EXPECT_EQ(s.cells(2, 28, 38), field);
   }
 }
 

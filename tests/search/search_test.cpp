@@ -384,6 +384,7 @@ TEST(Replace, InsufficientMemoryKeepsTheReplacementsMade) {
   std::string text = "a a a a a\r\n";
   text += std::string(976271 - text.size(), 'z');
   Scenario s;
+  s.host.machineBytes = 0;  // no more memory: the area keeps its size
   s.writeFile("t.txt", text);
   s.type("\x1bRa\raaaa\rA");
   s.run({"t.txt"});

@@ -243,6 +243,7 @@ TEST(MainLoop, HorizontalScrollingInStepsOfTen) {
 
 TEST(MainLoop, AMessageStaysUntilTheNextKeyWhichIsCarriedOut) {
   Scenario s(5716);  // with /A: a text area of 1000 bytes, FREE=997
+  s.host.machineBytes = 0;  // no more memory: the area keeps its size
   s.type(std::string(1000, 'x'));
   s.run({"/A", "notes.txt"});
   ASSERT_TRUE(s.exhausted);

@@ -172,6 +172,12 @@ TEST(TabRule, FixedIntervalAndTable) {
   EXPECT_EQ(nextTabStop(f.ed, 5), 20);
   EXPECT_EQ(tableTabStop(f.ed, 20), 5);
   EXPECT_EQ(nextTabStop(f.ed, 20), 24);  // past the last stop: fixed interval
+
+  // Past column 1,073,741,824 a tab is one column: no line within the
+  // block's 2,147,483,647 bytes counts columns past 32 bits through tabs.
+  f.ed.active.settings.tabInterval = 100;
+  EXPECT_EQ(nextTabStop(f.ed, 1073741799), 1073741800);
+  EXPECT_EQ(nextTabStop(f.ed, 1073741824), 1073741825);
 }
 
 TEST(ComputeColumn, ExpandsTabsFromTheLineStart) {
@@ -229,6 +235,7 @@ TEST(GuardedInsertion, NeedsMoreThanTwoFreeBytes) {
   for (bool before : {true, false}) {
     SCOPED_TRACE(before ? "before" : "after");
     TextFixture f;
+    f.host.machineBytes = 0;  // no more memory: the area keeps its size
     f.load("ab|cd");
     f.ed.text.freeCount = 3;
     const int32_t at = cursorOffset(f.ed);
@@ -250,6 +257,7 @@ TEST(GuardedInsertion, NeedsMoreThanTwoFreeBytes) {
 // past the gap.
 TEST(GuardedInsertion, StaleCountCannotOverrunTheGap) {
   TextFixture f(20000);
+  f.host.machineBytes = 0;  // no more memory: the area keeps its size
   int32_t room = gapSize(f.ed);
   f.setText(std::string(static_cast<size_t>(room - 2), 'x'));
   EXPECT_EQ(gapSize(f.ed), 2);
