@@ -12,6 +12,7 @@
 #endif
 
 #include "files/dos_files.h"
+#include "files/journal.h"
 #include "files/profile.h"
 #include "input/prompt.h"
 #include "screen/status.h"
@@ -20,6 +21,7 @@
 #include "state/editor.h"
 #include "text/gap_buffer.h"
 #include "text/text_change.h"
+#include "platform/checksum.h"
 #include "platform/host.h"
 #include "text/file_buffers.h"
 
@@ -103,6 +105,7 @@ CommandResult failedRead(Editor& ed, bool merge, int32_t handle) {
     ed.active.name.fill(0);
     ed.active.modified = false;
     clearFileBuffer(ed);
+    prepareJournal(ed, JournalBase{});
     requestRedraw(ed, Redraw::Window);
   }
   ed.status.messagePending = true;
@@ -124,9 +127,11 @@ CommandResult takeNewName(Editor& ed, const char* name, const FileNameParts& par
   }
   dosClose(ed, probe);
   dosDelete(ed, name);
+  dropJournal(ed);
   setCurrentName(ed, name);
   ed.active.modified = false;
   clearFileBuffer(ed);
+  prepareJournal(ed, JournalBase{});
   requestRedraw(ed, Redraw::Window);
   ed.files.loadDone = true;
   return readProfile(ed, parts);
@@ -158,6 +163,8 @@ struct Reading {
   LoadedBytes seen;
   HugePtr lowest;              // the first byte of the placed text
   int32_t loadedLineEnds = 0;  // line ends of the placed text (Edit and start-up)
+  int64_t bytesRead = 0;       // the file's bytes, and their checksum: the version a journal names
+  uint32_t hash = 0;
 };
 
 // Reads the open file straight into the gap, in pieces with one dot each,
@@ -171,6 +178,7 @@ std::optional<CommandResult> readIntoGap(Editor& ed, bool merge, bool startup, i
     destination = t.gapStart;
     room = (t.gapEnd - t.gapStart) - 2;
   } else {
+    dropJournal(ed);  // the text it kept is given up
     clearFileBuffer(ed);
     destination = t.textBase + 1;
     room = (t.textEnd - t.textBase) - 2;
@@ -198,6 +206,8 @@ std::optional<CommandResult> readIntoGap(Editor& ed, bool merge, bool startup, i
     }
     if (n == 0) break;
     r.seen.take(ed.memory.data() + destination.at, n);
+    if (!merge && ed.host.journalsKept()) r.hash = checksum(ed.memory.data() + destination.at, static_cast<size_t>(n), r.hash);
+    r.bytesRead += n;
     destination += n;
     lastCount = n;
   }
@@ -259,11 +269,14 @@ CommandResult finishEdit(Editor& ed, const Reading& r, const char* name, const F
   ed.files.loadDone = true;
   if (!r.seen.dataAfterMark) {
     setCurrentName(ed, name);
+    const FileVersion v = ed.host.journalsKept() ? ed.host.fileVersion(name, false) : FileVersion{};
+    prepareJournal(ed, JournalBase{true, r.bytesRead, v.mtimeNs, r.hash});
     return readProfile(ed, parts);
   }
   // Only the text before the end mark was read: without the name, no Update
   // can replace the whole file with it unasked.
   ed.active.name.fill(0);
+  prepareJournal(ed, JournalBase{});
   readProfile(ed, parts);
   showMessage(ed, kDataAfterMarkText, MessageStay::UntilNextKey);
   return kDone | kFailed;
@@ -300,12 +313,17 @@ CommandResult loadFile(Editor& ed, LoadMode mode) {
       showMessage(ed, "Unable to open file.", MessageStay::UntilRowRewritten);
       return kBack | kFailed;
     }
-    return takeNewName(ed, name, parts, startup);
+    const CommandResult result = takeNewName(ed, name, parts, startup);
+    if (mode == LoadMode::Edit && ed.files.loadDone) offerRecovery(ed);
+    return result;
   }
 
   Reading reading;
   if (std::optional<CommandResult> failed = readIntoGap(ed, merge, startup, handle, reading)) return *failed;
-  return merge ? finishMerge(ed, reading) : finishEdit(ed, reading, name, parts);
+  if (merge) return finishMerge(ed, reading);
+  const CommandResult result = finishEdit(ed, reading, name, parts);
+  if (mode == LoadMode::Edit) offerRecovery(ed);
+  return result;
 }
 
 std::optional<HugePtr> moveLoadedText(Editor& ed, HugePtr source, int32_t kept, TextForm form, HugePtr top,

@@ -9,6 +9,7 @@
 
 #include "block/marker.h"
 #include "files/dos_files.h"
+#include "files/journal.h"
 #include "files/load.h"
 #include "input/prompt.h"
 #include "screen/status.h"
@@ -426,6 +427,7 @@ CommandResult saveFile(Editor& ed, SaveMode mode) {
       inPlace ? saveInPlace(ed, name, facts.target, backup) : saveBeside(ed, name, facts.target, backup);
   if (failure) return *failure;
   ed.active.modified = false;
+  journalAfterSave(ed);
 
   if (!exitAfter) return kDone;
   if (ed.windows.bufferCount == 2) {

@@ -325,4 +325,18 @@ DosResult ScriptedHost::printerFinish() {
   return DosResult{0};
 }
 
+void ScriptedHost::journalWrite(int journal, std::vector<uint8_t>& bytes, bool fresh) {
+  ++journalWrites;
+  if (failJournalWrites) {
+    bytes.clear();
+    return;
+  }
+  journals_.write(journal, bytes, fresh);
+}
+
+JournalFile ScriptedHost::journalRead(const char* path) {
+  const std::string full = resolve(path);
+  return posixReadJournal(full.c_str(), !foreignJournals.empty() && full.find(foreignJournals) != std::string::npos);
+}
+
 }  // namespace zu

@@ -7,12 +7,14 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/host.h"
 #include "platform/posix_files.h"
+#include "platform/posix_journal.h"
 
 namespace zu {
 
@@ -102,6 +104,20 @@ class ScriptedHost : public Host {
   int64_t discSpace = -1;
   std::string discFullWhere;
 
+  // --- recovery journals ------------------------------------------------------
+  // Off unless a test turns them on; journals are then real files, written
+  // at once (no thread).
+  bool journals = false;
+  std::string stateHome;                // the state directory ("" none)
+  std::set<int> runningProcesses;       // pids that count as running here
+  std::string hostNameValue = "testhost";
+  int64_t clock = 1800000000;
+  // Journals whose name contains this count as another user's.
+  std::string foreignJournals;
+  // Every journal write fails from now on (a full disc).
+  bool failJournalWrites = false;
+  int journalWrites = 0;   // journalWrite calls
+
   // --- printer: record and faults ---------------------------------------------
   // The bytes of every print job, in order; the last one may still be open.
   std::vector<std::string> printJobs;
@@ -163,6 +179,26 @@ class ScriptedHost : public Host {
   DosResult dosExecute(const char* program) override;
   void clearConsole() override { ++consoleClears; }
   void setTerminationHandler(std::function<std::string()> handler) override { onTerminate_ = std::move(handler); }
+  bool journalsKept() const override { return journals; }
+  std::string stateDirectory() const override { return stateHome; }
+  std::string fullPath(const char* name) override { return posixFullPath(resolve(name).c_str()); }
+  bool directoryWritable(const char* dir) override { return posixDirectoryWritable(resolve(dir).c_str()); }
+  FileVersion fileVersion(const char* name, bool withHash) override {
+    return posixFileVersion(resolve(name).c_str(), withHash);
+  }
+  int journalOpen(const std::string& path, bool replace) override {
+    return journals_.open(resolve(path.c_str()), replace);
+  }
+  void journalWrite(int journal, std::vector<uint8_t>& bytes, bool fresh) override;
+  void journalClose(int journal, bool remove) override { journals_.close(journal, remove); }
+  bool journalFailed(int journal) override { return failJournalWrites || journals_.failed(journal); }
+  JournalFile journalRead(const char* path) override;
+  DosResult journalSetAside(const char* path, std::string& made) override {
+    return posixSetJournalAside(resolve(path).c_str(), made);
+  }
+  bool processRunning(int pid) override { return runningProcesses.count(pid) != 0; }
+  std::string hostName() override { return hostNameValue; }
+  int64_t clockSeconds() override { return clock; }
 
  protected:
   std::string resolve(const char* name) const;
@@ -198,6 +234,7 @@ class ScriptedHost : public Host {
   int cursorColumn_ = 0;
   int cursorRow_ = 0;
   std::function<std::string()> onTerminate_;
+  JournalWriter journals_{false};
 };
 
 }  // namespace zu

@@ -28,6 +28,7 @@
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
 #include "platform/posix_files.h"
+#include "platform/posix_journal.h"
 #include "platform/posix_process.h"
 #include "platform/posix_printer.h"
 #include "platform/terminal_screen.h"
@@ -283,6 +284,24 @@ class TerminalHost final : public Host {
   DosResult dosExecute(const char* program) override { return posixExecute(program, environment_); }
   void clearConsole() override;
   void setTerminationHandler(std::function<std::string()> handler) override { onTerminate_ = std::move(handler); }
+  bool journalsKept() const override { return true; }
+  std::string stateDirectory() const override {
+    return userStateDirectory(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+  }
+  std::string fullPath(const char* name) override { return posixFullPath(name); }
+  bool directoryWritable(const char* directory) override { return posixDirectoryWritable(directory); }
+  FileVersion fileVersion(const char* name, bool withHash) override { return posixFileVersion(name, withHash); }
+  int journalOpen(const std::string& path, bool replace) override { return journals_.open(path, replace); }
+  void journalWrite(int journal, std::vector<uint8_t>& bytes, bool fresh) override {
+    journals_.write(journal, bytes, fresh);
+  }
+  void journalClose(int journal, bool remove) override { journals_.close(journal, remove); }
+  bool journalFailed(int journal) override { return journals_.failed(journal); }
+  JournalFile journalRead(const char* path) override { return posixReadJournal(path, false); }
+  DosResult journalSetAside(const char* path, std::string& made) override { return posixSetJournalAside(path, made); }
+  bool processRunning(int pid) override { return posixProcessRunning(pid); }
+  std::string hostName() override { return posixHostName(); }
+  int64_t clockSeconds() override { return posixClockSeconds(); }
   // Runs the termination handler once, without restoring or ending anything.
   std::string runTerminationHandler() {
     if (!onTerminate_) return {};
@@ -333,6 +352,8 @@ class TerminalHost final : public Host {
   PosixFiles files_;
   PosixPrinter printer_;
   std::vector<std::string> environment_;
+  // Last of the members: its destructor writes what is still queued.
+  JournalWriter journals_{true};
 };
 
 TerminalHost::TerminalHost() {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "files/emergency.h"
+#include "files/journal.h"
 #include "files/load.h"
 #include "input/prompt.h"
 #include "screen/render.h"
@@ -146,6 +147,11 @@ int runEditor(Editor& ed, int argc, const char* const* argv) {
     ed.active.name[0] = '\0';
     ed.status.messagePending = true;
   }
+  if (ed.active.name[0] == '\0') {
+    prepareJournal(ed, JournalBase{});
+  } else {
+    offerRecovery(ed);
+  }
 
   drawTitleLine(ed);
   screenUpdate(ed);
@@ -154,6 +160,7 @@ int runEditor(Editor& ed, int argc, const char* const* argv) {
   drawModeFlags(ed);
 
   mainLoop(ed);
+  endJournals(ed);
   consoleRestore(ed);
   return ed.exitStatus;
 }

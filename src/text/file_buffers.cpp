@@ -10,7 +10,9 @@
 #include <utility>
 
 #include "state/editor.h"
+#include "platform/host.h"
 #include "text/gap_buffer.h"
+#include "text/journal_record.h"
 #include "text/positions.h"
 
 namespace zu {
@@ -127,6 +129,18 @@ void switchFileBuffer(Editor& ed, SwitchMode mode) {
   w.saveArea.state = ed.active;
   if (two) ed.active = parked.state;
   const int32_t k = parked.cursorOffset;
+  // Each text keeps its own journal; one given up (saved or abandoned) goes.
+  JournalPair& journals = ed.journals;
+  if (!two) {
+    journals.parked = std::move(journals.active);
+    journals.active = JournalState{};
+  } else if (mode == SwitchMode::Swap) {
+    std::swap(journals.active, journals.parked);
+  } else {
+    closeJournal(ed.host, journals.active, true);
+    journals.active = std::move(journals.parked);
+    journals.parked = JournalState{};
+  }
 
   if (!two) {
     openSecondText(ed, gap);
