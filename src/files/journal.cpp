@@ -152,7 +152,6 @@ std::string setAside(Editor& ed, const std::string& path) {
 
 void recoverFrom(Editor& ed, const std::string& path, const JournalFile& file) {
   const std::string name = activeName(ed);
-  const std::string shown = lastPart(path);
   const RecoveredJournal r =
       readJournal(reinterpret_cast<const uint8_t*>(file.bytes.data()), file.bytes.size());
   if (r.outcome != RecoveredJournal::Outcome::NotAJournal) {
@@ -172,8 +171,7 @@ void recoverFrom(Editor& ed, const std::string& path, const JournalFile& file) {
   }
   if (r.outcome != RecoveredJournal::Outcome::Text) {
     const std::string kept = setAside(ed, path);
-    showJournalMessage(ed, "Journal " + shown + " is damaged; nothing could be recovered. Kept as " +
-                               lastPart(kept) + ".");
+    showJournalMessage(ed, "Damaged journal kept as " + lastPart(kept) + "; nothing could be recovered.");
     return;
   }
   if (!askRecovery(ed, file.mtimeSeconds)) {

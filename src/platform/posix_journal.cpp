@@ -111,8 +111,8 @@ void JournalWriter::finish() {
 
 void JournalWriter::enqueue(Op op) {
   if (!threaded_) {
+    // For tests: written at once; a flush per key would only make them slow.
     perform(op);
-    flushDirty();
     return;
   }
   {

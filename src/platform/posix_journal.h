@@ -20,8 +20,8 @@ namespace zu {
 
 // Journal files written in order. Threaded: a thread of its own does every
 // write and the fdatasync after it, at most kSyncIntervalMs apart, so the
-// caller never waits for the disc. Else each call does its work at once
-// (for tests).
+// caller never waits for the disc. Else each call does its work at once,
+// without the flushes (for tests).
 class JournalWriter {
  public:
   static constexpr int kSyncIntervalMs = 250;

@@ -112,8 +112,11 @@ class ScriptedHost : public Host {
   std::set<int> runningProcesses;       // pids that count as running here
   std::string hostNameValue = "testhost";
   int64_t clock = 1800000000;
+  int pid = 4242;                       // this editor's process id
   // Journals whose name contains this count as another user's.
   std::string foreignJournals;
+  // Directories whose name contains this take no new files (tests run as root).
+  std::string unwritableDirectories;
   // Every journal write fails from now on (a full disc).
   bool failJournalWrites = false;
   int journalWrites = 0;   // journalWrite calls
@@ -169,7 +172,7 @@ class ScriptedHost : public Host {
   std::vector<std::string> spareDirectories() const override { return spareDirs; }
   DosResult printerWrite(const uint8_t* bytes, uint32_t count) override;
   DosResult printerFinish() override;
-  int processId() const override { return 4242; }
+  int processId() const override { return pid; }
   const std::vector<std::string>& environment() const override { return env; }
   void printString(const std::string& text) override { printed += text; }
   std::string configDirectory() const override { return configHome; }
@@ -182,7 +185,11 @@ class ScriptedHost : public Host {
   bool journalsKept() const override { return journals; }
   std::string stateDirectory() const override { return stateHome; }
   std::string fullPath(const char* name) override { return posixFullPath(resolve(name).c_str()); }
-  bool directoryWritable(const char* dir) override { return posixDirectoryWritable(resolve(dir).c_str()); }
+  bool directoryWritable(const char* dir) override {
+    const std::string full = resolve(dir);
+    if (!unwritableDirectories.empty() && full.find(unwritableDirectories) != std::string::npos) return false;
+    return posixDirectoryWritable(full.c_str());
+  }
   FileVersion fileVersion(const char* name, bool withHash) override {
     return posixFileVersion(resolve(name).c_str(), withHash);
   }
@@ -196,7 +203,7 @@ class ScriptedHost : public Host {
   DosResult journalSetAside(const char* path, std::string& made) override {
     return posixSetJournalAside(resolve(path).c_str(), made);
   }
-  bool processRunning(int pid) override { return runningProcesses.count(pid) != 0; }
+  bool processRunning(int id) override { return runningProcesses.count(id) != 0; }
   std::string hostName() override { return hostNameValue; }
   int64_t clockSeconds() override { return clock; }
 
