@@ -331,7 +331,7 @@ void ScriptedHost::journalWrite(int journal, std::vector<uint8_t>& bytes, bool f
     bytes.clear();
     return;
   }
-  journals_.write(journal, bytes, fresh);
+  journals_->write(journal, bytes, fresh);
 }
 
 JournalFile ScriptedHost::journalRead(const char* path) {

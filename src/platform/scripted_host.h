@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -117,6 +118,8 @@ class ScriptedHost : public Host {
   std::string foreignJournals;
   // Directories whose name contains this take no new files (tests run as root).
   std::string unwritableDirectories;
+  // The journals written by a thread, as the terminal host does (benches).
+  void useJournalThread() { journals_ = std::make_unique<JournalWriter>(true); }
   // Every journal write fails from now on (a full disc).
   bool failJournalWrites = false;
   int journalWrites = 0;   // journalWrite calls
@@ -194,11 +197,11 @@ class ScriptedHost : public Host {
     return posixFileVersion(resolve(name).c_str(), withHash);
   }
   int journalOpen(const std::string& path, bool replace) override {
-    return journals_.open(resolve(path.c_str()), replace);
+    return journals_->open(resolve(path.c_str()), replace);
   }
   void journalWrite(int journal, std::vector<uint8_t>& bytes, bool fresh) override;
-  void journalClose(int journal, bool remove) override { journals_.close(journal, remove); }
-  bool journalFailed(int journal) override { return failJournalWrites || journals_.failed(journal); }
+  void journalClose(int journal, bool remove) override { journals_->close(journal, remove); }
+  bool journalFailed(int journal) override { return failJournalWrites || journals_->failed(journal); }
   JournalFile journalRead(const char* path) override;
   DosResult journalSetAside(const char* path, std::string& made) override {
     return posixSetJournalAside(resolve(path).c_str(), made);
@@ -241,7 +244,7 @@ class ScriptedHost : public Host {
   int cursorColumn_ = 0;
   int cursorRow_ = 0;
   std::function<std::string()> onTerminate_;
-  JournalWriter journals_{false};
+  std::unique_ptr<JournalWriter> journals_ = std::make_unique<JournalWriter>(false);
 };
 
 }  // namespace zu
