@@ -10,6 +10,7 @@
 #include "platform/bios_keys.h"
 #include "screen/render.h"
 #include "input/keys.h"
+#include "files/journal.h"
 #include "files/temp_dir.h"
 #include "support/editor_fixture.h"
 #include "text/text_change.h"
@@ -100,6 +101,8 @@ void TypeCharacterMidLineJournal(benchmark::State& state) {
   zu::test::TempDir dir;
   b.f.host.journals = true;
   b.f.host.useJournalThread();
+  b.f.host.idleEveryKey = false;  // keys waiting, as in a burst: handed over every 250 ms
+  zu::installJournalHandOver(b.f.ed);
   b.f.ed.journals.active.path = dir / ".bench.zu-journal";
   for (int i = 0; i < 20; ++i) b.key(zu::scan::Right);
   b.key(zu::scan::forAscii('x'), 'x');  // the first change takes the full copy

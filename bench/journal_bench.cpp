@@ -47,6 +47,7 @@ std::vector<uint8_t> longSessionJournal() {
     }
     zu::appendJournalCommit(j);
   }
+  zu::sealJournalRecords(j, zu::kJournalMarkSize);
   return j;
 }
 

@@ -203,7 +203,8 @@ void recoverFrom(Editor& ed, const std::string& path, const JournalFile& file) {
     if (r.damaged) showJournalMessage(ed, "The journal was damaged; what its whole records hold was recovered.");
   }
   j.startTime = r.header.startTime;
-  takeJournalCopy(ed);
+  j.started = true;  // the journal's own start time and base stay
+  j.copyDue = true;
 }
 
 }  // namespace
@@ -222,6 +223,10 @@ void journalAfterSave(Editor& ed) {
   const std::string name = activeName(ed);
   const FileVersion v = ed.host.journalsKept() ? ed.host.fileVersion(name.c_str(), true) : FileVersion{};
   prepareJournal(ed, JournalBase{v.exists, v.size, v.mtimeNs, v.hash});
+}
+
+void installJournalHandOver(Editor& ed) {
+  ed.host.setIdleHandler([&ed] { handOverJournals(ed); });
 }
 
 void endJournals(Editor& ed) {

@@ -18,6 +18,8 @@ void dropJournal(Editor& ed);
 // A clean save of the active text: its journal goes, and the next change
 // starts a new one from the saved version.
 void journalAfterSave(Editor& ed);
+// The journals' records go to the host's writer in its key wait.
+void installJournalHandOver(Editor& ed);
 // A clean end of the editor: every journal is removed.
 void endJournals(Editor& ed);
 // After the active text was loaded (start, Edit, File Other): a journal of

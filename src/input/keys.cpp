@@ -13,7 +13,6 @@
 #include "screen/video.h"
 #include "screen/windows.h"
 #include "state/editor.h"
-#include "text/journal_record.h"
 
 namespace zu {
 
@@ -108,8 +107,6 @@ uint8_t keyTableEntry(uint8_t scanCode) {
 }
 
 TypedKey readKey(Editor& ed) {
-  // What the last key changed goes to the journal's writer before the wait.
-  handOverJournals(ed);
   for (;;) {
     BiosKey key = ed.host.readKey();
     if (key.resized) {

@@ -248,6 +248,12 @@ class Host {
   // A journal is written away from the key path: the calls below that write
   // only queue their work, which the host does in the background and makes
   // durable (fdatasync) within a second.
+  // The handler runs in the key wait when no key has come yet, just before
+  // the wait blocks, and at least every kIdleIntervalMs while keys keep
+  // coming: the editor hands its journals' records over there, so that the
+  // keys themselves never wait for it.
+  static constexpr int kIdleIntervalMs = 250;
+  virtual void setIdleHandler(std::function<void()> handler) = 0;
   // False: no journals are kept (a host for tests that do not look at them).
   virtual bool journalsKept() const = 0;
   // $XDG_STATE_HOME/zu, else $HOME/.local/state/zu; empty when neither is set.

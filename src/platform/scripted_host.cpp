@@ -83,6 +83,12 @@ void ScriptedHost::type(std::string_view text) {
 BiosKey ScriptedHost::readKey() {
   // As on the terminal host, a print job ends at the next key read at the latest.
   if (printJobOpen) printerFinish();
+  // Else as the terminal's wait does while keys keep coming (which it does
+  // by the clock): now and then.
+  if (onIdle_ && (idleEveryKey || keys_.empty() || ++keysSinceIdle_ >= kKeysPerIdle)) {
+    keysSinceIdle_ = 0;
+    onIdle_();
+  }
   if (keys_.empty()) throw ScriptExhausted{};
   Key k = keys_.front();
   keys_.pop_front();

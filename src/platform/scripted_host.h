@@ -118,6 +118,9 @@ class ScriptedHost : public Host {
   std::string foreignJournals;
   // Directories whose name contains this take no new files (tests run as root).
   std::string unwritableDirectories;
+  // The idle handler runs at every key read (else at every 256th and when
+  // the script has no key left, as a terminal's wait blocks only then).
+  bool idleEveryKey = true;
   // The journals written by a thread, as the terminal host does (benches).
   void useJournalThread() { journals_ = std::make_unique<JournalWriter>(true); }
   // Every journal write fails from now on (a full disc).
@@ -185,6 +188,7 @@ class ScriptedHost : public Host {
   DosResult dosExecute(const char* program) override;
   void clearConsole() override { ++consoleClears; }
   void setTerminationHandler(std::function<std::string()> handler) override { onTerminate_ = std::move(handler); }
+  void setIdleHandler(std::function<void()> handler) override { onIdle_ = std::move(handler); }
   bool journalsKept() const override { return journals; }
   std::string stateDirectory() const override { return stateHome; }
   std::string fullPath(const char* name) override { return posixFullPath(resolve(name).c_str()); }
@@ -244,6 +248,9 @@ class ScriptedHost : public Host {
   int cursorColumn_ = 0;
   int cursorRow_ = 0;
   std::function<std::string()> onTerminate_;
+  std::function<void()> onIdle_;
+  static constexpr int kKeysPerIdle = 256;
+  int keysSinceIdle_ = 0;
   std::unique_ptr<JournalWriter> journals_ = std::make_unique<JournalWriter>(false);
 };
 

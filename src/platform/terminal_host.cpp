@@ -284,6 +284,7 @@ class TerminalHost final : public Host {
   DosResult dosExecute(const char* program) override { return posixExecute(program, environment_); }
   void clearConsole() override;
   void setTerminationHandler(std::function<std::string()> handler) override { onTerminate_ = std::move(handler); }
+  void setIdleHandler(std::function<void()> handler) override { onIdle_ = std::move(handler); }
   bool journalsKept() const override { return true; }
   std::string stateDirectory() const override {
     return userStateDirectory(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
@@ -349,6 +350,12 @@ class TerminalHost final : public Host {
   KeyDecoder decoder_;
   uint8_t shift_ = 0;
   std::function<std::string()> onTerminate_;
+  std::function<void()> onIdle_;
+  int64_t lastIdleMs_ = 0;
+  void idle() {
+    lastIdleMs_ = nowMs();
+    if (onIdle_) onIdle_();
+  }
   PosixFiles files_;
   PosixPrinter printer_;
   std::vector<std::string> environment_;
@@ -740,10 +747,16 @@ BiosKey TerminalHost::readKey() {
       shift_ = k.shift;
       // Keys already waiting (a paste, auto-repeat) are handed out without a
       // screen update each, but the screen still follows every 50 ms.
-      if (decoder_.hasKey() && active_ && nowMs() - lastShowMs_ >= kShowIntervalMs) show();
+      if (decoder_.hasKey()) {
+        const int64_t now = nowMs();
+        if (active_ && now - lastShowMs_ >= kShowIntervalMs) show();
+        if (now - lastIdleMs_ >= kIdleIntervalMs) idle();
+      }
       return k.key;
     }
     show();
+    // The screen is out; what the journals need is done before the wait.
+    idle();
     if (!movesPrepared_ && active_) {
       // The first screen is out; what the writer would format at later
       // keys is formatted now, while the user reads it.

@@ -81,7 +81,6 @@ void mainLoopTurn(Editor& ed) {
   ed.render.redraw = Redraw::None;
   drawPositionFields(ed);
   drawSizeFields(ed);
-  handOverJournals(ed);
   // A journal that cannot be written is said once, never over another message.
   if (!ed.status.messagePending && takeJournalFailure(ed)) {
     showMessage(ed, "Recovery journal cannot be written: unsaved changes are not protected.",

@@ -123,6 +123,7 @@ int runEditor(Editor& ed, int argc, const char* const* argv) {
   ed.utf8 = ed.host.utf8Text();  // the host's locale decides it once
   if (!consoleSetup(ed)) return kExitNoDisplay;
   installEmergencySave(ed);
+  installJournalHandOver(ed);
 
   const int32_t available = ed.host.availableMemory();
   int32_t request = available - kShellReserve;

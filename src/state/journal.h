@@ -4,6 +4,7 @@
 // host's writer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,10 +26,12 @@ struct JournalState {
   bool replaceAtStart = false;  // the first copy replaces a journal there (one just recovered)
   int id = -1;                // the host's journal while one is open
   bool started = false;       // a full copy was taken since the text was last clean
+  bool copyDue = false;       // a full copy is to be taken at the next hand-over (changes until then are in it)
   bool failed = false;        // a write failed: nothing more is recorded until a save
   bool failureShown = false;  // ... and that was said
   std::vector<uint8_t> pending;  // records not yet handed to the host
   bool pendingFresh = false;  // pending begins with a full copy that replaces the journal
+  size_t recordsFrom = 0;     // where the records of pending begin (after the format's mark)
   int64_t bytesSinceCopy = 0;
   int32_t changesSinceCopy = 0;
   int64_t startTime = 0;      // seconds, when the journal began

@@ -120,6 +120,8 @@ void switchFileBuffer(Editor& ed, SwitchMode mode) {
   WindowState& w = ed.windows;
   GapBuffer& t = ed.text;
   if (mode == SwitchMode::Drop && w.bufferCount != 2) return;  // nothing to give up for
+  // A copy of the text that is due is taken while it is still the active one.
+  if (ed.journals.active.copyDue && !ed.journals.active.failed) takeJournalCopy(ed);
   const int32_t gap = gapSize(ed);
   const bool two = w.bufferCount == 2;
   t.lineEndsKnown = false;  // the count was the other text's

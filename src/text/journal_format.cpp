@@ -14,6 +14,9 @@ namespace {
 void put32(std::vector<uint8_t>& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
+void store32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
 void put64(std::vector<uint8_t>& out, uint64_t v) {
   for (int i = 0; i < 8; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
@@ -29,16 +32,20 @@ void putString(std::vector<uint8_t>& out, const std::string& s) {
 
 size_t beginRecord(std::vector<uint8_t>& out, uint8_t type, size_t payload) {
   const size_t start = out.size();
-  out.reserve(start + payload + kJournalRecordFrame);
+  // Grown as a vector grows, so that many records in a row stay linear.
+  if (out.capacity() < start + payload + kJournalRecordFrame) {
+    out.reserve(std::max(start + payload + kJournalRecordFrame, 2 * out.capacity()));
+  }
   put32(out, 0);
   out.push_back(type);
   return start;
 }
 
+// The checksum's place is left empty: sealJournalRecords fills it.
 void endRecord(std::vector<uint8_t>& out, size_t start) {
   const auto payload = static_cast<uint32_t>(out.size() - start - 5);
   for (int i = 0; i < 4; ++i) out[start + static_cast<size_t>(i)] = static_cast<uint8_t>(payload >> (8 * i));
-  put32(out, checksum(out.data() + start, out.size() - start));
+  put32(out, 0);
 }
 
 uint32_t get32(const uint8_t* p) {
@@ -177,12 +184,30 @@ void appendJournalCopy(std::vector<uint8_t>& out, TextForm form, bool endMark, c
 
 void appendJournalChange(std::vector<uint8_t>& out, int32_t at, int32_t removed, const uint8_t* first,
                          size_t firstCount, const uint8_t* second, size_t secondCount) {
-  const size_t start = beginRecord(out, kJournalChange, 8 + firstCount + secondCount);
-  put32(out, static_cast<uint32_t>(at));
-  put32(out, static_cast<uint32_t>(removed));
-  putBytes(out, first, firstCount);
-  putBytes(out, second, secondCount);
-  endRecord(out, start);
+  // One per key typed: stored in place rather than byte by byte.
+  const size_t payload = 8 + firstCount + secondCount;
+  const size_t start = out.size();
+  if (out.capacity() < start + payload + kJournalRecordFrame) {
+    out.reserve(std::max(start + payload + kJournalRecordFrame, 2 * out.capacity()));
+  }
+  out.resize(start + payload + kJournalRecordFrame);
+  uint8_t* p = out.data() + start;
+  store32(p, static_cast<uint32_t>(payload));
+  p[4] = kJournalChange;
+  store32(p + 5, static_cast<uint32_t>(at));
+  store32(p + 9, static_cast<uint32_t>(removed));
+  if (firstCount > 0) std::memcpy(p + 13, first, firstCount);
+  if (secondCount > 0) std::memcpy(p + 13 + firstCount, second, secondCount);
+  store32(p + 5 + payload, 0);
+}
+
+void sealJournalRecords(std::vector<uint8_t>& bytes, size_t from) {
+  for (size_t at = from; at + kJournalRecordFrame <= bytes.size();) {
+    uint8_t* p = bytes.data() + at;
+    const size_t length = get32(p);
+    store32(p + 5 + length, checksum(p, 5 + length));
+    at += kJournalRecordFrame + length;
+  }
 }
 
 void appendJournalCommit(std::vector<uint8_t>& out) { endRecord(out, beginRecord(out, kJournalCommit, 0)); }

@@ -35,7 +35,8 @@ struct JournalHeader {
   std::string name;
 };
 
-// Record writers: each appends one whole record.
+// Record writers: each appends one record, its checksum left empty; those
+// of the key path are sealed later, away from the key.
 void appendJournalHeader(std::vector<uint8_t>& out, const JournalHeader& h);
 // The copy's text in two pieces (the two sides of the gap).
 void appendJournalCopy(std::vector<uint8_t>& out, TextForm form, bool endMark, const uint8_t* first,
@@ -43,6 +44,8 @@ void appendJournalCopy(std::vector<uint8_t>& out, TextForm form, bool endMark, c
 void appendJournalChange(std::vector<uint8_t>& out, int32_t at, int32_t removed, const uint8_t* first,
                          size_t firstCount, const uint8_t* second, size_t secondCount);
 void appendJournalCommit(std::vector<uint8_t>& out);
+// Puts in the checksums of the records that begin at `from`.
+void sealJournalRecords(std::vector<uint8_t>& bytes, size_t from);
 
 struct RecoveredJournal {
   enum class Outcome : uint8_t {

@@ -27,6 +27,7 @@ void takeJournalCopy(Editor& ed) {
   j.pendingFresh = j.id >= 0;
   if (!j.started) j.startTime = ed.host.clockSeconds();
   j.pending.insert(j.pending.end(), kJournalMark, kJournalMark + kJournalMarkSize);
+  j.recordsFrom = kJournalMarkSize;
   JournalHeader h;
   h.pid = ed.host.processId();
   h.startTime = j.startTime;
@@ -39,15 +40,20 @@ void takeJournalCopy(Editor& ed) {
                     static_cast<size_t>((t.gapStart - t.textBase) - 1), m + t.gapEnd.at,
                     static_cast<size_t>(t.textEnd - t.gapEnd));
   j.started = true;
+  j.copyDue = false;
   j.bytesSinceCopy = 0;
   j.changesSinceCopy = 0;
 }
 
 void recordTextChange(Editor& ed, const TextChange& c) {
   JournalState& j = ed.journals.active;
-  if (j.path.empty() || j.failed) return;
+  if (j.path.empty() || j.failed || j.copyDue) return;
   if (!j.started || j.bytesSinceCopy > textLength(ed) + kSpareBytes || j.changesSinceCopy >= kMostChanges) {
-    takeJournalCopy(ed);
+    // The copy is taken in the key wait, away from the key: it holds this
+    // change and every one until then.
+    j.copyDue = true;
+    j.pending.clear();
+    j.recordsFrom = 0;
     return;
   }
   // The inserted bytes, on one side of the gap or both.
@@ -65,14 +71,18 @@ void recordTextChange(Editor& ed, const TextChange& c) {
 }
 
 void handOverJournals(Editor& ed) {
+  if (ed.journals.active.copyDue && !ed.journals.active.failed) takeJournalCopy(ed);
   for (JournalState* j : {&ed.journals.active, &ed.journals.parked}) {
     if (j->id >= 0 && !j->failed && ed.host.journalFailed(j->id)) j->failed = true;
     if (j->failed) {
       j->pending.clear();
+      j->recordsFrom = 0;
       continue;
     }
     if (j->pending.empty()) continue;
     appendJournalCommit(j->pending);
+    sealJournalRecords(j->pending, j->recordsFrom);
+    j->recordsFrom = 0;
     if (j->id < 0) {
       j->id = ed.host.journalOpen(j->path, j->replaceAtStart);
       j->replaceAtStart = false;
@@ -97,9 +107,11 @@ void closeJournal(Host& host, JournalState& j, bool remove) {
   if (j.id >= 0) host.journalClose(j.id, remove);
   j.id = -1;
   j.started = false;
+  j.copyDue = false;
   j.failed = false;
   j.failureShown = false;
   j.pending.clear();
+  j.recordsFrom = 0;
   j.pendingFresh = false;
   j.replaceAtStart = false;
   j.bytesSinceCopy = 0;

@@ -13,13 +13,15 @@ class Host;
 struct TextChange;
 
 // The change just made to the active text (the inserted bytes are in it).
-// The first change of a clean text takes a full copy of it instead, as does
-// one after the journal grew past the text's own size or many changes.
+// The first change of a clean text asks for a full copy of it instead, as
+// does one after the journal grew past the text's own size or many changes;
+// the copy is taken at the next hand-over.
 void recordTextChange(Editor& ed, const TextChange& change);
 // A full copy of the active text now, replacing what the journal held.
 void takeJournalCopy(Editor& ed);
-// At a key wait: the records of both texts to the host, each batch closed by
-// a commit; notes a journal whose writing failed.
+// In the key wait (the host's idle handler): the records of both texts to
+// the host, each batch closed by a commit, and a copy that is due taken;
+// notes a journal whose writing failed.
 void handOverJournals(Editor& ed);
 // True once for each journal that could not be written (then it is marked as said).
 bool takeJournalFailure(Editor& ed);

@@ -231,10 +231,10 @@ TEST(JournalWriting, AJournalThatCannotBeWrittenIsSaidOnce) {
   keepJournals(s);
   s.host.failJournalWrites = true;
   s.writeFile("a.txt", kFile);
-  s.type("ab");
+  s.type("abc");
   s.run({"a.txt"});
   EXPECT_EQ(s.row(1).substr(0, 70), "Recovery journal cannot be written: unsaved changes are not protected.");
-  s.type("cdef");
+  s.type("def");
   s.resume();
   EXPECT_EQ(s.row(1).substr(0, 18), "Editing file a.txt");
   EXPECT_EQ(s.row(3).substr(0, 9), "abcdefone");

@@ -57,6 +57,7 @@ std::string structuredJournal(FuzzedDataProvider& in) {
   h.name = "a.txt";
   h.host = "testhost";
   zu::appendJournalHeader(out, h);
+  zu::sealJournalRecords(out, zu::kJournalMarkSize);
   std::string bytes(out.begin(), out.end());
   while (in.remaining_bytes() > 2) {
     const char types[] = {'S', 'C', 'K', 'H', 'X'};
