@@ -163,8 +163,8 @@ struct Reading {
   LoadedBytes seen;
   HugePtr lowest;              // the first byte of the placed text
   int32_t loadedLineEnds = 0;  // line ends of the placed text (Edit and start-up)
-  int64_t bytesRead = 0;       // the file's bytes, and their checksum: the version a journal names
-  uint32_t hash = 0;
+  int64_t bytesRead = 0;       // the file's bytes, and their hash: the version a journal names
+  uint64_t hash = 0;
 };
 
 // Reads the open file straight into the gap, in pieces with one dot each,
@@ -206,10 +206,13 @@ std::optional<CommandResult> readIntoGap(Editor& ed, bool merge, bool startup, i
     }
     if (n == 0) break;
     r.seen.take(ed.memory.data() + destination.at, n);
-    if (!merge && ed.host.journalsKept()) r.hash = checksum(ed.memory.data() + destination.at, static_cast<size_t>(n), r.hash);
     r.bytesRead += n;
     destination += n;
     lastCount = n;
+  }
+  // The bytes as the file holds them, before they are placed.
+  if (!merge && ed.host.journalsKept()) {
+    r.hash = contentHash(ed.memory.data() + readStart.at, static_cast<size_t>(r.bytesRead));
   }
   // The form is known now. Placed, the text must fit as it stands, with the
   // CR that a Unix file's every LF takes.

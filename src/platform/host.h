@@ -99,7 +99,7 @@ struct FileVersion {
   bool exists = false;
   int64_t size = 0;
   int64_t mtimeNs = 0;   // modification time, nanoseconds since the epoch
-  uint32_t hash = 0;     // checksum of its bytes (when asked for)
+  uint64_t hash = 0;     // hash of its bytes (when asked for)
 
   friend bool operator==(const FileVersion&, const FileVersion&) = default;
 };

@@ -294,15 +294,15 @@ FileVersion posixFileVersion(const char* name, bool withHash) {
   const int fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return v;
   uint8_t piece[65536];
-  uint32_t hash = 0;
+  ContentHasher hash;
   for (;;) {
     const ssize_t n = ::read(fd, piece, sizeof piece);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
-    hash = checksum(piece, static_cast<size_t>(n), hash);
+    hash.add(piece, static_cast<size_t>(n));
   }
   ::close(fd);
-  v.hash = hash;
+  v.hash = hash.value();
   return v;
 }
 

@@ -17,7 +17,7 @@ struct JournalBase {
   bool exists = false;
   int64_t size = 0;
   int64_t mtimeNs = 0;
-  uint32_t hash = 0;
+  uint64_t hash = 0;  // of its bytes
 };
 
 struct JournalState {

@@ -76,7 +76,7 @@ bool recordAt(const uint8_t* bytes, size_t count, size_t at, Record& r, size_t& 
 }
 
 bool readHeader(const Record& r, JournalHeader& h) {
-  if (r.type != kJournalHeader || r.length < 4 + 8 + 1 + 8 + 8 + 4 + 2 + 2) return false;
+  if (r.type != kJournalHeader || r.length < 4 + 8 + 1 + 8 + 8 + 8 + 2 + 2) return false;
   const uint8_t* p = r.payload;
   const uint8_t* end = p + r.length;
   h.pid = static_cast<int32_t>(get32(p));
@@ -84,8 +84,8 @@ bool readHeader(const Record& r, JournalHeader& h) {
   h.base.exists = p[12] != 0;
   h.base.size = static_cast<int64_t>(get64(p + 13));
   h.base.mtimeNs = static_cast<int64_t>(get64(p + 21));
-  h.base.hash = get32(p + 29);
-  p += 33;
+  h.base.hash = get64(p + 29);
+  p += 37;
   for (std::string* s : {&h.host, &h.name}) {
     if (end - p < 2) return false;
     const size_t n = static_cast<size_t>(p[0]) | static_cast<size_t>(p[1]) << 8;
@@ -166,7 +166,7 @@ void appendJournalHeader(std::vector<uint8_t>& out, const JournalHeader& h) {
   out.push_back(h.base.exists ? 1 : 0);
   put64(out, static_cast<uint64_t>(h.base.size));
   put64(out, static_cast<uint64_t>(h.base.mtimeNs));
-  put32(out, h.base.hash);
+  put64(out, h.base.hash);
   putString(out, h.host);
   putString(out, h.name);
   endRecord(out, start);
