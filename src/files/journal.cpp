@@ -234,8 +234,8 @@ void endJournals(Editor& ed) {
   closeJournal(ed.host, ed.journals.parked, true);
 }
 
-void offerRecovery(Editor& ed) {
-  if (!ed.host.journalsKept() || ed.active.name[0] == 0) return;
+bool offerRecovery(Editor& ed) {
+  if (!ed.host.journalsKept() || ed.active.name[0] == 0) return false;
   const std::string full = ed.host.fullPath(ed.active.name.data());
   std::string places[2] = {besidePlace(full), {}};
   const std::string dir = ed.host.stateDirectory();
@@ -247,11 +247,12 @@ void offerRecovery(Editor& ed) {
     if (file.kind == JournalFileKind::Refused) {
       moveOwnJournalFrom(ed, path);
       showJournalMessage(ed, lastPart(path) + " is no journal of yours; it was left alone.");
-      return;
+      return true;
     }
     recoverFrom(ed, path, file);
-    return;
+    return true;
   }
+  return false;
 }
 
 }  // namespace zu

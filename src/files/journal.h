@@ -24,6 +24,7 @@ void installJournalHandOver(Editor& ed);
 void endJournals(Editor& ed);
 // After the active text was loaded (start, Edit, File Other): a journal of
 // its file that an editor no longer running left is offered for recovery.
-void offerRecovery(Editor& ed);
+// True when something was asked or said.
+bool offerRecovery(Editor& ed);
 
 }  // namespace zu

@@ -148,17 +148,19 @@ int runEditor(Editor& ed, int argc, const char* const* argv) {
     ed.active.name[0] = '\0';
     ed.status.messagePending = true;
   }
-  if (ed.active.name[0] == '\0') {
-    prepareJournal(ed, JournalBase{});
-  } else {
-    offerRecovery(ed);
-  }
+  const bool named = ed.active.name[0] != '\0';
+  if (!named) prepareJournal(ed, JournalBase{});
 
-  drawTitleLine(ed);
-  screenUpdate(ed);
-  if (!ed.status.messagePending) drawFileLine(ed);
-  drawModeIndicator(ed);
-  drawModeFlags(ed);
+  auto drawScreen = [&ed] {
+    drawTitleLine(ed);
+    screenUpdate(ed);
+    if (!ed.status.messagePending) drawFileLine(ed);
+    drawModeIndicator(ed);
+    drawModeFlags(ed);
+  };
+  drawScreen();
+  // A journal that the file's last editor left is offered over its text.
+  if (named && offerRecovery(ed)) drawScreen();
 
   mainLoop(ed);
   endJournals(ed);

@@ -62,6 +62,11 @@ size_t recordStart(const std::string& j, int fromEnd) {
   return starts[starts.size() - static_cast<size_t>(fromEnd)];
 }
 
+std::string journalText(const std::string& bytes) {
+  const RecoveredJournal r = readJournal(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  return std::string(r.text.begin(), r.text.end());
+}
+
 struct Start {
   std::string row0, row1, row3;
   std::string file;     // a.txt after
@@ -155,6 +160,17 @@ TEST(JournalRecovery, AJournalWhoseEditorStillRunsIsLeftAlone) {
   EXPECT_EQ(st.row3, "one");
   EXPECT_EQ(st.file, kFile);
   EXPECT_TRUE(st.journalThere);
+
+  // This editor's own changes go to a journal of its own beside the other one.
+  Scenario s;
+  keepJournals(s);
+  s.host.runningProcesses = {100};
+  writeTheFile(s);
+  s.writeFile(kJournal, j);
+  s.type("q");
+  s.run({"a.txt"});
+  EXPECT_EQ(s.readFile(kJournal), j);
+  EXPECT_EQ(journalText(s.readFile(std::string(kJournal) + ".4242")), "qone\r\ntwo\r\n");
 }
 
 TEST(JournalRecovery, AFileChangedSinceGivesAnUnnamedText) {
@@ -200,11 +216,6 @@ TEST(JournalRecovery, BytesThatAreNoJournalAreKeptAside) {
 
 namespace zu::test {
 namespace {
-
-std::string journalText(const std::string& bytes) {
-  const RecoveredJournal r = readJournal(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-  return std::string(r.text.begin(), r.text.end());
-}
 
 TEST(JournalWriting, ASaveStartsItAfreshAndQuitRemovesIt) {
   Scenario s;
