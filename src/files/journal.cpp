@@ -119,7 +119,7 @@ bool installText(Editor& ed, const RecoveredJournal& r) {
   ed.memory[t.textEnd.at] = kEndMark;
   t.cursorColumn = 0;
   t.freeCount = gapSize(ed);
-  t.lineEnds = countLineEndsIn(ed.memory.data() + first.at - 1, static_cast<int32_t>(n));
+  t.lineEnds = countLineEndsIn(ed.memory.data() + first.at, static_cast<int32_t>(n));  // the end mark follows
   t.lineEndsKnown = true;
   FileBufferState& a = ed.active;
   a.cursorRow = 0;
@@ -215,6 +215,8 @@ void prepareJournal(Editor& ed, const JournalBase& base) {
   j.base = base;
   j.fileName = activeName(ed);
   j.path = ed.host.journalsKept() ? journalPlace(ed, j.fileName) : std::string();
+  // The same file in both file buffers: each keeps a journal of its own.
+  if (!j.path.empty() && j.path == ed.journals.parked.path) moveOwnJournalFrom(ed, j.path);
 }
 
 void dropJournal(Editor& ed) { closeJournal(ed.host, ed.journals.active, true); }
