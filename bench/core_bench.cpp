@@ -10,6 +10,8 @@
 #include "platform/bios_keys.h"
 #include "screen/render.h"
 #include "input/keys.h"
+#include "files/journal.h"
+#include "files/temp_dir.h"
 #include "support/editor_fixture.h"
 #include "text/text_change.h"
 #include "editing/cursor.h"
@@ -91,6 +93,26 @@ void TypeCharacterMidLine(benchmark::State& state) {
   }
 }
 
+// The same with the recovery journal on, written by a thread as in the
+// terminal host: the key path only appends the change in memory and hands
+// it over at the key wait.
+void TypeCharacterMidLineJournal(benchmark::State& state) {
+  Bench b(false);
+  zu::test::TempDir dir;
+  b.f.host.journals = true;
+  b.f.host.useJournalThread();
+  b.f.host.idleEveryKey = false;  // keys waiting, as in a burst: handed over every 250 ms
+  zu::installJournalHandOver(b.f.ed);
+  b.f.ed.journals.active.path = dir / ".bench.zu-journal";
+  for (int i = 0; i < 20; ++i) b.key(zu::scan::Right);
+  b.key(zu::scan::forAscii('x'), 'x');  // the first change takes the full copy
+  b.key(zu::scan::Backspace, 0x08);
+  for (auto _ : state) {
+    state.SetIterationTime(b.timed(zu::scan::forAscii('x'), 'x'));
+    b.key(zu::scan::Backspace, 0x08);
+  }
+}
+
 void DownInsideWindow(benchmark::State& state) {
   Bench b(state.range(0) != 0);
   for (auto _ : state) {
@@ -130,6 +152,7 @@ void EndOfTextFromStart(benchmark::State& state) {
 }
 
 BENCHMARK(TypeCharacterMidLine)->ArgName("utf8")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(TypeCharacterMidLineJournal)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(DownInsideWindow)->ArgName("utf8")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(DownScrollingOneRow)->ArgName("utf8")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(PageDown)->ArgName("utf8")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);

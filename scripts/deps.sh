@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing ZU need, when missing.
 set -euo pipefail
-need=(g++ cmake make pkg-config libncurses-dev libgtest-dev libgmock-dev libvterm-dev libbenchmark-dev
+need=(g++ cmake make pkg-config libncurses-dev zlib1g-dev libxxhash-dev libgtest-dev libgmock-dev libvterm-dev libbenchmark-dev
       clang libclang-rt-dev)
 missing=()
 for p in "${need[@]}"; do

@@ -12,6 +12,7 @@
 #endif
 
 #include "files/dos_files.h"
+#include "files/journal.h"
 #include "files/profile.h"
 #include "input/prompt.h"
 #include "screen/status.h"
@@ -21,6 +22,7 @@
 #include "text/gap_buffer.h"
 #include "text/text_area.h"
 #include "text/text_change.h"
+#include "platform/checksum.h"
 #include "platform/host.h"
 #include "text/file_buffers.h"
 
@@ -216,6 +218,7 @@ CommandResult failedRead(Editor& ed, bool merge, int32_t handle) {
     ed.active.name.fill(0);
     ed.active.modified = false;
     clearFileBuffer(ed);
+    prepareJournal(ed, JournalBase{});
     requestRedraw(ed, Redraw::Window);
   }
   ed.status.messagePending = true;
@@ -237,12 +240,14 @@ CommandResult takeNewName(Editor& ed, const char* name, const FileNameParts& par
   }
   dosClose(ed, probe);
   dosDelete(ed, name);
+  dropJournal(ed);
   setCurrentName(ed, name);
   ed.active.modified = false;
   clearFileBuffer(ed);
   // Nothing is under the name: a file that appears there meanwhile is
   // another program's.
   ed.active.diskStampKnown = true;
+  prepareJournal(ed, JournalBase{});
   requestRedraw(ed, Redraw::Window);
   ed.files.loadDone = true;
   return readProfile(ed, parts);
@@ -275,6 +280,15 @@ struct Reading {
   HugePtr lowest;              // the first byte of the placed text
   int32_t loadedLineEnds = 0;  // line ends of the placed text (Edit and start-up)
   FileStamp stamp;             // the file as it was opened (Edit and start-up)
+  int64_t bytesRead = 0;       // the file's bytes, and their hash: the version a journal names
+  std::optional<ContentHasher> hasher;  // only while journals are kept
+
+  // Bytes as the file holds them, just read.
+  void took(const uint8_t* bytes, int32_t n) {
+    seen.take(bytes, n);
+    bytesRead += n;
+    if (hasher) hasher->add(bytes, static_cast<size_t>(n));
+  }
 };
 
 // A large file read into the top of the gap, below `top`.
@@ -298,7 +312,7 @@ LargeRead readLargeFile(Editor& ed, int32_t handle, int32_t size, HugePtr top, R
       return large;
     }
     if (n == 0) break;
-    r.seen.take(ed.memory.data() + large.base.at + large.read, n);
+    r.took(ed.memory.data() + large.base.at + large.read, n);
     large.read += static_cast<uint32_t>(n);
   }
   if (large.read == static_cast<uint32_t>(size)) {
@@ -316,7 +330,11 @@ LargeRead readLargeFile(Editor& ed, int32_t handle, int32_t size, HugePtr top, R
 // failed (the file is closed then).
 std::optional<CommandResult> readIntoGap(Editor& ed, bool merge, bool startup, int32_t handle, Reading& r) {
   GapBuffer& t = ed.text;
-  if (!merge) clearFileBuffer(ed);
+  if (!merge) {
+    dropJournal(ed);  // the text it kept is given up
+    clearFileBuffer(ed);
+    if (ed.host.journalsKept()) r.hasher.emplace();
+  }
   // The read starts at the cursor (the start of the emptied text for Edit)
   // and the placed text ends below the bytes above the gap. Of the gap, a
   // Merge keeps two bytes back and an Edit one (the sentinel's place).
@@ -372,7 +390,7 @@ std::optional<CommandResult> readIntoGap(Editor& ed, bool merge, bool startup, i
       destination = readStart + large.read;
       if (large.grew) {
         ed.memory[destination.at] = large.extra;
-        r.seen.take(&large.extra, 1);
+        r.took(&large.extra, 1);
         ++destination;
       }
     }
@@ -393,7 +411,7 @@ std::optional<CommandResult> readIntoGap(Editor& ed, bool merge, bool startup, i
       return failedRead(ed, merge, handle);
     }
     if (n == 0) break;
-    r.seen.take(ed.memory.data() + destination.at, n);
+    r.took(ed.memory.data() + destination.at, n);
     destination += n;
   }
   // The form is known now. Placed, the text must fit as it stands, with the
@@ -458,11 +476,14 @@ CommandResult finishEdit(Editor& ed, const Reading& r, const char* name, const F
     setCurrentName(ed, name);
     ed.active.diskStamp = r.stamp;
     ed.active.diskStampKnown = true;
+    const FileVersion v = ed.host.journalsKept() ? ed.host.fileVersion(name, false) : FileVersion{};
+    prepareJournal(ed, JournalBase{true, r.bytesRead, v.mtimeNs, r.hasher ? r.hasher->value() : 0});
     return readProfile(ed, parts);
   }
   // Only the text before the end mark was read: without the name, no Update
   // can replace the whole file with it unasked.
   ed.active.name.fill(0);
+  prepareJournal(ed, JournalBase{});
   readProfile(ed, parts);
   showMessage(ed, kDataAfterMarkText, MessageStay::UntilNextKey);
   return kDone | kFailed;
@@ -499,14 +520,19 @@ CommandResult loadFile(Editor& ed, LoadMode mode) {
       showMessage(ed, "Unable to open file.", MessageStay::UntilRowRewritten);
       return kBack | kFailed;
     }
-    return takeNewName(ed, name, parts, startup);
+    const CommandResult result = takeNewName(ed, name, parts, startup);
+    if (mode == LoadMode::Edit && ed.files.loadDone) offerRecovery(ed);
+    return result;
   }
 
   Reading reading;
   // Taken before the read: a change made while it reads shows at the save.
   if (!merge) reading.stamp = dosExamine(ed, name).stamp;
   if (std::optional<CommandResult> failed = readIntoGap(ed, merge, startup, handle, reading)) return *failed;
-  return merge ? finishMerge(ed, reading) : finishEdit(ed, reading, name, parts);
+  if (merge) return finishMerge(ed, reading);
+  const CommandResult result = finishEdit(ed, reading, name, parts);
+  if (mode == LoadMode::Edit) offerRecovery(ed);
+  return result;
 }
 
 std::optional<HugePtr> moveLoadedText(Editor& ed, HugePtr source, int32_t kept, TextForm form, HugePtr top,

@@ -14,6 +14,7 @@
 
 #include "block/marker.h"
 #include "files/dos_files.h"
+#include "files/journal.h"
 #include "files/load.h"
 #include "input/prompt.h"
 #include "screen/status.h"
@@ -681,6 +682,7 @@ CommandResult saveFile(Editor& ed, SaveMode mode) {
   if (failure) return *failure;
   recordSaved(ed, name);
   a.modified = false;
+  journalAfterSave(ed);
 
   if (!exitAfter) return kDone;
   if (ed.windows.bufferCount == 2) {

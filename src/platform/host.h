@@ -102,6 +102,26 @@ struct FileFacts {
   std::string target;
 };
 
+// What a file on disc is now: enough to tell whether it is still the
+// version a text was read from or saved to.
+struct FileVersion {
+  bool exists = false;
+  int64_t size = 0;
+  int64_t mtimeNs = 0;   // modification time, nanoseconds since the epoch
+  uint64_t hash = 0;     // hash of its bytes (when asked for)
+
+  friend bool operator==(const FileVersion&, const FileVersion&) = default;
+};
+
+// A recovery journal read back: only a regular file of this user, opened
+// without following a link, is read.
+enum class JournalFileKind : uint8_t { Missing, Read, Refused };
+struct JournalFile {
+  JournalFileKind kind = JournalFileKind::Missing;
+  std::string bytes;
+  int64_t mtimeSeconds = 0;  // its last write
+};
+
 class Host {
  public:
   virtual ~Host() = default;
@@ -269,6 +289,46 @@ class Host {
   // the console, writes the report to standard error and ends the process
   // as the signal would.
   virtual void setTerminationHandler(std::function<std::string()> handler) = 0;
+
+  // --- Recovery journals ------------------------------------------------------
+  // A journal is written away from the key path: the calls below that write
+  // only queue their work, which the host does in the background and makes
+  // durable (fdatasync) within a second.
+  // The handler runs in the key wait when no key has come yet, just before
+  // the wait blocks, and at least every kIdleIntervalMs while keys keep
+  // coming: the editor hands its journals' records over there, so that the
+  // keys themselves never wait for it.
+  static constexpr int kIdleIntervalMs = 250;
+  virtual void setIdleHandler(std::function<void()> handler) = 0;
+  // False: no journals are kept (a host for tests that do not look at them).
+  virtual bool journalsKept() const = 0;
+  // $XDG_STATE_HOME/zu, else $HOME/.local/state/zu; empty when neither is set.
+  virtual std::string stateDirectory() const = 0;
+  // The name made absolute (its directory's links resolved, not its own).
+  virtual std::string fullPath(const char* name) = 0;
+  // True when files can be made in the directory.
+  virtual bool directoryWritable(const char* directory) = 0;
+  // The file a name leads to now; its checksum too when withHash.
+  virtual FileVersion fileVersion(const char* name, bool withHash) = 0;
+  // A journal to be written at path: created with mode 0600, O_EXCL and
+  // O_NOFOLLOW when its first bytes are written. With replace, those first
+  // bytes are written beside it and renamed into place over what is there.
+  virtual int journalOpen(const std::string& path, bool replace) = 0;
+  // Appends the bytes (taken, the vector left empty); with fresh they are a
+  // full copy that replaces the whole journal, written beside it and renamed
+  // into place.
+  virtual void journalWrite(int journal, std::vector<uint8_t>& bytes, bool fresh) = 0;
+  // Ends a journal (after what was queued for it), removing its file when asked.
+  virtual void journalClose(int journal, bool remove) = 0;
+  // True once a write of the journal failed (the disc full, the place gone).
+  virtual bool journalFailed(int journal) = 0;
+  virtual JournalFile journalRead(const char* path) = 0;
+  // Renames a journal to a name of its own beside it (returned in made).
+  virtual DosResult journalSetAside(const char* path, std::string& made) = 0;
+  // True when a process of this id runs on this machine.
+  virtual bool processRunning(int pid) = 0;
+  virtual std::string hostName() = 0;
+  virtual int64_t clockSeconds() = 0;
 };
 
 }  // namespace zu

@@ -84,6 +84,12 @@ void ScriptedHost::type(std::string_view text) {
 BiosKey ScriptedHost::readKey() {
   // As on the terminal host, a print job ends at the next key read at the latest.
   if (printJobOpen) printerFinish();
+  // Else as the terminal's wait does while keys keep coming (which it does
+  // by the clock): now and then.
+  if (onIdle_ && (idleEveryKey || keys_.empty() || ++keysSinceIdle_ >= kKeysPerIdle)) {
+    keysSinceIdle_ = 0;
+    onIdle_();
+  }
   if (keys_.empty()) throw ScriptExhausted{};
   Key k = keys_.front();
   keys_.pop_front();
@@ -395,6 +401,20 @@ DosResult ScriptedHost::printerFinish() {
   printJobOpen = false;
   if (printerMissing || (hadJob && printerRefusesJobs)) return DosResult{-1, kDosGeneralFailure, true};
   return DosResult{0};
+}
+
+void ScriptedHost::journalWrite(int journal, std::vector<uint8_t>& bytes, bool fresh) {
+  ++journalWrites;
+  if (failJournalWrites) {
+    bytes.clear();
+    return;
+  }
+  journals_->write(journal, bytes, fresh);
+}
+
+JournalFile ScriptedHost::journalRead(const char* path) {
+  const std::string full = resolve(path);
+  return posixReadJournal(full.c_str(), !foreignJournals.empty() && full.find(foreignJournals) != std::string::npos);
 }
 
 }  // namespace zu

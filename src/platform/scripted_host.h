@@ -7,12 +7,15 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/host.h"
 #include "platform/posix_files.h"
+#include "platform/posix_journal.h"
 
 namespace zu {
 
@@ -125,6 +128,28 @@ class ScriptedHost : public Host {
   // The user's state directory for ZU (empty: none).
   std::string stateHome;
 
+  // --- recovery journals ------------------------------------------------------
+  // Off unless a test turns them on; journals are then real files, written
+  // at once (no thread).
+  bool journals = false;
+  // (the state directory is stateHome, above)
+  std::set<int> runningProcesses;       // pids that count as running here
+  std::string hostNameValue = "testhost";
+  int64_t clock = 1800000000;
+  int pid = 4242;                       // this editor's process id
+  // Journals whose name contains this count as another user's.
+  std::string foreignJournals;
+  // Directories whose name contains this take no new files (tests run as root).
+  std::string unwritableDirectories;
+  // The idle handler runs at every key read (else at every 256th and when
+  // the script has no key left, as a terminal's wait blocks only then).
+  bool idleEveryKey = true;
+  // The journals written by a thread, as the terminal host does (benches).
+  void useJournalThread() { journals_ = std::make_unique<JournalWriter>(true); }
+  // Every journal write fails from now on (a full disc).
+  bool failJournalWrites = false;
+  int journalWrites = 0;   // journalWrite calls
+
   // --- printer: record and faults ---------------------------------------------
   // The bytes of every print job, in order; the last one may still be open.
   std::vector<std::string> printJobs;
@@ -185,7 +210,7 @@ class ScriptedHost : public Host {
   std::vector<std::string> spareDirectories() const override { return spareDirs; }
   DosResult printerWrite(const uint8_t* bytes, uint32_t count) override;
   DosResult printerFinish() override;
-  int processId() const override { return 4242; }
+  int processId() const override { return pid; }
   const std::vector<std::string>& environment() const override { return env; }
   void printString(const std::string& text) override { printed += text; }
   std::string configDirectory() const override { return configHome; }
@@ -196,6 +221,31 @@ class ScriptedHost : public Host {
   DosResult dosExecute(const char* program) override;
   void clearConsole() override { ++consoleClears; }
   void setTerminationHandler(std::function<std::string()> handler) override { onTerminate_ = std::move(handler); }
+  void setIdleHandler(std::function<void()> handler) override { onIdle_ = std::move(handler); }
+  bool journalsKept() const override { return journals; }
+  std::string stateDirectory() const override { return stateHome; }
+  std::string fullPath(const char* name) override { return posixFullPath(resolve(name).c_str()); }
+  bool directoryWritable(const char* dir) override {
+    const std::string full = resolve(dir);
+    if (!unwritableDirectories.empty() && full.find(unwritableDirectories) != std::string::npos) return false;
+    return posixDirectoryWritable(full.c_str());
+  }
+  FileVersion fileVersion(const char* name, bool withHash) override {
+    return posixFileVersion(resolve(name).c_str(), withHash);
+  }
+  int journalOpen(const std::string& path, bool replace) override {
+    return journals_->open(resolve(path.c_str()), replace);
+  }
+  void journalWrite(int journal, std::vector<uint8_t>& bytes, bool fresh) override;
+  void journalClose(int journal, bool remove) override { journals_->close(journal, remove); }
+  bool journalFailed(int journal) override { return failJournalWrites || journals_->failed(journal); }
+  JournalFile journalRead(const char* path) override;
+  DosResult journalSetAside(const char* path, std::string& made) override {
+    return posixSetJournalAside(resolve(path).c_str(), made);
+  }
+  bool processRunning(int id) override { return runningProcesses.count(id) != 0; }
+  std::string hostName() override { return hostNameValue; }
+  int64_t clockSeconds() override { return clock; }
 
  protected:
   std::string resolve(const char* name) const;
@@ -234,6 +284,10 @@ class ScriptedHost : public Host {
   int cursorColumn_ = 0;
   int cursorRow_ = 0;
   std::function<std::string()> onTerminate_;
+  std::function<void()> onIdle_;
+  static constexpr int kKeysPerIdle = 256;
+  int keysSinceIdle_ = 0;
+  std::unique_ptr<JournalWriter> journals_ = std::make_unique<JournalWriter>(false);
 };
 
 }  // namespace zu

@@ -29,6 +29,7 @@
 #include "platform/key_decoder.h"
 #include "platform/posix_files.h"
 #include "platform/posix_memory.h"
+#include "platform/posix_journal.h"
 #include "platform/posix_process.h"
 #include "platform/posix_printer.h"
 #include "platform/terminal_screen.h"
@@ -321,6 +322,25 @@ class TerminalHost final : public Host {
   DosResult dosExecute(const char* program) override;
   void clearConsole() override;
   void setTerminationHandler(std::function<std::string()> handler) override { onTerminate_ = std::move(handler); }
+  void setIdleHandler(std::function<void()> handler) override { onIdle_ = std::move(handler); }
+  bool journalsKept() const override { return true; }
+  std::string stateDirectory() const override {
+    return userStateDirectory(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+  }
+  std::string fullPath(const char* name) override { return posixFullPath(name); }
+  bool directoryWritable(const char* directory) override { return posixDirectoryWritable(directory); }
+  FileVersion fileVersion(const char* name, bool withHash) override { return posixFileVersion(name, withHash); }
+  int journalOpen(const std::string& path, bool replace) override { return journals_.open(path, replace); }
+  void journalWrite(int journal, std::vector<uint8_t>& bytes, bool fresh) override {
+    journals_.write(journal, bytes, fresh);
+  }
+  void journalClose(int journal, bool remove) override { journals_.close(journal, remove); }
+  bool journalFailed(int journal) override { return journals_.failed(journal); }
+  JournalFile journalRead(const char* path) override { return posixReadJournal(path, false); }
+  DosResult journalSetAside(const char* path, std::string& made) override { return posixSetJournalAside(path, made); }
+  bool processRunning(int pid) override { return posixProcessRunning(pid); }
+  std::string hostName() override { return posixHostName(); }
+  int64_t clockSeconds() override { return posixClockSeconds(); }
   // Runs the termination handler once, without restoring or ending anything.
   std::string runTerminationHandler() {
     if (!onTerminate_) return {};
@@ -377,9 +397,17 @@ class TerminalHost final : public Host {
   KeyDecoder decoder_;
   uint8_t shift_ = 0;
   std::function<std::string()> onTerminate_;
+  std::function<void()> onIdle_;
+  int64_t lastIdleMs_ = 0;
+  void idle() {
+    lastIdleMs_ = nowMs();
+    if (onIdle_) onIdle_();
+  }
   PosixFiles files_;
   PosixPrinter printer_;
   std::vector<std::string> environment_;
+  // Last of the members: its destructor writes what is still queued.
+  JournalWriter journals_{true};
 };
 
 TerminalHost::TerminalHost() {
@@ -777,11 +805,17 @@ BiosKey TerminalHost::readKey() {
       shift_ = k.shift;
       // Keys already waiting (a paste, auto-repeat) are handed out without a
       // screen update each, but the screen still follows every 50 ms.
-      if (decoder_.hasKey() && active_ && nowMs() - lastShowMs_ >= kShowIntervalMs) show();
+      if (decoder_.hasKey()) {
+        const int64_t now = nowMs();
+        if (active_ && now - lastShowMs_ >= kShowIntervalMs) show();
+        if (now - lastIdleMs_ >= kIdleIntervalMs) idle();
+      }
       shownSinceKey_ = false;
       return k.key;
     }
     show();
+    // The screen is out; what the journals need is done before the wait.
+    idle();
     if (!movesPrepared_ && active_) {
       // The first screen is out; what the writer would format at later
       // keys is formatted now, while the user reads it.

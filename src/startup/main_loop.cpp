@@ -15,6 +15,7 @@
 #include "screen/status.h"
 #include "state/editor.h"
 #include "text/gap_buffer.h"
+#include "text/journal_record.h"
 #include "text/text_change.h"
 
 namespace zu {
@@ -80,6 +81,11 @@ void mainLoopTurn(Editor& ed) {
   ed.render.redraw = Redraw::None;
   drawPositionFields(ed);
   drawSizeFields(ed);
+  // A journal that cannot be written is said once, never over another message.
+  if (!ed.status.messagePending && takeJournalFailure(ed)) {
+    showMessage(ed, "Recovery journal cannot be written: unsaved changes are not protected.",
+                MessageStay::UntilNextKey, true);
+  }
   const TypedKey key = readKey(ed);
   if (ed.status.messagePending) {
     ed.status.messagePending = false;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "files/emergency.h"
+#include "files/journal.h"
 #include "files/load.h"
 #include "input/prompt.h"
 #include "screen/render.h"
@@ -127,6 +128,7 @@ int runEditor(Editor& ed, int argc, const char* const* argv) {
   ed.utf8 = ed.host.utf8Text();  // the host's locale decides it once
   if (!consoleSetup(ed)) return kExitNoDisplay;
   installEmergencySave(ed);
+  installJournalHandOver(ed);
 
   const int32_t available = ed.host.availableMemory();
   int32_t request = available - kShellReserve;
@@ -150,14 +152,22 @@ int runEditor(Editor& ed, int argc, const char* const* argv) {
     ed.active.name[0] = '\0';
     ed.status.messagePending = true;
   }
+  const bool named = ed.active.name[0] != '\0';
+  if (!named) prepareJournal(ed, JournalBase{});
 
-  drawTitleLine(ed);
-  screenUpdate(ed);
-  if (!ed.status.messagePending) drawFileLine(ed);
-  drawModeIndicator(ed);
-  drawModeFlags(ed);
+  auto drawScreen = [&ed] {
+    drawTitleLine(ed);
+    screenUpdate(ed);
+    if (!ed.status.messagePending) drawFileLine(ed);
+    drawModeIndicator(ed);
+    drawModeFlags(ed);
+  };
+  drawScreen();
+  // A journal that the file's last editor left is offered over its text.
+  if (named && offerRecovery(ed)) drawScreen();
 
   mainLoop(ed);
+  endJournals(ed);
   consoleRestore(ed);
   return ed.exitStatus;
 }

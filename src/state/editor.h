@@ -9,6 +9,7 @@
 #include "state/file_buffer.h"
 #include "state/files.h"
 #include "state/huge_ptr.h"
+#include "state/journal.h"
 #include "state/keys.h"
 #include "state/menu.h"
 #include "state/screen.h"
@@ -49,6 +50,7 @@ struct Editor {
   BlockState block;            // block buffer bounds
   FileState files;             // DOS error state, /D, load-done
   SearchState search;          // search and replacement strings, the last forward result
+  JournalPair journals;        // the recovery journal of each file buffer
 
   bool utf8 = false;           // the text is UTF-8 (the host's locale), else one byte a character
   int quitFlag = 0;            // set by the menu when the program is to end

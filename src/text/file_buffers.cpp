@@ -10,7 +10,9 @@
 #include <utility>
 
 #include "state/editor.h"
+#include "platform/host.h"
 #include "text/gap_buffer.h"
+#include "text/journal_record.h"
 #include "text/positions.h"
 
 namespace zu {
@@ -122,6 +124,8 @@ void switchFileBuffer(Editor& ed, SwitchMode mode) {
   WindowState& w = ed.windows;
   GapBuffer& t = ed.text;
   if (mode == SwitchMode::Drop && w.bufferCount != 2) return;  // nothing to give up for
+  // A copy of the text that is due is taken while it is still the active one.
+  if (ed.journals.active.copyDue && !ed.journals.active.failed) takeJournalCopy(ed);
   const int32_t gap = gapSize(ed);
   const bool two = w.bufferCount == 2;
   t.lineEndsKnown = false;  // the count was the other text's
@@ -131,6 +135,18 @@ void switchFileBuffer(Editor& ed, SwitchMode mode) {
   w.saveArea.state = ed.active;
   if (two) ed.active = parked.state;
   const int32_t k = parked.cursorOffset;
+  // Each text keeps its own journal; one given up (saved or abandoned) goes.
+  JournalPair& journals = ed.journals;
+  if (!two) {
+    journals.parked = std::move(journals.active);
+    journals.active = JournalState{};
+  } else if (mode == SwitchMode::Swap) {
+    std::swap(journals.active, journals.parked);
+  } else {
+    closeJournal(ed.host, journals.active, true);
+    journals.active = std::move(journals.parked);
+    journals.parked = JournalState{};
+  }
 
   if (!two) {
     openSecondText(ed, gap);

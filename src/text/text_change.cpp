@@ -7,6 +7,7 @@
 #include "text/file_buffers.h"
 #include "text/chars.h"
 #include "text/gap_buffer.h"
+#include "text/journal_record.h"
 
 namespace zu {
 
@@ -82,6 +83,7 @@ void applyTextChange(Editor& ed, const TextChange& c) {
   }
 
   requestRedraw(ed, std::max(c.redraw, c.lineEnds != 0 ? Redraw::Window : Redraw::Line));
+  recordTextChange(ed, c);
 }
 
 void requestRedraw(Editor& ed, Redraw redraw) {

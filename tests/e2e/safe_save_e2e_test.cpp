@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "e2e/pty_session.h"
 #include "e2e/session_steps.h"
@@ -43,7 +44,12 @@ TEST(SafeSaveEndToEnd, AWritePastTheFileSizeLimitIsAFailedWrite) {
   ASSERT_TRUE(s.waitForRowContaining(1, "Error writing to file.")) << s.screenText();
   EXPECT_FALSE(s.exited());
   EXPECT_EQ(fileText(o.directory + "/a.txt"), former);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(o.directory), {}), 1);
+  // Nothing of the failed save is left; beside the file only its recovery journal.
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(o.directory)) {
+    if (e.path().filename() != ".a.txt.zu-journal") names.push_back(e.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"a.txt"});
   // Still running and still editing: Quit with Yes ends it normally.
   s.send("\x1b");
   ASSERT_TRUE(s.waitForRowContaining(0, "Adjust  Block")) << s.screenText();
