@@ -75,9 +75,11 @@ void alternate(benchmark::State& state, const Screen& a, const Screen& b) {
     flip = !flip;
     const Screen& next = flip ? b : a;
     std::string out = writer.update(next.video.data(), next.chars.data(), 3, 0);
-    bytes = out.size();
+    if (flip) bytes = out.size();
     benchmark::DoNotOptimize(out.data());
   }
+  // The bytes from the first screen to the second: the same whichever way
+  // the last iteration went.
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 

@@ -23,6 +23,8 @@
 #else
 #define ZU_WRITER_CLONES
 #endif
+// A step of one of those functions, built into each of its versions.
+#define ZU_WRITER_STEP [[gnu::always_inline]] inline
 
 namespace zu {
 
@@ -926,8 +928,8 @@ ZU_WRITER_CLONES void ScreenWriter::updateRow(State& s, int row, const uint8_t* 
 // text past the new one's end (textEnd), the same with the line's tail
 // cleared: both take the same steps up to shortly before the tail. The
 // shorter is the best plan so far.
-ZU_WRITER_CLONES void ScreenWriter::changedCellsPlan(const Cursor& start, int row, const uint8_t* shown,
-                                                     const uint8_t* newRow, int textEnd, RowBytes& bestRow) {
+ZU_WRITER_STEP void ScreenWriter::changedCellsPlan(const Cursor& start, int row, const uint8_t* shown,
+                                                   const uint8_t* newRow, int textEnd, RowBytes& bestRow) {
   const int columns = std::min(columns_, kScreenCols);
   State& best = rowBest_;
   best.restart(start);
@@ -1027,8 +1029,8 @@ class ScreenWriter::ShiftBound {
 
 // A line that shifted right or left by a few cells from its first change
 // on: the plans that insert or delete them, where they may beat the best.
-ZU_WRITER_CLONES void ScreenWriter::shiftPlans(const Cursor& start, int row, const uint8_t* shown, const uint8_t* newRow,
-                                               int first, int textEnd, RowBytes& bestRow) {
+ZU_WRITER_STEP void ScreenWriter::shiftPlans(const Cursor& start, int row, const uint8_t* shown, const uint8_t* newRow,
+                                             int first, int textEnd, RowBytes& bestRow) {
   const int columns = std::min(columns_, kScreenCols);
   const bool oldHasText = trailingBlanksFrom(shown, columns) > first;  // nothing to shift on a row blank from here
   const bool canInsert = caps_.ich || !caps_.ich1.empty();
@@ -1203,7 +1205,7 @@ ZU_WRITER_CLONES void ScreenWriter::scrollRegion(State& s, Target& target) {
   shiftWindow(s, target, best);
 }
 
-ZU_WRITER_CLONES void ScreenWriter::signWindow(const Target& target, WindowRows& w) const {
+ZU_WRITER_STEP void ScreenWriter::signWindow(const Target& target, WindowRows& w) const {
   for (int r = kWindowTop; r <= kWindowBottom; ++r) {
     const size_t i = static_cast<size_t>(r);
     w.had[i] = rowSignature(shown_.data() + r * kRowBytes);
@@ -1225,7 +1227,7 @@ ZU_WRITER_CLONES void ScreenWriter::signWindow(const Target& target, WindowRows&
 }
 
 // Whether the row video memory wants at videoRow is the one shown at shownRow.
-bool ScreenWriter::sameRow(const Target& target, const WindowRows& w, int videoRow, int shownRow) const {
+ZU_WRITER_STEP bool ScreenWriter::sameRow(const Target& target, const WindowRows& w, int videoRow, int shownRow) const {
   if (w.wanted[static_cast<size_t>(videoRow)] != w.had[static_cast<size_t>(shownRow)] ||
       std::memcmp(target.row[static_cast<size_t>(videoRow)], shown_.data() + shownRow * kRowBytes, kRowBytes) != 0) {
     return false;
@@ -1350,8 +1352,8 @@ void ScreenWriter::clearTail(State& s, int from, int rows) {
   }
 }
 
-const std::string& ScreenWriter::update(const uint8_t* video, const uint32_t* chars, int cursorRow, int cursorColumn,
-                                       uint32_t rowsWritten) {
+ZU_WRITER_CLONES const std::string& ScreenWriter::update(const uint8_t* video, const uint32_t* chars, int cursorRow,
+                                                        int cursorColumn, uint32_t rowsWritten) {
   State& s = state_;
   s.out.clear();
   takePlane(chars, rowsWritten);
@@ -1389,7 +1391,7 @@ const std::string& ScreenWriter::update(const uint8_t* video, const uint32_t* ch
 
 // The plane of the update, and which of its rows hold a character: a row
 // nobody wrote still has the characters shown, so only written rows are scanned.
-ZU_WRITER_CLONES void ScreenWriter::takePlane(const uint32_t* chars, uint32_t rowsWritten) {
+ZU_WRITER_STEP void ScreenWriter::takePlane(const uint32_t* chars, uint32_t rowsWritten) {
   newChars_ = chars != nullptr ? chars : kNoChars.data();
   for (int r = 0; r < kScreenRows; ++r) {
     const size_t i = static_cast<size_t>(r);
@@ -1398,7 +1400,7 @@ ZU_WRITER_CLONES void ScreenWriter::takePlane(const uint32_t* chars, uint32_t ro
   }
 }
 
-ZU_WRITER_CLONES void ScreenWriter::makeTarget(const uint8_t* video, uint32_t rowsWritten, Target& target) const {
+ZU_WRITER_STEP void ScreenWriter::makeTarget(const uint8_t* video, uint32_t rowsWritten, Target& target) const {
   for (int r = 0; r < kScreenRows; ++r) {
     const uint8_t* in = video + r * kRowBytes;
     const uint8_t* shownRow = shown_.data() + r * kRowBytes;

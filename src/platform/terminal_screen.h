@@ -167,10 +167,11 @@ class ScreenWriter {
   void plainRow(State& s, uint8_t* shownRow, const uint8_t* newRow, int row, bool useEl) const;
   void updateRow(State& s, int row, const uint8_t* newRow);
   class ShiftBound;
-  void changedCellsPlan(const Cursor& start, int row, const uint8_t* shown, const uint8_t* newRow, int textEnd,
-                        RowBytes& bestRow);
-  void shiftPlans(const Cursor& start, int row, const uint8_t* shown, const uint8_t* newRow, int first, int textEnd,
-                  RowBytes& bestRow);
+  // (inline: steps built into each version of the function they serve)
+  inline void changedCellsPlan(const Cursor& start, int row, const uint8_t* shown, const uint8_t* newRow, int textEnd,
+                               RowBytes& bestRow);
+  inline void shiftPlans(const Cursor& start, int row, const uint8_t* shown, const uint8_t* newRow, int first,
+                         int textEnd, RowBytes& bestRow);
   void shiftPlan(const Cursor& start, int row, const uint8_t* shown, const uint8_t* newRow, int first,
                  const std::string& shift, int offset, RowBytes& bestRow);
   static bool startsAlike(const Cursor& a, const Cursor& b);
@@ -184,8 +185,8 @@ class ScreenWriter {
     int rows = kScreenRows;  // of them on the terminal
     int tail = kScreenRows;  // the first of the blank rows at the bottom that go in one clear
   };
-  void takePlane(const uint32_t* chars, uint32_t rowsWritten);
-  void makeTarget(const uint8_t* video, uint32_t rowsWritten, Target& target) const;
+  inline void takePlane(const uint32_t* chars, uint32_t rowsWritten);
+  inline void makeTarget(const uint8_t* video, uint32_t rowsWritten, Target& target) const;
   // How the rows of one update are written: once, or in one of two orders.
   enum class RowOrder : uint8_t { Only, First, Second };
   void writeRows(State& s, const Target& target, int from, int to, RowOrder order);
@@ -193,8 +194,8 @@ class ScreenWriter {
   struct WindowRows;
   struct WindowShift;
   void scrollRegion(State& s, Target& target);
-  void signWindow(const Target& target, WindowRows& w) const;
-  bool sameRow(const Target& target, const WindowRows& w, int videoRow, int shownRow) const;
+  inline void signWindow(const Target& target, WindowRows& w) const;
+  inline bool sameRow(const Target& target, const WindowRows& w, int videoRow, int shownRow) const;
   static bool findCandidates(WindowRows& w);
   WindowShift bestShift(const Target& target, const WindowRows& w) const;
   void shiftWindow(State& s, Target& target, const WindowShift& shift);

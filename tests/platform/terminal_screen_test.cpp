@@ -293,12 +293,13 @@ class Screen {
   }
   // What a cell of video memory and its character plane must show.
   AnsiTerminal::Cell wanted(int r, int c) const {
-    uint32_t plane = chars[r * 80 + c];
-    char32_t glyph = cp437ToUnicode(video[r * 160 + c * 2]);
+    const int cell = r * kScreenCols + c;
+    uint32_t plane = chars[cell];
+    char32_t glyph = cp437ToUnicode(video[cell * 2]);
     if (plane == kCellWideTail) glyph = AnsiTerminal::kTail;
     else if (plane != 0) glyph = static_cast<char32_t>(plane & ~kCellCodePoint);
     if (plane != 0 && plane != kCellWideTail && ::wcwidth(static_cast<wchar_t>(glyph)) == 0) glyph = U'\u25CC';
-    return {glyph, styleFor(video[r * 160 + c * 2 + 1], ColourDepth::Sixteen)};
+    return {glyph, styleFor(video[cell * 2 + 1], ColourDepth::Sixteen)};
   }
   // Both terminals show video memory, the cursor where asked. libvterm
   // always waits to wrap at the right margin: it is left out where the
@@ -562,11 +563,11 @@ struct RandomWindow {
   // The window drawn from `lines` at `top` (cut at the right margin, blank
   // past the last line), updated and compared with the terminal.
   ::testing::AssertionResult shows(int row, int column) {
-    for (int r = 3; r < 25; ++r) {
+    for (int r = 3; r < kScreenRows; ++r) {
       const size_t i = static_cast<size_t>(top + r - 3);
-      s.line(r, i < lines.size() ? lines[i].substr(0, 80) : "");
+      s.line(r, i < lines.size() ? lines[i].substr(0, kScreenCols) : "");
       if (static_cast<int>(i) >= blockFrom && static_cast<int>(i) < blockTo) {
-        for (int c = 0; c < 80; ++c) s.video[r * 160 + c * 2 + 1] = blockAttribute;
+        for (int c = 0; c < kScreenCols; ++c) s.video[(r * kScreenCols + c) * 2 + 1] = blockAttribute;
       }
     }
     s.show(row, column);
@@ -669,23 +670,25 @@ TEST(ScreenWriter, RandomCellsAlwaysShowVideoMemory) {
     editorScreen(s, 1);
     std::mt19937 rng(seed);
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    constexpr int kTop = 3, kRowBytes = 2 * kScreenCols;  // the window's first row
     for (int step = 0; step < 100; ++step) {
       if (pick(3) == 0) {
         // The window's rows move up or down by a few, new ones come in.
         const int k = 1 + pick(4);
         const bool up = pick(2) != 0;
-        std::memmove(s.video + (up ? 3 : 3 + k) * 160, s.video + (up ? 3 + k : 3) * 160, static_cast<size_t>(22 - k) * 160);
-        for (int r = up ? 25 - k : 3; r < (up ? 25 : 3 + k); ++r) s.line(r, "new row " + std::to_string(step));
+        std::memmove(s.video + (up ? kTop : kTop + k) * kRowBytes, s.video + (up ? kTop + k : kTop) * kRowBytes,
+                     static_cast<size_t>((kScreenRows - kTop - k) * kRowBytes));
+        for (int r = up ? kScreenRows - k : kTop; r < (up ? kScreenRows : kTop + k); ++r) s.line(r, "new row " + std::to_string(step));
       }
       for (int n = 1 + pick(12); n > 0; --n) {
-        const int r = pick(25), c = pick(80), length = 1 + pick(pick(4) == 0 ? 20 : 3);
+        const int r = pick(kScreenRows), c = pick(kScreenCols), length = 1 + pick(pick(4) == 0 ? 20 : 3);
         const uint8_t attribute = static_cast<uint8_t>(pick(4) == 0 ? pick(256) : 0x07);
-        for (int i = c; i < std::min(80, c + length); ++i) {
-          s.video[r * 160 + i * 2] = static_cast<uint8_t>(pick(256));
-          s.video[r * 160 + i * 2 + 1] = attribute;
+        for (int i = c; i < std::min(kScreenCols, c + length); ++i) {
+          s.video[r * kRowBytes + i * 2] = static_cast<uint8_t>(pick(256));
+          s.video[r * kRowBytes + i * 2 + 1] = attribute;
         }
       }
-      int row = pick(25), column = pick(80);
+      int row = pick(kScreenRows), column = pick(kScreenCols);
       s.show(row, column);
       ASSERT_TRUE(s.terminalShowsVideo(row, column)) << "seed " << seed << " step " << step;
     }
