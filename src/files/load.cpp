@@ -187,6 +187,8 @@ std::optional<CommandResult> readIntoGap(Editor& ed, bool merge, bool startup, i
   };
   int32_t lastCount = 0;
   for (int k = 0;; ++k) {
+    // The pieces go to the free space: the text stands as it was.
+    ed.host.actOnSignals();
     progressDot(ed, k);
     room -= lastCount;
     if (room < kRoomReserve) return outOfRoom();
