@@ -239,6 +239,7 @@ CommandResult finishMerge(Editor& ed, const Reading& r) {
 // start, the file's form and name and profile taken.
 CommandResult finishEdit(Editor& ed, const Reading& r, const char* name, const FileNameParts& parts) {
   GapBuffer& t = ed.text;
+  forgetColumns(ed);
   t.gapEnd = r.lowest;
   t.gapStart = t.textBase + 1;
   ed.memory[t.textEnd.at] = kEndMark;

@@ -52,11 +52,28 @@ int32_t layoutChar(uint8_t* cells, uint32_t* chars, const CharShape& s, int32_t 
   return s.columns;
 }
 
-// Lays out the line at drawLine into WindowShadow row drawRow. The
+// Index of the CR of the first line end at or after index p, or of the end
+// mark, whichever comes first; p lies after the gap or on a line that ends
+// before it.
+uint32_t lineEndFrom(const Editor& ed, uint32_t p) {
+  const uint8_t* mem = ed.memory.data();
+  const uint32_t limit = ed.text.textEnd.at;
+  for (;;) {
+    const void* cr = p < limit ? std::memchr(mem + p, kCR, limit - p) : nullptr;
+    if (cr == nullptr) return limit;
+    p = static_cast<uint32_t>(static_cast<const uint8_t*>(cr) - mem);
+    if (mem[p + 1] == kLF) return p;
+    ++p;
+  }
+}
+
+// Lays out the line at drawLine into WindowShadow row drawRow, from column
+// `column` (drawLine a point of the line with that column). The
 // cursor-line variant jumps the gap when it reaches gapStart. Afterwards
-// drawLine is the start of the next line (or just past the end mark).
-// Returns true when more text follows, false when the line ended the text.
-bool layoutLine(Editor& ed, bool cursorLine) {
+// drawLine is the start of the next line (or just past the end mark), unless
+// the caller wants only the row (findNext false). Returns true when more text
+// follows, false when the line ended the text.
+bool layoutLine(Editor& ed, bool cursorLine, int32_t column = 0, bool findNext = true) {
   const uint8_t* mem = ed.memory.data();
   const GapBuffer& t = ed.text;
   uint8_t* cells = shadowRow(ed, ed.render.drawRow);
@@ -70,8 +87,28 @@ bool layoutLine(Editor& ed, bool cursorLine) {
     return p;
   };
   HugePtr p = step(ed.render.drawLine);
-  int32_t x = 0;
+  int32_t x = column;
   for (;;) {
+    if (x > right) {
+      if (!findNext) return true;
+      // Nothing more to show: only the line's end is wanted, found at the
+      // speed of a byte search. Before the gap on the cursor's line, the
+      // line can end only where a CR stands before the gap and its LF after.
+      if (cursorLine && p < t.gapStart) {
+        if (mem[(t.gapStart - 1).at] == kCR && mem[t.gapEnd.at] == kLF) {
+          ed.render.drawLine = t.gapEnd + 1;
+          return true;
+        }
+        p = t.gapEnd;
+      }
+      const uint32_t end = lineEndFrom(ed, p.at);
+      if (mem[end] == kEndMark) {
+        ed.render.drawLine = HugePtr(end + 1);
+        return false;
+      }
+      ed.render.drawLine = HugePtr(end + 2);
+      return true;
+    }
     uint8_t b = mem[p.at];
     if (b == kEndMark) {
       ed.render.drawLine = p + 1;
@@ -132,7 +169,9 @@ void redrawWindow(Editor& ed) {
     layoutLine(ed, false);
   }
   ed.render.drawRow = row;
-  bool more = layoutLine(ed, true);
+  const LinePoint point = cursorLinePoint(ed, ed.active.viewLeft);
+  ed.render.drawLine = point.at;
+  bool more = layoutLine(ed, true, point.column);
   for (++row; row < height; ++row) {
     ed.render.drawRow = row;
     if (more) {
@@ -176,12 +215,13 @@ void scrollWindowDown(Editor& ed) {
 }
 
 void redrawCursorLine(Editor& ed) {
-  // One line end back from the cursor is the start of its line.
-  ed.render.drawRow = 0;
-  locateTopLine(ed);
+  // From the start of its line, or from a point of it that the column count
+  // left nearer the window's left edge.
+  const LinePoint point = cursorLinePoint(ed, ed.active.viewLeft);
+  ed.render.drawLine = point.at;
   int row = ed.active.cursorRow;
   ed.render.drawRow = row;
-  layoutLine(ed, true);
+  layoutLine(ed, true, point.column, false);
   copyRows(ed, shadowRow(ed, row), shadowChars(ed, row), ed.windows.windowTop + row, 1);
 }
 
