@@ -42,6 +42,8 @@ namespace zu {
 namespace {
 
 constexpr int kShowIntervalMs = 50;
+// The longest a screen is held back while keys keep coming: a frame.
+constexpr int kFrameMs = 16;
 constexpr const char kPasteOn[] = "\033[?2004h";
 constexpr const char kPasteOff[] = "\033[?2004l";
 
@@ -729,6 +731,9 @@ BiosKey TerminalHost::readKey() {
       if (decoder_.hasKey() && active_ && nowMs() - lastShowMs_ >= kShowIntervalMs) show();
       return k.key;
     }
+    // Keys on their way (a paste, a fast typist, a key-sending tool): the
+    // screen goes out once they are done, but never a frame late.
+    if (active_ && nowMs() - lastShowMs_ < kFrameMs && readWaiting()) continue;
     show();
     if (!movesPrepared_ && active_) {
       // The first screen is out; what the writer would format at later
