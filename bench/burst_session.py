@@ -19,6 +19,7 @@ it wrote. The pseudo-terminal is driven by the Session class of
     python3 bench/burst_session.py --zu before=/tmp/old/zu --zu after=build/release/zu --runs 5
 """
 import argparse
+import fcntl
 import os
 import select
 import shutil
@@ -76,8 +77,10 @@ def send_bytes(s, data, chunk, out):
         if r:
             pump(s, time.perf_counter(), out)
         if w:
-            n = os.write(s.fd, data[i:i + chunk])
-            i += n
+            try:
+                i += os.write(s.fd, data[i:i + chunk])
+            except BlockingIOError:  # the terminal took less than select promised
+                continue
             last = time.perf_counter()
     return last
 
@@ -105,6 +108,8 @@ def start(binary, tmp, name, args):
     env = {"PATH": "/usr/bin:/bin", "HOME": tmp, "TERM": "xterm-256color", "LANG": "C.UTF-8"}
     s = peerbench.Session([os.path.abspath(binary), name], env, tmp, args.quiet_ms / 1000.0, 0.05, 60.0)
     s.startup()
+    # Never blocked writing while the program is blocked writing to us.
+    fcntl.fcntl(s.fd, fcntl.F_SETFL, fcntl.fcntl(s.fd, fcntl.F_GETFL) | os.O_NONBLOCK)
     return s
 
 

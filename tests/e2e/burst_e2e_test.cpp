@@ -54,9 +54,10 @@ TEST(BurstEndToEnd, ATerminateSignalDuringALongPasteSavesAndEnds) {
   ASSERT_TRUE(s.waitForRowContaining(2, "LINE=1")) << s.screenText();
   std::string lines;
   for (int i = 0; lines.size() < 400000; ++i) lines += "pasted line " + std::to_string(i) + " of a long paste\r";
-  // As much of the paste as the terminal holds, on top of what the program
-  // has read and not yet taken in.
+  // The paste begins; once it shows, as much more of it as the terminal
+  // holds, on top of what the program has read and not yet taken in.
   s.send("\x1b[200~" + lines.substr(0, 20000));
+  ASSERT_TRUE(s.waitForRowContaining(3, "pasted line ")) << s.screenText();
   const size_t sent = 20000 + s.sendWhatFits(std::string_view(lines).substr(20000));
   ASSERT_LT(sent, lines.size());
   kill(s.pid(), SIGTERM);
