@@ -153,11 +153,12 @@ def run_paste(binary, args):
         data = b"\x1b[200~" + (line + "\r").encode() * lines + b"\x1b[201~"
         chars = "CHARS=%d " % (lines * 64)
         out = []
+        t_first = time.perf_counter()
         t_last = send_bytes(s, data, 4096, out)
         ok = wait_screen(s, lambda rows: any(chars in r for r in rows[:3]), out, limit=120.0)
         t_in = out[-1][0] if out else t_last
         finish(s)
-        return dict(ok=ok, after_last_byte_ms=(t_in - t_last) * 1000.0)
+        return dict(ok=ok, after_last_byte_ms=(t_in - t_last) * 1000.0, total_ms=(t_in - t_first) * 1000.0)
     finally:
         shutil.rmtree(tmp, ignore_errors=True)
 
@@ -186,8 +187,10 @@ def main():
     for (label, c), rs in results.items():
         if c == "paste":
             ms = [r["after_last_byte_ms"] for r in rs]
-            print("%-10s %-9s all in: %s  after the last byte: median %.1f ms (min %.1f, max %.1f)" % (
-                label, c, all(r["ok"] for r in rs), statistics.median(ms), min(ms), max(ms)))
+            print("%-10s %-9s %d bytes all in: %s  after the last byte: median %.1f ms (min %.1f, max %.1f)"
+                  "  from the first: median %.0f ms" % (
+                      label, c, args.paste_bytes, all(r["ok"] for r in rs), statistics.median(ms), min(ms), max(ms),
+                      statistics.median(r["total_ms"] for r in rs)))
         else:
             print("%-10s %-9s kept %s of %d  settle median %.1f ms  bytes written median %d  reads median %d" % (
                 label, c, "/".join(str(r["kept"]) for r in rs), rs[0]["sent"],
