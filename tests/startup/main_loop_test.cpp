@@ -336,4 +336,43 @@ TEST(MainLoop, RepeatFlushDropsOnlyTheOverrunOfAHeldKey) {
   }
 }
 
+
+TEST(MainLoop, ColumnsOnALongLineFollowEveryChange) {
+  // A tab, then 3,000 letters and an e acute: the column count keeps what it
+  // knows of the line across keys, and every edit before the cursor, a
+  // change of the tab stops and a move to another line must show in COL=.
+  Scenario s;
+  s.host.utf8 = true;
+  s.writeFile("t.txt", "x\r\n\t" + std::string(3000, 'a') + "\xC3\xA9\r\nshort\r\n");
+  auto col = [&s]() {
+    const std::string r = s.row(2);
+    const size_t at = r.find("COL=") + 4;
+    return std::stoi(r.substr(at, r.find(' ', at) - at));
+  };
+  struct Step { const char* what; std::vector<Key> keys; const char* typed; int column; };
+  const Step steps[] = {
+      {"to the line's end", {key::Down, key::ShiftRight}, "", 3010},
+      {"five to the left", {key::Left, key::Left, key::Left, key::Left, key::Left}, "", 3005},
+      {"typed there", {}, "zz", 3007},
+      {"back over them", {key::Backspace, key::Backspace}, "", 3005},
+      {"letters before the tab", {key::ShiftLeft}, "abcdefghijk", 12},
+      {"the end again", {key::ShiftRight}, "", 3018},
+      {"the line below and back", {key::Down, key::Up, key::ShiftRight}, "", 3018},
+      {"tab stops every 4", {}, "\x1b" "DTF4\r", 3014},
+      {"just after the tab", {key::ShiftLeft, key::Right, key::Right, key::Right, key::Right, key::Right,
+                                 key::Right, key::Right, key::Right, key::Right, key::Right, key::Right, key::Right},
+       "", 13},
+      {"the e acute deleted from the end", {key::ShiftRight, key::Backspace}, "", 3013},
+  };
+  s.run({"t.txt"});
+  for (const Step& step : steps) {
+    for (const Key& k : step.keys) s.press(k);
+    s.type(step.typed);
+    s.resume();
+    EXPECT_EQ(col(), step.column) << step.what << "\n" << s.row(2);
+  }
+  // Shown from column 2941 (the view's steps of ten): the last 72 letters.
+  EXPECT_EQ(s.row(4), std::string(72, 'a') + std::string(8, ' '));
+}
+
 }  // namespace zu::test
