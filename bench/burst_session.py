@@ -136,7 +136,7 @@ def run_typed(binary, line_ends, args):
         with open(os.path.join(tmp, "burst.txt"), newline="") as f:
             saved = f.read()
         want = text.replace("\r", "\n")
-        kept = len(os.path.commonprefix([saved, want]))
+        kept = len(saved)
         finish(s)
         return dict(kept=kept, sent=len(want), exact=saved == want, settle_ms=settled,
                     bytes=written, reads=len(out))
@@ -192,8 +192,8 @@ def main():
                       label, c, args.paste_bytes, all(r["ok"] for r in rs), statistics.median(ms), min(ms), max(ms),
                       statistics.median(r["total_ms"] for r in rs)))
         else:
-            print("%-10s %-9s kept %s of %d  settle median %.1f ms  bytes written median %d  reads median %d" % (
-                label, c, "/".join(str(r["kept"]) for r in rs), rs[0]["sent"],
+            print("%-10s %-9s kept %s of %d (exact: %s)  settle median %.1f ms  bytes written median %d  reads median %d" % (
+                label, c, "/".join(str(r["kept"]) for r in rs), rs[0]["sent"], all(r["exact"] for r in rs),
                 statistics.median(r["settle_ms"] for r in rs), statistics.median(r["bytes"] for r in rs),
                 statistics.median(r["reads"] for r in rs)))
 
