@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "block/marker.h"
+#include "platform/host.h"
 #include "state/editor.h"
 #include "screen/status.h"
 #include "screen/windows.h"
@@ -128,6 +129,8 @@ class Filler {
 
   void run(int32_t linesLeft) {
     while (linesLeft > 0) {
+      // Between two input lines the text is whole: a signal may end it here.
+      ed_.host.actOnSignals();
       --linesLeft;
       if (!fillInputLine()) return;
     }

@@ -396,6 +396,8 @@ std::optional<CommandResult> readIntoGap(Editor& ed, bool merge, bool startup, i
     }
   }
   for (int k = 0;; ++k) {
+    // The pieces go to the free space: the text stands as it was.
+    ed.host.actOnSignals();
     progressDot(ed, k);
     // More than the file's size told (or it told none): the area grows by
     // as much again as was read.
@@ -453,6 +455,7 @@ CommandResult finishMerge(Editor& ed, const Reading& r) {
 // start, the file's form and name and profile taken.
 CommandResult finishEdit(Editor& ed, const Reading& r, const char* name, const FileNameParts& parts) {
   GapBuffer& t = ed.text;
+  forgetColumns(ed);
   t.gapEnd = r.lowest;
   t.gapStart = t.textBase + 1;
   ed.memory[t.textEnd.at] = kEndMark;

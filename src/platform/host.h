@@ -182,7 +182,11 @@ class Host {
   virtual BiosKey readKey() = 0;
   // Shift state as it was for the key last read (16h function 02h).
   virtual uint8_t shiftState() = 0;
-  // Drops the keys already waiting, except pasted text (DOS 0Ch).
+  // The type-ahead flush of a held key (DOS 0Ch): when the key last read
+  // came at least five times in a row, drops the copies of it that wait
+  // next in line, already decoded or still unread, up to the first other
+  // key: what the auto-repeat queued beyond the release. Every other key
+  // stays, in order, and pasted text is never dropped.
   virtual void flushTypeAhead() = 0;
 
   // --- DOS file services (3Ch-41h, 56h) -------------------------------------
@@ -282,6 +286,11 @@ class Host {
   // Clears the terminal's own screen while the console is handed back (the
   // command processor starts on a clear screen).
   virtual void clearConsole() = 0;
+  // Long work (Replace All, a load) calls this at points where the text is
+  // whole, as the key read does at every key: a fatal signal that arrived
+  // meanwhile is acted on there, through the termination handler below. One
+  // look at a flag when none did.
+  virtual void actOnSignals() = 0;
   // Called from the key wait, or the wait for the command processor, when
   // the terminal hung up or a signal whose default would end the process
   // arrived (SIGHUP, SIGTERM, SIGINT, SIGUSR1, ...): the editor saves what

@@ -475,8 +475,13 @@ DecodedKey KeyDecoder::takeKey() {
   return k;
 }
 
-void KeyDecoder::dropTypedKeys() {
-  std::erase_if(keys_, [](const DecodedKey& k) { return !k.pasted; });
+bool KeyDecoder::dropCopies(const BiosKey& key, uint8_t shift) {
+  while (!keys_.empty()) {
+    const DecodedKey& k = keys_.front();
+    if (k.pasted || k.unknown || !(k.key == key) || k.shift != shift) return false;
+    keys_.pop_front();
+  }
+  return true;
 }
 
 void KeyDecoder::addSequence(const std::string& bytes, BiosKey k, uint8_t shift) {

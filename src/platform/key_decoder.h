@@ -44,8 +44,11 @@ class KeyDecoder {
   bool hasKey() const { return !keys_.empty(); }
   DecodedKey takeKey();
   size_t keysWaiting() const { return keys_.size(); }
-  // Type-ahead flush: drops every decoded key except pasted ones.
-  void dropTypedKeys();
+  // Type-ahead flush of a held key: drops the typed (not pasted) copies of
+  // key with this shift at the front of the queue, up to the first other
+  // key. True when the queue is empty afterwards (more copies may follow in
+  // bytes not yet fed).
+  bool dropCopies(const BiosKey& key, uint8_t shift);
   bool inPaste() const { return paste_; }
 
   // Adds a sequence this terminal sends (from its terminfo entry). Used only

@@ -45,13 +45,13 @@ void ScriptedHost::setScreenSize(int rows, int columns) {
 }
 
 void ScriptedHost::pushResize(int rows, int columns) {
-  Key k{BiosKey{}, 0, rows, columns};
+  Key k{BiosKey{}, 0, Arrival::WhenAsked, rows, columns};
   k.key.resized = true;
   keys_.push_back(k);
 }
 
 void ScriptedHost::pushKey(uint8_t scan, uint8_t ascii, uint8_t shift) {
-  keys_.push_back(Key{BiosKey{scan, ascii}, shift});
+  keys_.push_back(Key{BiosKey{scan, ascii}, shift, arrival});
 }
 
 void ScriptedHost::type(std::string_view text) {
@@ -65,7 +65,7 @@ void ScriptedHost::type(std::string_view text) {
       char32_t cp = length == 2 ? (p[0] & 0x1F) : length == 3 ? (p[0] & 0x0F) : (p[0] & 0x07);
       for (int k = 1; k < length; ++k) cp = (cp << 6) | (p[k] & 0x3F);
       const int byte = unicodeToCp437(cp);
-      keys_.push_back(Key{BiosKey{0x39, static_cast<uint8_t>(byte < 0 ? 0 : byte), cp}, 0});
+      keys_.push_back(Key{BiosKey{0x39, static_cast<uint8_t>(byte < 0 ? 0 : byte), cp}, 0, arrival});
       i += static_cast<size_t>(length - 1);
       continue;
     }
@@ -99,9 +99,23 @@ BiosKey ScriptedHost::readKey() {
       keys_.pop_front();
     }
     setScreenSize(k.rows, k.columns);
+    return k.key;  // no key: a held key's run goes on past it
   }
   shift_ = k.shift;
+  held_.handedOut(k.key, k.shift);
   return k.key;
+}
+
+void ScriptedHost::flushTypeAhead() {
+  // As the terminal host does: only copies of a held key that are already
+  // waiting go, up to the first other key; a key still to come is not there
+  // to drop.
+  ++flushes;
+  if (!held_.held()) return;
+  while (!keys_.empty() && keys_.front().arrival == Arrival::Waiting && held_.isCopy(keys_.front().key, keys_.front().shift)) {
+    dropped.push_back(keys_.front().key);
+    keys_.pop_front();
+  }
 }
 
 std::string ScriptedHost::rowText(int row) const {
@@ -129,6 +143,12 @@ uint8_t ScriptedHost::attributeAt(int column, int row) const {
   return video_[(static_cast<size_t>(row) * columns_ + column) * 2 + 1];
 }
 uint8_t ScriptedHost::charAt(int column, int row) const { return video_[(static_cast<size_t>(row) * columns_ + column) * 2]; }
+
+void ScriptedHost::actOnSignals() {
+  if (signalAtLook <= 0 || --signalAtLook > 0) return;
+  hangUp();
+  throw ScriptExhausted{};
+}
 
 void ScriptedHost::hangUp() {
   if (onTerminate_) terminationReport = onTerminate_();

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/held_key.h"
 #include "platform/host.h"
 #include "platform/posix_files.h"
 #include "platform/posix_journal.h"
@@ -28,6 +29,12 @@ class ScriptedHost : public Host {
   explicit ScriptedHost(int32_t availableMemory = 1000000);
 
   // --- script -------------------------------------------------------------
+  // How the keys pushed from now on arrive: each when the editor asks for
+  // it (the usual script), already waiting in the type-ahead while the
+  // editor works on the key before (a held key's overshoot, a fast typist),
+  // or waiting as text of a bracketed paste.
+  enum class Arrival : uint8_t { WhenAsked, Waiting, Pasted };
+  Arrival arrival = Arrival::WhenAsked;
   void pushKey(uint8_t scan, uint8_t ascii, uint8_t shift = 0);
   // The terminal takes a new size when the script reaches this point (the
   // editor hears of it at that key read). Several in a row are one change,
@@ -48,6 +55,7 @@ class ScriptedHost : public Host {
   std::string cellText(int row) const;
   int beeps = 0;
   int flushes = 0;
+  std::vector<BiosKey> dropped;  // the keys the type-ahead flushes dropped, in order
   std::string printed;
   int setupCount = 0;
   int restoreCount = 0;
@@ -76,6 +84,10 @@ class ScriptedHost : public Host {
   // Simulates SIGHUP: runs the termination handler; its report is kept.
   void hangUp();
   std::string terminationReport;
+  // Simulates a fatal signal seen at the nth look for one from now on (1: the
+  // next): the termination handler runs there, its report is kept, and the
+  // script ends as when it has no key left.
+  int signalAtLook = 0;
 
   // --- memory ---------------------------------------------------------------
   // What the machine can still give for the text area to grow into; 0 keeps
@@ -187,7 +199,8 @@ class ScriptedHost : public Host {
   void consoleRestore() override { ++restoreCount; }
   BiosKey readKey() override;
   uint8_t shiftState() override { return shift_; }
-  void flushTypeAhead() override { ++flushes; }
+  void flushTypeAhead() override;
+  void actOnSignals() override;
   DosResult dosOpen(const char* name, int access) override;
   DosResult dosCreate(const char* name, int attribute) override;
   DosResult dosClose(int handle) override;
@@ -273,8 +286,9 @@ class ScriptedHost : public Host {
   std::map<int, std::string> handleNames_;  // names of the handles open
 
  private:
-  struct Key { BiosKey key; uint8_t shift; int rows = 0; int columns = 0; };
+  struct Key { BiosKey key; uint8_t shift; Arrival arrival = Arrival::WhenAsked; int rows = 0; int columns = 0; };
   std::deque<Key> keys_;
+  HeldKey held_;
   uint8_t shift_ = 0;
   int32_t available_;
   int rows_ = kScreenRows;

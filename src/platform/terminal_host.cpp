@@ -26,6 +26,7 @@
 
 #include "platform/bios_keys.h"
 #include "platform/cp437.h"
+#include "platform/held_key.h"
 #include "platform/key_decoder.h"
 #include "platform/posix_files.h"
 #include "platform/posix_memory.h"
@@ -43,6 +44,8 @@ namespace zu {
 namespace {
 
 constexpr int kShowIntervalMs = 50;
+// The longest a screen is held back while keys keep coming: a frame.
+constexpr int kFrameMs = 16;
 constexpr const char kPasteOn[] = "\033[?2004h";
 constexpr const char kPasteOff[] = "\033[?2004l";
 
@@ -263,6 +266,9 @@ class TerminalHost final : public Host {
   BiosKey readKey() override;
   uint8_t shiftState() override { return shift_; }
   void flushTypeAhead() override;
+  void actOnSignals() override {
+    if (g_signal.terminateSignal != 0) terminate(g_signal.terminateSignal);
+  }
   // Every service that may wait on something outside the editor (a slow
   // disc, the spooler) first shows the screen if the command has not shown
   // it yet, so that "WAIT ....." is seen however soon after a key the
@@ -369,7 +375,9 @@ class TerminalHost final : public Host {
   // Waits for input bytes for up to timeoutMs (-1: for ever) and feeds them to
   // the decoder. False when the time ran out.
   bool waitForBytes(int timeoutMs);
-  void readAvailable();
+  // Feeds the decoder the bytes that are waiting, one read's worth, without
+  // waiting. False when none were.
+  bool readWaiting();
   void handleSignals(bool woken);
   [[noreturn]] void terminate(int sig);
 
@@ -395,6 +403,7 @@ class TerminalHost final : public Host {
   uint8_t equipment_ = kEquipNone;
 
   KeyDecoder decoder_;
+  HeldKey held_;  // the key last handed out, for the type-ahead flush
   uint8_t shift_ = 0;
   std::function<std::string()> onTerminate_;
   std::function<void()> onIdle_;
@@ -797,12 +806,16 @@ bool TerminalHost::waitForBytes(int timeoutMs) {
 }
 
 BiosKey TerminalHost::readKey() {
+  // Keys already waiting (a paste) are handed out without a wait, where
+  // signals are seen too: one that ends the program is acted on between keys.
+  actOnSignals();
   // A print job is never held open across keys.
   if (printer_.jobOpen()) printer_.finish();
   for (;;) {
     if (decoder_.hasKey()) {
       DecodedKey k = decoder_.takeKey();
       shift_ = k.shift;
+      held_.handedOut(k.key, k.shift);
       // Keys already waiting (a paste, auto-repeat) are handed out without a
       // screen update each, but the screen still follows every 50 ms.
       if (decoder_.hasKey()) {
@@ -813,6 +826,9 @@ BiosKey TerminalHost::readKey() {
       shownSinceKey_ = false;
       return k.key;
     }
+    // Keys on their way (a paste, a fast typist, a key-sending tool): the
+    // screen goes out once they are done, but never a frame late.
+    if (active_ && nowMs() - lastShowMs_ < kFrameMs && readWaiting()) continue;
     show();
     // The screen is out; what the journals need is done before the wait.
     idle();
@@ -832,20 +848,23 @@ BiosKey TerminalHost::readKey() {
   }
 }
 
-void TerminalHost::readAvailable() {
-  for (;;) {
-    pollfd fd{inFd_, POLLIN, 0};
-    if (poll(&fd, 1, 0) <= 0 || (fd.revents & POLLIN) == 0) return;
-    uint8_t buffer[512];
-    ssize_t n = ::read(inFd_, buffer, sizeof buffer);
-    if (n <= 0) return;
-    decoder_.feed(std::string_view(reinterpret_cast<const char*>(buffer), static_cast<size_t>(n)));
-  }
+bool TerminalHost::readWaiting() {
+  pollfd fd{inFd_, POLLIN, 0};
+  if (poll(&fd, 1, 0) <= 0 || (fd.revents & POLLIN) == 0) return false;
+  uint8_t buffer[512];
+  ssize_t n = ::read(inFd_, buffer, sizeof buffer);
+  if (n <= 0) return false;
+  decoder_.feed(std::string_view(reinterpret_cast<const char*>(buffer), static_cast<size_t>(n)));
+  return true;
 }
 
 void TerminalHost::flushTypeAhead() {
-  readAvailable();
-  decoder_.dropTypedKeys();
+  // Nothing to look at unless the key is held; then the bytes not yet read
+  // are read only while the copies run on to the end of what was decoded,
+  // so that a flush costs no more than the keys it drops.
+  if (!held_.held()) return;
+  while (decoder_.dropCopies(held_.key(), held_.shift()) && readWaiting()) {
+  }
 }
 
 }  // namespace

@@ -53,35 +53,28 @@ int32_t layoutChar(uint8_t* cells, uint32_t* chars, const CharShape& s, int32_t 
   return s.columns;
 }
 
-// Lays out the line at drawLine into WindowShadow row drawRow. The
-// cursor-line variant jumps the gap when it reaches gapStart. Afterwards
-// drawLine is the start of the next line (or just past the end mark).
-// Returns true when more text follows, false when the line ended the text.
-// From p on, the CR of the next line end or the end mark; on the cursor's
-// line the search steps over the gap.
-HugePtr lineEndFrom(Editor& ed, HugePtr p, bool cursorLine) {
+// Index of the CR of the first line end at or after index p, or of the end
+// mark, whichever comes first; p lies after the gap or on a line that ends
+// before it.
+uint32_t lineEndFrom(const Editor& ed, uint32_t p) {
   const uint8_t* mem = ed.memory.data();
-  const GapBuffer& t = ed.text;
+  const uint32_t limit = ed.text.textEnd.at;
   for (;;) {
-    const bool beforeGap = cursorLine && p < t.gapStart;
-    const HugePtr stop = beforeGap ? t.gapStart : t.textEnd;
-    const auto* cr = static_cast<const uint8_t*>(std::memchr(mem + p.at, kCR, stop - p));
-    if (cr == nullptr) {
-      if (!beforeGap) return t.textEnd;
-      p = t.gapEnd;
-      continue;
-    }
-    p = HugePtr(static_cast<uint32_t>(cr - mem));
-    const HugePtr next = beforeGap && p + 1 == t.gapStart ? t.gapEnd : p + 1;
-    if (mem[next.at] == kLF) return p;
-    p = next;
+    const void* cr = p < limit ? std::memchr(mem + p, kCR, limit - p) : nullptr;
+    if (cr == nullptr) return limit;
+    p = static_cast<uint32_t>(static_cast<const uint8_t*>(cr) - mem);
+    if (mem[p + 1] == kLF) return p;
+    ++p;
   }
 }
 
-// Lays out the line from drawLine, which stands at `column` (0: a line
-// start); without toLineEnd it stops at the right edge, leaving drawLine as
-// it is (for a row drawn alone).
-bool layoutLine(Editor& ed, bool cursorLine, int32_t column = 0, bool toLineEnd = true) {
+// Lays out the line at drawLine into WindowShadow row drawRow, from column
+// `column` (drawLine a point of the line with that column). The
+// cursor-line variant jumps the gap when it reaches gapStart. Afterwards
+// drawLine is the start of the next line (or just past the end mark), unless
+// the caller wants only the row (findNext false). Returns true when more text
+// follows, false when the line ended the text.
+bool layoutLine(Editor& ed, bool cursorLine, int32_t column = 0, bool findNext = true) {
   const uint8_t* mem = ed.memory.data();
   const GapBuffer& t = ed.text;
   uint8_t* cells = shadowRow(ed, ed.render.drawRow);
@@ -97,11 +90,25 @@ bool layoutLine(Editor& ed, bool cursorLine, int32_t column = 0, bool toLineEnd 
   HugePtr p = step(ed.render.drawLine);
   int32_t x = column;
   for (;;) {
-    // Past the right edge nothing more is shown: on to the line end at once
-    // (a line of megabytes costs a search, not a layout).
     if (x > right) {
-      if (!toLineEnd) return true;
-      p = lineEndFrom(ed, p, cursorLine);
+      if (!findNext) return true;
+      // Nothing more to show: only the line's end is wanted, found at the
+      // speed of a byte search. Before the gap on the cursor's line, the
+      // line can end only where a CR stands before the gap and its LF after.
+      if (cursorLine && p < t.gapStart) {
+        if (mem[(t.gapStart - 1).at] == kCR && mem[t.gapEnd.at] == kLF) {
+          ed.render.drawLine = t.gapEnd + 1;
+          return true;
+        }
+        p = t.gapEnd;
+      }
+      const uint32_t end = lineEndFrom(ed, p.at);
+      if (mem[end] == kEndMark) {
+        ed.render.drawLine = HugePtr(end + 1);
+        return false;
+      }
+      ed.render.drawLine = HugePtr(end + 2);
+      return true;
     }
     uint8_t b = mem[p.at];
     if (b == kEndMark) {
@@ -163,7 +170,9 @@ void redrawWindow(Editor& ed) {
     layoutLine(ed, false);
   }
   ed.render.drawRow = row;
-  bool more = layoutLine(ed, true);
+  const LinePoint point = cursorLinePoint(ed, ed.active.viewLeft);
+  ed.render.drawLine = point.at;
+  bool more = layoutLine(ed, true, point.column);
   for (++row; row < height; ++row) {
     ed.render.drawRow = row;
     if (more) {
@@ -208,44 +217,14 @@ void scrollWindowDown(Editor& ed) {
   copyWindow(ed);
 }
 
-// Where the cursor's row may be laid out from without its line start: back
-// from the cursor to the window's left column over plain bytes, whose
-// columns do not depend on where they stand. False when a tab, a byte of a
-// sequence or a long way stands between.
-bool startNearCursor(Editor& ed, HugePtr& start, int32_t& column) {
-  const uint8_t* m = ed.memory.data();
-  const GapBuffer& t = ed.text;
-  HugePtr p = t.gapStart;
-  int32_t x = t.cursorColumn;
-  for (int steps = 0; x > ed.active.viewLeft; ++steps) {
-    if (steps > 4 * kScreenCols) return false;
-    const uint8_t b = m[(p - 1).at];
-    if (p - 1 == t.textBase || b == kTab || (b >= 0x80 && ed.utf8)) return false;
-    if (b == kLF && m[(p - 2).at] == kCR) return false;  // the line start: the usual way is as short
-    --p;
-    --x;
-  }
-  start = p;
-  column = x;
-  return true;
-}
-
 void redrawCursorLine(Editor& ed) {
+  // From the start of its line, or from a point of it that the column count
+  // left nearer the window's left edge.
+  const LinePoint point = cursorLinePoint(ed, ed.active.viewLeft);
+  ed.render.drawLine = point.at;
   int row = ed.active.cursorRow;
-  HugePtr start;
-  int32_t column = 0;
-  if (startNearCursor(ed, start, column)) {
-    ed.render.drawRow = row;
-    ed.render.drawLine = start;
-    layoutLine(ed, true, column, false);
-    copyRows(ed, shadowRow(ed, row), shadowChars(ed, row), ed.windows.windowTop + row, 1);
-    return;
-  }
-  // One line end back from the cursor is the start of its line.
-  ed.render.drawRow = 0;
-  locateTopLine(ed);
   ed.render.drawRow = row;
-  layoutLine(ed, true);
+  layoutLine(ed, true, point.column, false);
   copyRows(ed, shadowRow(ed, row), shadowChars(ed, row), ed.windows.windowTop + row, 1);
 }
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstring>
 
+#include "platform/host.h"
 #include "state/editor.h"
 #include "input/prompt.h"
 #include "screen/render.h"
@@ -451,6 +452,8 @@ CommandResult replaceAnswer(Editor& ed, char answer) {
   const auto searchLength = static_cast<uint32_t>(std::strlen(ed.search.searchString.data()));
   Trail trail = lineStartBefore(ed, ed.text.gapStart.at - searchLength);
   for (;;) {
+    // Between two replacements the text is whole: a signal may end it here.
+    ed.host.actOnSignals();
     const uint32_t start = ed.text.gapStart.at - searchLength;
     trail = {start, columnFrom(ed, trail, start)};
     if (!replaceOccurrence(ed)) {

@@ -37,6 +37,7 @@ struct Editor {
   HugePtr textAreaStart;       // first byte of the text area
 
   GapBuffer text;              // the active text's positions
+  ColumnTrail columns;         // what the column count knows of the cursor's line
   FileBufferState active;      // the active file buffer (name, position, settings)
   EditState edit;              // insert mode, deleted-line buffer
   KeyState keys;               // repeat count, CAPS indicator

@@ -34,6 +34,35 @@ struct GapBuffer {
   int32_t lineEnds = 0;
 };
 
+// What the column count knows of the cursor's line, kept across keys so that
+// a key on a long line costs no more than on a short one: the line's start
+// and the columns at points of it, as offsets from textBase (they hold while
+// the text moves in the text area). A point's column depends only on the
+// bytes before it: every change of the text reports where it begins, and
+// the points behind it stay true. The tab rules they were counted with are
+// kept to compare; a new or another text forgets them all.
+struct ColumnTrail {
+#ifdef ZU_CHECK_INVARIANTS
+  // Test builds check every column: points close together on short lines.
+  static constexpr int kPoints = 8;
+  static constexpr int32_t kFirstSpacing = 4;
+#else
+  static constexpr int kPoints = 256;
+  static constexpr int32_t kFirstSpacing = 256;
+#endif
+  int32_t lineStart = -1;          // offset of the line's first byte; -1: nothing known
+  int32_t count = 0;               // points held; the first is the line start, column 0
+  int32_t spacing = kFirstSpacing; // bytes between two points; doubles when all are used
+  std::array<int32_t, kPoints> at{};
+  std::array<int32_t, kPoints> column{};
+  int32_t nearAt = -1;             // where the last count ended (the cursor then), -1: none
+  int32_t nearColumn = 0;
+  // The rules the columns were counted by.
+  int16_t tabInterval = 0;
+  bool utf8 = false;
+  std::array<uint8_t, 256> tabTable{};
+};
+
 constexpr int kDeletedLineSize = 500;
 
 // Editing state shared by both file buffers.

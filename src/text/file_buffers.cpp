@@ -94,6 +94,7 @@ void dropActiveText(Editor& ed, int32_t k) {
 
 void clearFileBuffer(Editor& ed) {
   GapBuffer& t = ed.text;
+  forgetColumns(ed);
   // The sentinel line end before the text lets every backward scan stop at line 1.
   ed.memory[(t.textBase - 1).at] = kCR;
   ed.memory[t.textBase.at] = kLF;
@@ -129,6 +130,7 @@ void switchFileBuffer(Editor& ed, SwitchMode mode) {
   const int32_t gap = gapSize(ed);
   const bool two = w.bufferCount == 2;
   t.lineEndsKnown = false;  // the count was the other text's
+  forgetColumns(ed);        // and so were the columns
   // The records are exchanged through one temporary.
   const FileBuffer parked = w.saveArea;
   w.saveArea.cursorOffset = t.gapStart - (t.textBase - 1);

@@ -208,8 +208,168 @@ int32_t cursorDisplayColumn(Editor& ed) {
   return columnAfter(ed, findLineEndBackward(mem(ed), end) + 1, end, 0);
 }
 
+namespace {
+
+bool sameColumnRules(const ColumnTrail& c, const Editor& ed) {
+  const Settings& s = ed.active.settings;
+  return c.tabInterval == s.tabInterval && c.utf8 == ed.utf8 &&
+         std::memcmp(c.tabTable.data(), s.tabTable.data(), c.tabTable.size()) == 0;
+}
+
+void startTrail(Editor& ed, int32_t lineStart) {
+  ColumnTrail& c = ed.columns;
+  const Settings& s = ed.active.settings;
+  c.lineStart = lineStart;
+  c.count = 1;
+  c.spacing = ColumnTrail::kFirstSpacing;
+  c.at[0] = lineStart;
+  c.column[0] = 0;
+  c.nearAt = -1;
+  c.tabInterval = s.tabInterval;
+  c.utf8 = ed.utf8;
+  std::memcpy(c.tabTable.data(), s.tabTable.data(), c.tabTable.size());
+}
+
+void addPoint(ColumnTrail& c, int32_t at, int32_t column) {
+  if (c.count == ColumnTrail::kPoints) {
+    // All used: every other one goes, twice as far apart.
+    int32_t kept = 1;
+    for (int32_t i = 2; i < c.count; i += 2, ++kept) {
+      c.at[kept] = c.at[i];
+      c.column[kept] = c.column[i];
+    }
+    c.count = kept;
+    c.spacing *= 2;
+    if (at - c.at[c.count - 1] < c.spacing) return;
+  }
+  c.at[c.count] = at;
+  c.column[c.count] = column;
+  ++c.count;
+}
+
+// The last LF at or after index from and before index to that ends a line
+// (CR before it), or 0 when there is none.
+uint32_t lastLineEndIn(const uint8_t* m, uint32_t from, uint32_t to) {
+  while (to > from) {
+    const void* lf = memrchr(m + from, kLF, to - from);
+    if (lf == nullptr) return 0;
+    const auto q = static_cast<uint32_t>(static_cast<const uint8_t*>(lf) - m);
+    if (m[q - 1] == kCR) return q;
+    to = q;
+  }
+  return 0;
+}
+
+// A point stays true while the bytes before it do, and while no character
+// reaches over it from before: bytes after it that a change made can join a
+// UTF-8 sequence that began before it. Before the gap, characters end at
+// the gap, as the count takes them.
+bool pointHolds(Editor& ed, int32_t point) {
+  const ColumnTrail& c = ed.columns;
+  if (!ed.utf8 || point == c.lineStart) return true;
+  const uint8_t* m = mem(ed);
+  const uint32_t p = ed.text.textBase.at + static_cast<uint32_t>(point);
+  const uint32_t first = ed.text.textBase.at + static_cast<uint32_t>(std::max(c.lineStart, point - 3));
+  for (uint32_t q = p; q-- > first;) {
+    if (isContinuationByte(m[q])) continue;
+    return q + charShapeAt(m + q, m + ed.text.gapStart.at, true).bytes <= p;
+  }
+  return true;
+}
+
+// The cursor's column from the trail; the trail is made to reach the cursor.
+int32_t trailColumn(Editor& ed) {
+  ColumnTrail& c = ed.columns;
+  const uint8_t* m = mem(ed);
+  const uint32_t base = ed.text.textBase.at;
+  const int32_t cursor = static_cast<int32_t>(ed.text.gapStart.at - base);
+  if (c.lineStart < 0 || c.lineStart > cursor || !sameColumnRules(c, ed)) {
+    startTrail(ed, static_cast<int32_t>(findLineEndBackward(m, ed.text.gapStart.at) + 1 - base));
+  }
+  while (c.count > 1 && (c.at[c.count - 1] > cursor || !pointHolds(ed, c.at[c.count - 1]))) --c.count;
+  int32_t from = c.at[c.count - 1];
+  int32_t column = c.column[c.count - 1];
+  if (c.nearAt >= from && c.nearAt <= cursor && pointHolds(ed, c.nearAt)) {
+    from = c.nearAt;
+    column = c.nearColumn;
+  }
+  // A line end on the way: the cursor is on a later line.
+  if (const uint32_t lf = lastLineEndIn(m, base + static_cast<uint32_t>(from), ed.text.gapStart.at); lf != 0) {
+    startTrail(ed, static_cast<int32_t>(lf + 1 - base));
+    from = c.lineStart;
+    column = 0;
+  }
+  // Counted on as columnAfter counts, leaving points behind.
+  const bool utf8 = ed.utf8;
+  const uint32_t to = ed.text.gapStart.at;
+  uint32_t p = base + static_cast<uint32_t>(from);
+  uint32_t nextPoint = base + static_cast<uint32_t>(c.at[c.count - 1] + c.spacing);
+  while (p < to) {
+    if (p >= nextPoint) {
+      addPoint(c, static_cast<int32_t>(p - base), column);
+      nextPoint = base + static_cast<uint32_t>(c.at[c.count - 1] + c.spacing);
+    }
+    const uint8_t b = m[p];
+    if (b == kTab) {
+      column = nextTabStop(ed, column);
+      ++p;
+    } else if (b < 0x80 || !utf8) {
+      ++column;
+      ++p;
+    } else {
+      const CharShape s = charShapeAt(m + p, m + to, true);
+      column += s.columns;
+      p += static_cast<uint32_t>(s.bytes);
+    }
+  }
+  c.nearAt = cursor;
+  c.nearColumn = column;
+  return column;
+}
+
+}  // namespace
+
+void forgetColumns(Editor& ed) { ed.columns.lineStart = -1; }
+
+void columnsChangedFrom(Editor& ed, int32_t at) {
+  ColumnTrail& c = ed.columns;
+  if (c.lineStart < 0) return;
+  // The line start stays one while the bytes before it do, and so do the
+  // columns of the points up to the change (pointHolds asks the rest when
+  // a point is used).
+  if (at < c.lineStart) {
+    c.lineStart = -1;
+    return;
+  }
+  while (c.count > 1 && c.at[c.count - 1] > at) --c.count;
+  if (c.nearAt > at) c.nearAt = -1;
+}
+
+LinePoint cursorLinePoint(Editor& ed, int32_t left) {
+  ColumnTrail& c = ed.columns;
+  const uint32_t base = ed.text.textBase.at;
+  const int32_t cursor = static_cast<int32_t>(ed.text.gapStart.at - base);
+  // Only a trail counted to the cursor as it stands tells its line.
+  if (c.lineStart < 0 || c.nearAt != cursor || !sameColumnRules(c, ed)) {
+    return {HugePtr(findLineEndBackward(mem(ed), ed.text.gapStart.at) + 1), 0};
+  }
+  if (c.nearColumn <= left && pointHolds(ed, c.nearAt)) {
+    return {HugePtr(base + static_cast<uint32_t>(c.nearAt)), c.nearColumn};
+  }
+  int32_t i = c.count - 1;
+  while (i > 0 && (c.column[i] > left || !pointHolds(ed, c.at[i]))) --i;
+  return {HugePtr(base + static_cast<uint32_t>(c.at[i])), c.column[i]};
+}
+
 int32_t computeColumn(Editor& ed) {
-  ed.text.cursorColumn = cursorDisplayColumn(ed);
+  ed.text.cursorColumn = trailColumn(ed);
+#ifdef ZU_CHECK_INVARIANTS
+  // Test builds count every column from the line's start as well.
+  if (ed.text.cursorColumn != cursorDisplayColumn(ed)) {
+    std::fprintf(stderr, "column trail wrong: %d, counted %d\n", ed.text.cursorColumn, cursorDisplayColumn(ed));
+    std::abort();
+  }
+#endif
   return ed.text.cursorColumn;
 }
 

@@ -55,8 +55,9 @@ int isBlankLine(Editor& ed);
 // before it, as the text's character rules take them.
 CharShape charAfterCursor(Editor& ed);
 int32_t charBytesBeforeCursor(Editor& ed);
+// The cursor's column, stored in cursorColumn: counted on from what the
+// column trail knows of the cursor's line, which it then extends.
 int32_t computeColumn(Editor& ed);
-int32_t cursorDisplayColumn(Editor& ed);  // as computeColumn, without storing it
 // computeColumn from a neighbour, without going back to the line start: the
 // cursor moved forward on its line from `from`, where the column was
 // `column` (a line end passed, or a long way: from the line start after all).
@@ -64,6 +65,21 @@ int32_t columnAfterMove(Editor& ed, uint32_t from, int32_t column);
 // computeColumn after one step left over the character now after the cursor,
 // the column having been `column` behind it.
 int32_t columnBeforeChar(Editor& ed, int32_t column);
+// The same counted from the start of the line, without storing it or
+// touching the trail (for a cursor moved only for the count).
+int32_t cursorDisplayColumn(Editor& ed);
+// The column trail: a change of the text from offset `at` on keeps only the
+// points before it; a new or another active text forgets everything.
+void columnsChangedFrom(Editor& ed, int32_t at);
+void forgetColumns(Editor& ed);
+// Where a layout of the cursor's line may begin so as to show the columns
+// from `left` on: the last point of it known to the trail whose column is at
+// most `left` (its position and column), else the start of the line.
+struct LinePoint {
+  HugePtr at;
+  int32_t column = 0;
+};
+LinePoint cursorLinePoint(Editor& ed, int32_t left);
 // The column reached after the bytes [from, to) of memory, which hold no line
 // end, when the first of them stands at `column`: tabs go to their stops,
 // characters take their columns. `to` bounds every character.

@@ -45,6 +45,7 @@ void settleMarker(Editor& ed) {
 void applyTextChange(Editor& ed, const TextChange& c) {
   FileBufferState& a = ed.active;
   a.modified = true;
+  columnsChangedFrom(ed, c.at);
   if (c.lineEndsExact) {
     ed.text.lineEnds += c.lineEnds;
   } else {

@@ -222,6 +222,16 @@ void PtySession::send(std::string_view bytes) {
   }
 }
 
+size_t PtySession::sendWhatFits(std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return done;
+}
+
 void PtySession::pump(int waitMs) {
   pollfd p{master_, POLLIN, 0};
   if (poll(&p, 1, waitMs) <= 0) return;

@@ -49,6 +49,9 @@ class PtySession {
   PtySession& operator=(const PtySession&) = delete;
 
   void send(std::string_view bytes);
+  // Writes as much of bytes as the terminal takes now, without waiting for
+  // the program to read any; returns how much that was.
+  size_t sendWhatFits(std::string_view bytes);
   // Reads output until cond() holds or 10 s have passed; returns cond().
   bool waitUntil(const std::function<bool()>& cond, int timeoutMs = 10000);
   bool waitForRow(int row, std::string_view expected, int timeoutMs = 10000);

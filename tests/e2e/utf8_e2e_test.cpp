@@ -27,7 +27,7 @@ TEST(Utf8E2E, TypedCharactersShowAndAreSavedAsUtf8) {
   EXPECT_EQ(s.cell(3, 11).text, "\xCE\x98") << "0xE9 by its code page 437 glyph";
 
   // Right over "caf", e acute, the blank and both wide characters, one key
-  // at a time (a burst of one held key drops the keys queued after it).
+  // at a time (a burst of one key is a held key: the copies queued after it are dropped).
   for (const char* col : {"COL=2 ", "COL=3 ", "COL=4 ", "COL=5 ", "COL=6 ", "COL=8 ", "COL=10 "}) {
     s.send("\x1b[C");
     ASSERT_TRUE(s.waitForRowContaining(2, col)) << s.screenText();

@@ -799,7 +799,12 @@ void runSession(const uint8_t* data, size_t size) {
         break;
       case 14: {
         Key k = kCommandKeys[in.ConsumeIntegralInRange<size_t>(0, std::size(kCommandKeys) - 1)];
-        zu::test::pushKey(host, k, in.ConsumeIntegralInRange<int>(2, 40));  // a held key
+        // A held key: its repeats wait in the type-ahead while the editor
+        // works, so the repeat flush may drop some of them.
+        zu::test::pushKey(host, k);
+        host.arrival = ScriptedHost::Arrival::Waiting;
+        zu::test::pushKey(host, k, in.ConsumeIntegralInRange<int>(1, 39));
+        host.arrival = ScriptedHost::Arrival::WhenAsked;
         break;
       }
       case 15:

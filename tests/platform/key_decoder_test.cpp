@@ -295,11 +295,22 @@ TEST(KeyDecoder, PasteWithoutEndMarkerEndsWhenInputPauses) {
   EXPECT_EQ(show(decode(d, "\x1b", true)), show({k(scan::Esc, 0x1B)}));
 }
 
-TEST(KeyDecoder, FlushKeepsPastedText) {
+TEST(KeyDecoder, FlushDropsOnlyTheCopiesNextInLine) {
+  // Down copies go up to the first other key; what follows stays, in order.
   KeyDecoder d;
-  d.feed("\x1b[B\x1b[B" "a\x1b[200~pq\x1b[201~\x1b[B");
-  d.dropTypedKeys();
-  EXPECT_EQ(show(decode(d, "")), show({pasted(k(0x19, 'p')), pasted(k(0x10, 'q'))}));
+  d.feed("\x1b[B\x1b[B\x1b[1;2B" "a\x1b[B");
+  EXPECT_FALSE(d.dropCopies(BiosKey{scan::Down, 0}, 0));
+  EXPECT_EQ(show(decode(d, "")), show({k(scan::Down, 0, S), k(0x1E, 'a'), k(scan::Down, 0)}));
+
+  // Pasted copies are text: they stay.
+  d.feed("\x1b[200~\r\r\x1b[201~");
+  EXPECT_FALSE(d.dropCopies(BiosKey{scan::Enter, 0x0D}, 0));
+  EXPECT_EQ(decode(d, "").size(), 2u);
+
+  // All of the queue dropped: more copies may wait unread.
+  d.feed("\x1b[B\x1b[B\x1b[");
+  EXPECT_TRUE(d.dropCopies(BiosKey{scan::Down, 0}, 0));
+  EXPECT_EQ(show(decode(d, "B")), show({k(scan::Down, 0)}));
 }
 
 TEST(KeyDecoder, TerminfoSequencesFillGapsOnly) {

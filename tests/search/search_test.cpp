@@ -4,6 +4,8 @@
 // byte-by-byte walk on random texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <random>
 #include <string>
@@ -346,6 +348,29 @@ TEST(Replace, AllLeavesTheWindowWhereEachStepTookIt) {
   EXPECT_EQ(s.cells(3, 0, 2), "y25");
   EXPECT_EQ(s.cells(3 + 15, 0, 2), "y40");
   EXPECT_EQ(s.host.cursorRow(), 3 + 15);
+}
+
+// A fatal signal during Replace All is acted on between two replacements:
+// wherever it comes, the emergency save holds the text with the first k
+// occurrences replaced, whole.
+TEST(Replace, ASignalDuringAllSavesTheTextBetweenTwoReplacements) {
+  const char* const whole[] = {"ab ab ab ab\r\n", "xyz ab ab ab\r\n", "xyz xyz ab ab\r\n", "xyz xyz xyz ab\r\n",
+                               "xyz xyz xyz xyz\r\n"};
+  int partial = 0;
+  for (int look = 1; look <= 8; ++look) {
+    SCOPED_TRACE(look);
+    Scenario s;
+    s.writeFile("t.txt", "ab ab ab ab\r\n");
+    s.host.signalAtLook = look;
+    s.type("\x1bRab\rxyz\rA");
+    s.run({"t.txt"});
+    EXPECT_EQ(s.readFile("t.txt"), "ab ab ab ab\r\n");
+    if (!s.fileExists("t.txt.save")) continue;  // before the first change: nothing to save
+    const std::string saved = s.readFile("t.txt.save");
+    EXPECT_NE(std::find(std::begin(whole), std::end(whole), saved), std::end(whole)) << saved;
+    if (saved != whole[0] && saved != whole[4]) ++partial;
+  }
+  EXPECT_EQ(partial, 3) << "a signal before each of the 2nd, 3rd and 4th replacements";
 }
 
 // ... and scrolled sideways as each step took it: the step behind the second

@@ -284,4 +284,97 @@ TEST(MainLoop, QuitEndsTheLoopWithStatusZero) {
   EXPECT_EQ(s.host.rowText(0), std::string(80, ' ')) << "the restore clears the screen";
 }
 
+
+TEST(MainLoop, RepeatFlushDropsOnlyTheOverrunOfAHeldKey) {
+  // Keys already waiting while the editor works: the flush at the fifth
+  // repeat of a command key drops the copies of a held key that wait next
+  // in line, and no other key.
+  using A = ScriptedHost::Arrival;
+  struct Step { A arrival; Key key; int times; const char* text; };  // a key `times` times, or text
+  struct Case {
+    const char* what;
+    const char* file;
+    std::vector<Step> steps;
+    const char* text;  // the text afterwards
+    size_t dropped;
+    const char* line;  // the LINE field
+  };
+  const Case cases[] = {
+      {"a held Down: its overrun goes, the keys after it stay",
+       "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n",
+       {{A::WhenAsked, key::Down, 1, nullptr}, {A::Waiting, key::Down, 7, nullptr}, {A::Waiting, {}, 0, "x"},
+        {A::Waiting, key::Down, 2, nullptr}},
+       "1\r\n2\r\n3\r\n4\r\n5\r\nx6\r\n7\r\n8\r\n9\r\n", 3, "LINE=8 "},
+      {"Down with text typed between: nothing goes", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n",
+       {{A::Waiting, key::Down, 1, nullptr}, {A::Waiting, {}, 0, "a"}, {A::Waiting, key::Down, 1, nullptr},
+        {A::Waiting, {}, 0, "b"}, {A::Waiting, key::Down, 1, nullptr}, {A::Waiting, {}, 0, "c"},
+        {A::Waiting, key::Down, 1, nullptr}, {A::Waiting, {}, 0, "d"}, {A::Waiting, key::Down, 2, nullptr}},
+       "1\r\na2\r\n3b\r\n4c\r\n5d\r\n6\r\n7\r\n", 0, "LINE=7 "},
+      {"Enter runs with text and blank lines: nothing goes", "",
+       {{A::Waiting, {}, 0, "ab\rcd\ref\rgh\r\r\r\r\rij"}},
+       "ab\r\ncd\r\nef\r\ngh\r\n\r\n\r\n\r\n\r\nij", 0, "LINE=9 "},
+      {"a held Enter: its overrun goes", "",
+       {{A::Waiting, key::Enter, 9, nullptr}, {A::Waiting, {}, 0, "z"}}, "\r\n\r\n\r\n\r\n\r\nz", 4, "LINE=6 "},
+      {"a pasted run of line ends: nothing goes", "",
+       {{A::Pasted, key::Enter, 9, nullptr}, {A::Pasted, {}, 0, "z"}},
+       "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nz", 0, "LINE=10 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scenario s;
+    s.writeFile("t.txt", c.file);
+    for (const Step& step : c.steps) {
+      s.host.arrival = step.arrival;
+      if (step.text != nullptr) {
+        s.type(step.text);
+      } else {
+        s.press(step.key, step.times);
+      }
+    }
+    s.run({"t.txt"});
+    EXPECT_EQ(s.text(), c.text);
+    EXPECT_EQ(s.host.dropped.size(), c.dropped);
+    EXPECT_NE(s.row(2).find(c.line), std::string::npos) << s.row(2);
+  }
+}
+
+
+TEST(MainLoop, ColumnsOnALongLineFollowEveryChange) {
+  // A tab, then 3,000 letters and an e acute: the column count keeps what it
+  // knows of the line across keys, and every edit before the cursor, a
+  // change of the tab stops and a move to another line must show in COL=.
+  Scenario s;
+  s.host.utf8 = true;
+  s.writeFile("t.txt", "x\r\n\t" + std::string(3000, 'a') + "\xC3\xA9\r\nshort\r\n");
+  auto col = [&s]() {
+    const std::string r = s.row(2);
+    const size_t at = r.find("COL=") + 4;
+    return std::stoi(r.substr(at, r.find(' ', at) - at));
+  };
+  struct Step { const char* what; std::vector<Key> keys; const char* typed; int column; };
+  const Step steps[] = {
+      {"to the line's end", {key::Down, key::ShiftRight}, "", 3010},
+      {"five to the left", {key::Left, key::Left, key::Left, key::Left, key::Left}, "", 3005},
+      {"typed there", {}, "zz", 3007},
+      {"back over them", {key::Backspace, key::Backspace}, "", 3005},
+      {"letters before the tab", {key::ShiftLeft}, "abcdefghijk", 12},
+      {"the end again", {key::ShiftRight}, "", 3018},
+      {"the line below and back", {key::Down, key::Up, key::ShiftRight}, "", 3018},
+      {"tab stops every 4", {}, "\x1b" "DTF4\r", 3014},
+      {"just after the tab", {key::ShiftLeft, key::Right, key::Right, key::Right, key::Right, key::Right,
+                                 key::Right, key::Right, key::Right, key::Right, key::Right, key::Right, key::Right},
+       "", 13},
+      {"the e acute deleted from the end", {key::ShiftRight, key::Backspace}, "", 3013},
+  };
+  s.run({"t.txt"});
+  for (const Step& step : steps) {
+    for (const Key& k : step.keys) s.press(k);
+    s.type(step.typed);
+    s.resume();
+    EXPECT_EQ(col(), step.column) << step.what << "\n" << s.row(2);
+  }
+  // Shown from column 2941 (the view's steps of ten): the last 72 letters.
+  EXPECT_EQ(s.row(4), std::string(72, 'a') + std::string(8, ' '));
+}
+
 }  // namespace zu::test
