@@ -11,6 +11,10 @@ change and one after it) runs the same cases, the runs interleaved:
   paste      a bracketed paste of --paste-bytes bytes (lines of 62 and CR),
              timed from its last byte to the screen that counts all of it
 
+With --peer (mg, ne, vim; repeatable) the typed cases run in those editors
+too, in the same runs: their typing straight into the text (vim in insert
+mode), their own save, the same file check.
+
 For each: the characters kept, the time from the last byte sent to the last
 byte the program wrote (it settles after --quiet-ms of quiet), and the bytes
 it wrote. The pseudo-terminal is driven by the Session class of
@@ -104,9 +108,19 @@ def wait_screen(s, pred, out, limit=60.0):
     return pred(s.screen.lines())
 
 
-def start(binary, tmp, name, args):
+# How each peer is started, made ready to type, and saves (its own keys).
+PEERS = {
+    "mg": dict(argv=["mg", "-n"], ready=[], save=[b"\x18\x13", b"n"]),  # n: no line end added at the end
+    "ne": dict(argv=["ne"], ready=[], save=[b"\x13"]),
+    "vim": dict(argv=["vim", "-u", "NONE", "-i", "NONE", "-N"], ready=[b"i"], save=[b"\x1b", b":w\r"]),
+}
+ZU = dict(ready=[], save=[b"\x1b", b"F", b"U"])
+
+
+def start(binary, tmp, name, args, argv=None):
     env = {"PATH": "/usr/bin:/bin", "HOME": tmp, "TERM": "xterm-256color", "LANG": "C.UTF-8"}
-    s = peerbench.Session([os.path.abspath(binary), name], env, tmp, args.quiet_ms / 1000.0, 0.05, 60.0)
+    argv = (argv or [os.path.abspath(binary)]) + [name]
+    s = peerbench.Session(argv, env, tmp, args.quiet_ms / 1000.0, 0.05, 60.0)
     s.startup()
     # Never blocked writing while the program is blocked writing to us.
     fcntl.fcntl(s.fd, fcntl.F_SETFL, fcntl.fcntl(s.fd, fcntl.F_GETFL) | os.O_NONBLOCK)
@@ -119,23 +133,31 @@ def finish(s):
     s.close()
 
 
-def run_typed(binary, line_ends, args):
+def run_typed(binary, line_ends, args, peer=None):
     tmp = tempfile.mkdtemp(prefix="zu-burst-")
+    spec = PEERS[peer] if peer else ZU
     try:
-        s = start(binary, tmp, "burst.txt", args)
+        if peer:
+            open(os.path.join(tmp, "burst.txt"), "w").close()
+        s = start(binary, tmp, "burst.txt", args, spec.get("argv"))
+        for k in spec["ready"]:
+            s.step([k])
         text = typed_text(args.chars, line_ends)
         out = []
         t_last = send_bytes(s, text.encode(), 1, out)
         settle(s, args.quiet_ms / 1000.0, out)
         written = sum(n for _, n in out)
         settled = (out[-1][0] - t_last) * 1000.0 if out else 0.0
-        # File Update, then the file against what was sent.
-        s.step([b"\x1b"])
-        s.step([b"F"])
-        s.step([b"U"])
+        # The save (File Update for zu), then the file against what was sent;
+        # a line end the editor adds at the end of the file does not count.
+        for k in spec["save"]:
+            s.step([k])
+        settle(s, args.quiet_ms / 1000.0, [])
         with open(os.path.join(tmp, "burst.txt"), newline="") as f:
             saved = f.read()
         want = text.replace("\r", "\n")
+        if peer and saved.endswith("\n") and not want.endswith("\n"):
+            saved = saved[:-1]
         kept = len(saved)
         finish(s)
         return dict(kept=kept, sent=len(want), exact=saved == want, settle_ms=settled,
@@ -166,6 +188,7 @@ def run_paste(binary, args):
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--zu", action="append", required=True, help="label=path of a zu binary (repeatable)")
+    ap.add_argument("--peer", action="append", default=[], choices=sorted(PEERS), help="a peer editor for the typed cases")
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--chars", type=int, default=2000)
     ap.add_argument("--paste-bytes", type=int, default=900000)
@@ -175,7 +198,17 @@ def main():
     bins = [z.split("=", 1) if "=" in z else (z, z) for z in args.zu]
     cases = args.cases.split(",")
     results = {(label, c): [] for label, _ in bins for c in cases}
+    for p in args.peer:
+        for c in cases:
+            if c != "paste":
+                results[(p, c)] = []
     for _ in range(args.runs):
+        for p in args.peer:
+            for c in cases:
+                if c == "typed":
+                    results[(p, c)].append(run_typed(None, True, args, p))
+                elif c == "one-line":
+                    results[(p, c)].append(run_typed(None, False, args, p))
         for label, path in bins:
             for c in cases:
                 if c == "typed":
