@@ -337,7 +337,7 @@ class TerminalHost final : public Host {
   // already (later progress follows the 50 ms rule), nothing changed, the
   // console is handed back, or a crash has given the terminal back.
   void showing() {
-    if (!shownSinceKey_ && rowsWritten_ != 0 && active_ && g_signal.consoleActive != 0 && g_signal.crashing == 0)
+    if (!shownSinceKey_ && !rowsWritten_.empty() && active_ && g_signal.consoleActive != 0 && g_signal.crashing == 0)
       show();
   }
   void send(const std::string& bytes) { writeAll(STDOUT_FILENO, bytes.data(), bytes.size()); }
@@ -360,7 +360,7 @@ class TerminalHost final : public Host {
   bool altScreen_ = false;
   bool movesPrepared_ = false;  // the writer's moves formatted, at the first key wait
   bool shownSinceKey_ = false;  // the screen was shown since the last key was handed out
-  uint32_t rowsWritten_ = ScreenWriter::kAllRows;  // rows of video memory written since the last show
+  ScreenWriter::RowSet rowsWritten_ = ScreenWriter::RowSet::all();  // rows of video memory written since the last show
 
   int inFd_ = STDIN_FILENO;
   bool ownInFd_ = false;  // our own open description: the key wait can block in read()
@@ -645,13 +645,13 @@ void TerminalHost::clearConsole() {
 void TerminalHost::show() {
   if (!active_) return;
   send(writer_->update(video_.data(), chars_.data(), cursorRow_, cursorColumn_, rowsWritten_));
-  rowsWritten_ = 0;
+  rowsWritten_.clear();
   lastShowMs_ = nowMs();
   shownSinceKey_ = true;
 }
 
 void TerminalHost::videoWritten(int firstRow, int rowCount) {
-  rowsWritten_ |= ScreenWriter::rowsFrom(firstRow, rowCount);
+  rowsWritten_.add(firstRow, rowCount);
   if (active_ && nowMs() - lastShowMs_ >= kShowIntervalMs) show();
 }
 

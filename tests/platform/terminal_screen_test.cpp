@@ -452,11 +452,18 @@ TEST(ScreenWriter, RowsWrittenAndRowsNotYetShown) {
   s.put(22, 0, "below the terminal");
   EXPECT_EQ(s.writer.update(s.video, 3, 0, ScreenWriter::rowsFrom(22, 1)), "");
   s.writer.setSize(25, 80);
-  s.run(s.writer.update(s.video, 3, 0, 0));
+  s.run(s.writer.update(s.video, 3, 0, ScreenWriter::RowSet{}));
   EXPECT_TRUE(s.terminalShowsVideo(3, 0));
-  EXPECT_EQ(ScreenWriter::rowsFrom(0, 25), ScreenWriter::kAllRows);
-  EXPECT_EQ(ScreenWriter::rowsFrom(24, 3), 1u << 24);
-  EXPECT_EQ(ScreenWriter::rowsFrom(2, 0), 0u);
+  const ScreenWriter::RowSet all = ScreenWriter::rowsFrom(0, 25);
+  for (int r = 0; r < 25; ++r) EXPECT_TRUE(all.has(r)) << r;
+  EXPECT_FALSE(all.has(25));
+  EXPECT_TRUE(ScreenWriter::rowsFrom(24, 3).has(24));
+  EXPECT_FALSE(ScreenWriter::rowsFrom(24, 3).has(23));
+  EXPECT_TRUE(ScreenWriter::rowsFrom(2, 0).empty());
+  // Past the 32 rows a word of bits would hold.
+  const ScreenWriter::RowSet tall = ScreenWriter::rowsFrom(40, 3);
+  EXPECT_TRUE(tall.has(40) && tall.has(42));
+  EXPECT_FALSE(tall.has(39) || tall.has(43) || tall.has(8));
 }
 
 TEST(ScreenWriter, GlyphsAttributesAndTheLastCell) {
