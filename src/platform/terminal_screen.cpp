@@ -29,7 +29,7 @@ namespace zu {
 namespace {
 
 // Cells that look the same compare equal: NUL shows as a blank, blink is ignored.
-inline void normaliseRow(const uint8_t* in, uint8_t* out, int columns) {
+[[gnu::always_inline]] inline void normaliseRowOf(const uint8_t* in, uint8_t* out, int columns) {
   int i = 0;
 #if defined(__SSE2__) && !defined(ZU_PORTABLE_CELLS)
   const __m128i zero = _mm_setzero_si128();
@@ -47,6 +47,11 @@ inline void normaliseRow(const uint8_t* in, uint8_t* out, int columns) {
     out[2 * i] = in[2 * i] == 0 ? 0x20 : in[2 * i];
     out[2 * i + 1] = in[2 * i + 1] & 0x7F;
   }
+}
+
+[[gnu::always_inline]] inline void normaliseRow(const uint8_t* in, uint8_t* out, int columns) {
+  if (columns == kScreenCols) normaliseRowOf(in, out, kScreenCols);
+  else normaliseRowOf(in, out, columns);
 }
 
 // One compare per cell, no branch between its two bytes.
@@ -67,6 +72,14 @@ using CellMask = std::array<uint64_t, kMaskWords>;
 
 [[gnu::always_inline]] inline int maskWords(int columns) { return (columns + 63) >> 6; }
 
+// The words of a mask: W of them when W > 0 (a row of at most 64 W cells;
+// the loops over them unroll), else as many as `columns` need.
+template <int W>
+[[gnu::always_inline]] inline int wordsFor(int columns) { return W > 0 ? W : maskWords(columns); }
+// Rows of up to 128 cells take the unrolled loops.
+constexpr int kNarrowWords = 2;
+constexpr int kNarrowColumns = 64 * kNarrowWords;
+
 // Inline: without the population-count instruction (not in the x86-64
 // baseline) std::popcount is a library call.
 [[gnu::always_inline]] inline int popCount64(uint64_t x) {
@@ -80,16 +93,22 @@ using CellMask = std::array<uint64_t, kMaskWords>;
 #endif
 }
 
+template <int W = 0>
 [[gnu::always_inline]] inline int popCount(const CellMask& m, int words) {
   int n = 0;
-  for (int i = 0; i < words; ++i) n += popCount64(m[static_cast<size_t>(i)]);
+  for (int i = 0; i < (W > 0 ? W : words); ++i) n += popCount64(m[static_cast<size_t>(i)]);
   return n;
 }
 
-// The cells before `from` taken out.
-[[gnu::always_inline]] inline void dropBelow(CellMask& m, int words, int from) {
-  for (int i = 0; i < words && i < (from >> 6); ++i) m[static_cast<size_t>(i)] = 0;
-  if ((from >> 6) < words) m[static_cast<size_t>(from >> 6)] &= ~uint64_t{0} << (from & 63);
+// Only the cells from `from` up to `to` kept.
+template <int W = 0>
+[[gnu::always_inline]] inline void keepRange(CellMask& m, int words, int from, int to) {
+  if (W > 0) words = W;
+  for (int i = 0; i < words; ++i) {
+    const int low = from - 64 * i, high = to - 64 * i;  // in this word's bits
+    const uint64_t below = high <= 0 ? 0 : high >= 64 ? ~uint64_t{0} : (uint64_t{1} << high) - 1;
+    m[static_cast<size_t>(i)] &= below & (low <= 0 ? ~uint64_t{0} : low >= 64 ? 0 : ~uint64_t{0} << low);
+  }
 }
 
 // The first cell of the set at or after `from`; -1 when there is none.
@@ -113,14 +132,17 @@ using CellMask = std::array<uint64_t, kMaskWords>;
 }
 
 // The set shifted down by s cells (1 to 63): word i of m >> s.
+template <int W = 0>
 [[gnu::always_inline]] inline uint64_t shiftedWord(const CellMask& m, int words, int i, int s) {
+  if (W > 0) words = W;
   const uint64_t above = i + 1 < words ? m[static_cast<size_t>(i + 1)] << (64 - s) : 0;
   return (m[static_cast<size_t>(i)] >> s) | above;
 }
 
 // The cells of the first `columns` of one row that differ from those of another.
-[[gnu::always_inline]] inline void differentCells(const uint8_t* a, const uint8_t* b, int columns, CellMask& m) {
-  const int words = maskWords(columns);
+template <int W>
+[[gnu::always_inline]] inline void differentCellsOf(const uint8_t* a, const uint8_t* b, int columns, CellMask& m) {
+  const int words = wordsFor<W>(columns);
   for (int i = 0; i < words; ++i) m[static_cast<size_t>(i)] = 0;
   int k = 0;
 #if defined(__SSE2__) && !defined(ZU_PORTABLE_CELLS)
@@ -132,8 +154,25 @@ using CellMask = std::array<uint64_t, kMaskWords>;
     const auto bits = static_cast<uint64_t>(~static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(low, high))) & 0xFFFFu);
     m[static_cast<size_t>(k >> 6)] |= bits << (k & 63);
   }
+  if (k < columns && columns >= 16) {
+    // The last cells: the sixteen that end the row, those already seen shifted out.
+    const auto* p = reinterpret_cast<const __m128i*>(a + 2 * (columns - 16));
+    const auto* q = reinterpret_cast<const __m128i*>(b + 2 * (columns - 16));
+    __m128i low = _mm_cmpeq_epi16(_mm_loadu_si128(p), _mm_loadu_si128(q));
+    __m128i high = _mm_cmpeq_epi16(_mm_loadu_si128(p + 1), _mm_loadu_si128(q + 1));
+    const auto bits = static_cast<uint64_t>(~static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(low, high))) & 0xFFFFu);
+    m[static_cast<size_t>(k >> 6)] |= (bits >> (16 - (columns - k))) << (k & 63);
+    k = columns;
+  }
 #endif
   for (; k < columns; ++k) m[static_cast<size_t>(k >> 6)] |= static_cast<uint64_t>(!sameCell(a + 2 * k, b + 2 * k)) << (k & 63);
+}
+
+// The design's width, the most common, with its loops unrolled.
+template <int W = 0>
+[[gnu::always_inline]] inline void differentCells(const uint8_t* a, const uint8_t* b, int columns, CellMask& m) {
+  if (columns == kScreenCols) differentCellsOf<kNarrowWords>(a, b, kScreenCols, m);
+  else differentCellsOf<W>(a, b, columns, m);
 }
 
 // The cells of a row's first `columns` that hold a character of their own, added to m.
@@ -165,7 +204,7 @@ constexpr std::array<uint8_t, 2 * ScreenWriter::kMaxColumns> kBlankRow = [] {
 }();
 
 // The first cell from c on (before limit) that differs between two rows.
-int skipEqualCells(const uint8_t* a, const uint8_t* b, int c, int limit) {
+[[gnu::always_inline]] inline int skipEqualCells(const uint8_t* a, const uint8_t* b, int c, int limit) {
   for (; c + 4 <= limit; c += 4) {
     uint64_t x, y;
     std::memcpy(&x, a + 2 * c, 8);
@@ -177,8 +216,12 @@ int skipEqualCells(const uint8_t* a, const uint8_t* b, int c, int limit) {
 }
 
 // Where the trailing blanks of a row's first `columns` cells begin.
-int trailingBlanksFrom(const uint8_t* row, int columns) {
+[[gnu::always_inline]] inline int trailingBlanksFrom(const uint8_t* row, int columns) {
   CellMask text;
+  if (columns <= kNarrowColumns) {
+    differentCells<kNarrowWords>(row, kBlankRow.data(), columns, text);
+    return endOfCells(text, kNarrowWords);
+  }
   differentCells(row, kBlankRow.data(), columns, text);
   return endOfCells(text, maskWords(columns));
 }
@@ -221,21 +264,27 @@ int encodeUtf8(char* out, char32_t c) {
   return 3;
 }
 
-uint64_t planeSignature(const uint32_t* chars, int columns) {
-  uint64_t h = 0x84222325CBF29CE4ull;
-  for (int c = 0; c < columns; ++c) h = (h ^ chars[c]) * 0x100000001B3ull;
-  return h;
+[[gnu::always_inline]] inline uint64_t planeSignature(const uint32_t* chars, int columns) {
+  auto of = [chars](int n) __attribute__((always_inline)) {
+    uint64_t h = 0x84222325CBF29CE4ull;
+    for (int c = 0; c < n; ++c) h = (h ^ chars[c]) * 0x100000001B3ull;
+    return h;
+  };
+  return columns == kScreenCols ? of(kScreenCols) : of(columns);
 }
 
-bool rowHasChars(const uint32_t* chars, int columns) {
-  uint32_t any = 0;
-  for (int c = 0; c < columns; ++c) any |= chars[c];
-  return any != 0;
+[[gnu::always_inline]] inline bool rowHasChars(const uint32_t* chars, int columns) {
+  auto any = [chars](int n) __attribute__((always_inline)) {
+    uint32_t bits = 0;
+    for (int c = 0; c < n; ++c) bits |= chars[c];
+    return bits != 0;
+  };
+  return columns == kScreenCols ? any(kScreenCols) : any(columns);
 }
 
 // Row signatures: rows with different signatures differ, so most row
 // comparisons of the scroll search cost one compare.
-uint64_t rowSignature(const uint8_t* row, int columns) {
+[[gnu::always_inline]] inline uint64_t rowSignatureOf(const uint8_t* row, int columns) {
   uint64_t h[4] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull, 0x27D4EB2F165667C5ull};
   const int bytes = 2 * columns;
   int i = 0;
@@ -253,6 +302,10 @@ uint64_t rowSignature(const uint8_t* row, int columns) {
     h[lane & 3] = (h[lane & 3] ^ w) * 0x100000001B3ull;
   }
   return (h[0] ^ (h[1] >> 7) ^ (h[2] << 11) ^ (h[3] >> 17)) * 0xFF51AFD7ED558CCDull;
+}
+
+[[gnu::always_inline]] inline uint64_t rowSignature(const uint8_t* row, int columns) {
+  return columns == kScreenCols ? rowSignatureOf(row, kScreenCols) : rowSignatureOf(row, columns);
 }
 
 }  // namespace
@@ -324,11 +377,14 @@ void ScreenWriter::setVideoSize(int rows, int columns) {
   for (RowBytes* r : {&bestRow_, &clearedRow_, &planRow_, &planeBest_, &planePlan_}) r->assign(static_cast<size_t>(rowBytes_), 0);
   for (RowChars* r : {&planeBestChars_, &planePlanChars_}) r->assign(static_cast<size_t>(columns), 0);
   rowResults_.assign(static_cast<size_t>(rows), RowResult{});
-  for (RowResult& r : rowResults_) {
-    r.shown.assign(static_cast<size_t>(rowBytes_), 0);
-    r.original.assign(static_cast<size_t>(rowBytes_), 0);
-    r.shownChars.assign(static_cast<size_t>(columns), 0);
-    r.originalChars.assign(static_cast<size_t>(columns), 0);
+  resultBytes_.assign(cells * 4, 0);
+  resultChars_.assign(cells * 2, 0);
+  for (size_t r = 0; r < rowResults_.size(); ++r) {
+    RowResult& result = rowResults_[r];
+    result.shown = resultBytes_.data() + 2 * r * static_cast<size_t>(rowBytes_);
+    result.original = result.shown + rowBytes_;
+    result.shownChars = resultChars_.data() + 2 * r * static_cast<size_t>(columns);
+    result.originalChars = result.shownChars + columns;
   }
   WindowRows& w = window_;
   w.span = windowBottom_ - windowTop_;
@@ -853,16 +909,16 @@ bool ScreenWriter::rowShown(int row, const uint8_t* newRow, const uint32_t* newC
   return std::memcmp(shownChars_.data() + row * videoColumns_, newChars, videoColumns_ * sizeof(uint32_t)) == 0;
 }
 
-void ScreenWriter::saveRow(int row, RowBytes& bytes, RowChars& chars, bool& plane) const {
-  std::memcpy(bytes.data(), shown_.data() + row * rowBytes_, rowBytes_);
+void ScreenWriter::saveRow(int row, uint8_t* bytes, uint32_t* chars, bool& plane) const {
+  std::memcpy(bytes, shown_.data() + row * rowBytes_, rowBytes_);
   plane = shownPlane_[static_cast<size_t>(row)];
-  if (plane) std::memcpy(chars.data(), shownChars_.data() + row * videoColumns_, videoColumns_ * sizeof(uint32_t));
+  if (plane) std::memcpy(chars, shownChars_.data() + row * videoColumns_, videoColumns_ * sizeof(uint32_t));
 }
 
-void ScreenWriter::restoreRow(int row, const RowBytes& bytes, const RowChars& chars, bool plane) {
-  std::memcpy(shown_.data() + row * rowBytes_, bytes.data(), rowBytes_);
+void ScreenWriter::restoreRow(int row, const uint8_t* bytes, const uint32_t* chars, bool plane) {
+  std::memcpy(shown_.data() + row * rowBytes_, bytes, rowBytes_);
   uint32_t* shownChars = shownChars_.data() + row * videoColumns_;
-  if (plane) std::memcpy(shownChars, chars.data(), videoColumns_ * sizeof(uint32_t));
+  if (plane) std::memcpy(shownChars, chars, videoColumns_ * sizeof(uint32_t));
   else if (shownPlane_[static_cast<size_t>(row)]) std::memset(shownChars, 0, videoColumns_ * sizeof(uint32_t));
   shownPlane_[static_cast<size_t>(row)] = plane;
 }
@@ -1016,7 +1072,7 @@ ZU_WRITER_CLONES void ScreenWriter::changedCellsPlan(const Cursor& start, int ro
   // (the bottom-right one perhaps none): often that alone loses.
   CellMask different;
   differentCells(bestRow.data(), newRow, columns, different);
-  dropBelow(different, maskWords(columns), c);
+  keepRange(different, maskWords(columns), c, columns);
   int atLeast = popCount(different, maskWords(columns));
   if (row == rows_ - 1) --atLeast;
   const bool mayWin = best.out.size() + static_cast<size_t>(std::max(0, atLeast)) <= cleared.out.size();
@@ -1055,21 +1111,23 @@ class ScreenWriter::ShiftBound {
 
   // Whether a plan that shifts the row by offset cells (< 0 inserted, > 0
   // deleted) after `fixed` bytes cannot be shorter than `best` bytes.
+  // W: the words of the row's masks, as wordsFor.
+  template <int W>
   [[gnu::always_inline]] bool cannotWin(size_t fixed, size_t best, int offset) const {
     // First the different cells alone, then their runs.
     CellMask d;
-    differentCells(shifted(offset), newRow_, textEnd_, d);
-    const int words = maskWords(textEnd_);
-    dropBelow(d, words, first_);
-    const int differ = popCount(d, words);
+    differentCells<W>(shifted(offset), newRow_, columns_, d);
+    const int words = wordsFor<W>(columns_);
+    keepRange<W>(d, words, first_, textEnd_);
+    const int differ = popCount<W>(d, words);
     if (fixed + static_cast<size_t>(differ) >= best + (lastCellSkipped_ ? 1 : 0)) return true;
-    size_t cost = fixed + static_cast<size_t>(std::max(0, cellsAtLeast(d, words, differ)));
+    size_t cost = fixed + static_cast<size_t>(std::max(0, cellsAtLeast<W>(d, words, differ)));
     if (cost >= best) return true;
     // Text left after the last one to show is cleared, or overwritten.
     CellMask after;
-    differentCells(shifted(offset), kBlankRow.data(), columns_, after);
-    dropBelow(after, maskWords(columns_), textEnd_);
-    const int left = popCount(after, maskWords(columns_));
+    differentCells<W>(shifted(offset), kBlankRow.data(), columns_, after);
+    keepRange<W>(after, words, textEnd_, columns_);
+    const int left = popCount<W>(after, words);
     if (left > 0) cost += clearLength_ == 0 ? static_cast<size_t>(left) : clearLength_;
     return cost >= best;
   }
@@ -1077,19 +1135,20 @@ class ScreenWriter::ShiftBound {
  private:
   [[gnu::always_inline]] const uint8_t* shifted(int offset) const { return was_.data() + 2 * (kMaxShift + offset); }
   // d: the cells still different after the shift.
+  template <int W>
   [[gnu::always_inline]] int cellsAtLeast(const CellMask& d, int words, int differ) const {
     if (differ == 0) return 0;
     int ends = 0, longEnds = 0;
-    for (int i = 0; i < words; ++i) {
-      const uint64_t runEnds = d[static_cast<size_t>(i)] & ~shiftedWord(d, words, i, 1);
+    for (int i = 0; i < (W > 0 ? W : words); ++i) {
+      const uint64_t runEnds = d[static_cast<size_t>(i)] & ~shiftedWord<W>(d, words, i, 1);
       ends += popCount64(runEnds);
-      longEnds += popCount64(runEnds & ~shiftedWord(d, words, i, 2) & ~shiftedWord(d, words, i, 3));
+      longEnds += popCount64(runEnds & ~shiftedWord<W>(d, words, i, 2) & ~shiftedWord<W>(d, words, i, 3));
     }
     // The run after the last different cell is no gap. Two equal cells
     // between different ones may be rewritten; more need a move.
     const int gaps = ends - 1;
     const int longGaps = longEnds - 1;
-    const int lead = nextCell(d, words, 0) - first_;
+    const int lead = nextCell(d, W > 0 ? W : words, 0) - first_;
     const int leading = lead >= 3 ? minForward_ : std::min(lead, minForward_);
     const int cost = differ + gaps + longGaps * (minForward_ - 1) + leading;
     return lastCellSkipped_ ? cost - 1 - minForward_ : cost;
@@ -1121,16 +1180,22 @@ ZU_WRITER_CLONES void ScreenWriter::shiftPlans(const Cursor& start, int row, con
   // once its way to the first change and its shift cost as much.
   if (lead.out.size() + static_cast<size_t>(minShift_) >= rowBest_.out.size()) return;
   const ShiftBound bound(*this, row, shown, newRow, first, textEnd);
+  // Not through a lambda: it would be left out of the processor's own build of this loop.
+  const bool narrow = videoColumns_ <= kNarrowColumns;
+#define ZU_CANNOT_WIN(fixed, offset)                                                   \
+  (narrow ? bound.cannotWin<kNarrowWords>((fixed), rowBest_.out.size(), (offset)) \
+          : bound.cannotWin<0>((fixed), rowBest_.out.size(), (offset)))
   for (int k = 1; k <= kMaxShift && first + k < columns; ++k) {
     const std::string& insert = insertChars_[static_cast<size_t>(k)];
-    if (canInsert && !bound.cannotWin(lead.out.size() + insert.size(), rowBest_.out.size(), -k)) {
+    if (canInsert && !ZU_CANNOT_WIN(lead.out.size() + insert.size(), -k)) {
       shiftPlan(start, row, shown, newRow, first, insert, -k, bestRow);
     }
     const std::string& remove = deleteChars_[static_cast<size_t>(k)];
-    if (canDelete && !bound.cannotWin(lead.out.size() + remove.size(), rowBest_.out.size(), k)) {
+    if (canDelete && !ZU_CANNOT_WIN(lead.out.size() + remove.size(), k)) {
       shiftPlan(start, row, shown, newRow, first, remove, k, bestRow);
     }
   }
+#undef ZU_CANNOT_WIN
 }
 
 // One shift plan: the cells from `first` on shifted by offset (< 0: that
@@ -1296,7 +1361,7 @@ ZU_WRITER_CLONES void ScreenWriter::signWindow(const Target& target, WindowRows&
 }
 
 // Whether the row video memory wants at videoRow is the one shown at shownRow.
-bool ScreenWriter::sameRow(const Target& target, const WindowRows& w, int videoRow, int shownRow) const {
+[[gnu::always_inline]] inline bool ScreenWriter::sameRow(const Target& target, const WindowRows& w, int videoRow, int shownRow) const {
   if (w.wanted[static_cast<size_t>(videoRow)] != w.had[static_cast<size_t>(shownRow)] ||
       std::memcmp(target.row[static_cast<size_t>(videoRow)], shown_.data() + shownRow * rowBytes_, rowBytes_) != 0) {
     return false;

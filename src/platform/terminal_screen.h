@@ -152,9 +152,10 @@ class ScreenWriter {
     bool madeAnew = false;  // by the second order; `shown` holds the first order's row
     Cursor before, after;
     size_t outFrom = 0, outLength = 0;  // the row's bytes in the first order's output
-    RowBytes shown;
-    RowBytes original;  // the row before the first order
-    RowChars shownChars, originalChars;  // their character planes
+    // In resultBytes_ and resultChars_:
+    uint8_t* shown = nullptr;
+    uint8_t* original = nullptr;  // the row before the first order
+    uint32_t *shownChars = nullptr, *originalChars = nullptr;  // their character planes
     bool shownPlane = false, originalPlane = false;
   };
 
@@ -191,8 +192,8 @@ class ScreenWriter {
                   int row) const;
   void planeRow(State& s, int row, const uint8_t* newRow, const uint32_t* newChars);
   bool rowShown(int row, const uint8_t* newRow, const uint32_t* newChars) const;
-  void saveRow(int row, RowBytes& bytes, RowChars& chars, bool& plane) const;
-  void restoreRow(int row, const RowBytes& bytes, const RowChars& chars, bool plane);
+  void saveRow(int row, uint8_t* bytes, uint32_t* chars, bool& plane) const;
+  void restoreRow(int row, const uint8_t* bytes, const uint32_t* chars, bool plane);
   void cells(State& s, uint8_t* shownRow, const uint8_t* newRow, int row, int& c, int stop, int end) const;
   int clearFrom(const uint8_t* shownRow, const uint8_t* newRow, bool& worthClearing) const;
   void clearRest(State& s, uint8_t* shownRow, int row, int from) const;
@@ -278,6 +279,8 @@ class ScreenWriter {
   std::array<std::array<char, 4>, 256> glyphs_;  // by character byte
   std::array<uint8_t, 256> glyphLength_;
   std::vector<RowResult> rowResults_;
+  RowBytes resultBytes_;  // two rows a result
+  RowChars resultChars_;
   // The plans a row update builds, kept from row to row so that their
   // outputs keep the room they grew.
   State rowBest_, rowCleared_, rowLead_, rowPlan_;
