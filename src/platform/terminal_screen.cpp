@@ -193,6 +193,25 @@ void addCharacterCells(const uint32_t* chars, int columns, CellMask& m) {
   for (; c < columns; ++c) m[static_cast<size_t>(c >> 6)] |= static_cast<uint64_t>(chars[c] != 0) << (c & 63);
 }
 
+// Whether two rows' bytes (or planes) are equal; rows of the design's width
+// are compared in place, without a call.
+template <size_t N>
+[[gnu::always_inline]] inline bool sameWords(const void* a, const void* b) {
+  uint64_t d = 0;
+  for (size_t i = 0; i < N; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, static_cast<const char*>(a) + i, 8);
+    std::memcpy(&y, static_cast<const char*>(b) + i, 8);
+    d |= x ^ y;
+  }
+  return d == 0;
+}
+
+[[gnu::always_inline]] inline bool sameBytes(const void* a, const void* b, size_t n) {
+  if (n == 2 * kScreenCols) return sameWords<2 * kScreenCols>(a, b);
+  return std::memcmp(a, b, n) == 0;
+}
+
 // A row of blank cells in the normal colours.
 constexpr std::array<uint8_t, 2 * ScreenWriter::kMaxColumns> kBlankRow = [] {
   std::array<uint8_t, 2 * ScreenWriter::kMaxColumns> r{};
@@ -904,7 +923,7 @@ void ScreenWriter::planeRow(State& s, int row, const uint8_t* newRow, const uint
 }
 
 bool ScreenWriter::rowShown(int row, const uint8_t* newRow, const uint32_t* newChars) const {
-  if (std::memcmp(shown_.data() + row * rowBytes_, newRow, rowBytes_) != 0) return false;
+  if (!sameBytes(shown_.data() + row * rowBytes_, newRow, static_cast<size_t>(rowBytes_))) return false;
   if (!newPlane_[static_cast<size_t>(row)] && !shownPlane_[static_cast<size_t>(row)]) return true;
   return std::memcmp(shownChars_.data() + row * videoColumns_, newChars, videoColumns_ * sizeof(uint32_t)) == 0;
 }
@@ -1026,7 +1045,7 @@ ZU_WRITER_CLONES void ScreenWriter::updateRow(State& s, int row, const uint8_t* 
     if (!rowShown(row, newRow, newChars)) planeRow(s, row, newRow, newChars);
     return;
   }
-  if (std::memcmp(shown, newRow, rowBytes_) == 0) return;
+  if (sameBytes(shown, newRow, static_cast<size_t>(rowBytes_))) return;
   const int columns = std::min(columns_, videoColumns_);
   const int first = skipEqualCells(shown, newRow, 0, columns);
   if (first >= columns) {
@@ -1363,7 +1382,7 @@ ZU_WRITER_CLONES void ScreenWriter::signWindow(const Target& target, WindowRows&
 // Whether the row video memory wants at videoRow is the one shown at shownRow.
 [[gnu::always_inline]] inline bool ScreenWriter::sameRow(const Target& target, const WindowRows& w, int videoRow, int shownRow) const {
   if (w.wanted[static_cast<size_t>(videoRow)] != w.had[static_cast<size_t>(shownRow)] ||
-      std::memcmp(target.row[static_cast<size_t>(videoRow)], shown_.data() + shownRow * rowBytes_, rowBytes_) != 0) {
+      !sameBytes(target.row[static_cast<size_t>(videoRow)], shown_.data() + shownRow * rowBytes_, static_cast<size_t>(rowBytes_))) {
     return false;
   }
   const bool planes = newPlane_[static_cast<size_t>(videoRow)] || shownPlane_[static_cast<size_t>(shownRow)];
@@ -1400,7 +1419,7 @@ bool ScreenWriter::findCandidates(WindowRows& w) const {
 // Of the candidate shifts, each run of rows it brings where they are
 // wanted, the one that gains most: the text of the rows it brings, less
 // what the rows it moves away were worth where they stood.
-ScreenWriter::WindowShift ScreenWriter::bestShift(const Target& target, const WindowRows& w) const {
+ZU_WRITER_CLONES ScreenWriter::WindowShift ScreenWriter::bestShift(const Target& target, const WindowRows& w) const {
   const int kSpan = w.span;
   // lossBefore[q]: what the window's rows above q lose when moved away.
   std::vector<int>& lossBefore = w.lossBefore;
@@ -1546,7 +1565,7 @@ ZU_WRITER_CLONES void ScreenWriter::makeTarget(const uint8_t* video, const RowSe
     const bool sameChars = !written || (!newPlane_[static_cast<size_t>(r)] && !shownPlane_[static_cast<size_t>(r)]) ||
                            std::memcmp(newChars_ + r * videoColumns_, shownChars_.data() + r * videoColumns_,
                                        videoColumns_ * sizeof(uint32_t)) == 0;
-    if (!written || (std::memcmp(in, shownRow, rowBytes_) == 0 && sameChars)) {
+    if (!written || (sameBytes(in, shownRow, static_cast<size_t>(rowBytes_)) && sameChars)) {
       target.row[static_cast<size_t>(r)] = shownRow;
       target.changed[static_cast<size_t>(r)] = false;
       continue;
@@ -1554,7 +1573,7 @@ ZU_WRITER_CLONES void ScreenWriter::makeTarget(const uint8_t* video, const RowSe
     uint8_t* own = target.own.data() + r * rowBytes_;
     normaliseRow(in, own, videoColumns_);
     target.row[static_cast<size_t>(r)] = own;
-    target.changed[static_cast<size_t>(r)] = !sameChars || std::memcmp(own, shownRow, rowBytes_) != 0;
+    target.changed[static_cast<size_t>(r)] = !sameChars || !sameBytes(own, shownRow, static_cast<size_t>(rowBytes_));
   }
 }
 
