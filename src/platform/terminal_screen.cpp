@@ -330,6 +330,8 @@ int encodeUtf8(char* out, char32_t c) {
 }  // namespace
 
 
+constinit const ScreenWriter::RowSet ScreenWriter::kAllRows = ScreenWriter::RowSet::all();
+
 TerminalCaps TerminalCaps::ansi() {
   TerminalCaps c;
   c.cup = TerminalProgram("\x1b[%i%p1%d;%p2%dH");
@@ -1511,8 +1513,7 @@ const std::string& ScreenWriter::update(const uint8_t* video, const uint32_t* ch
   State& s = state_;
   s.out.clear();
   takePlane(chars, rowsWritten);
-  const RowSet all = RowSet::all();
-  const RowSet& written = fullRedraw_ ? all : rowsWritten;
+  const RowSet& written = fullRedraw_ ? kAllRows : rowsWritten;
   if (fullRedraw_) {
     s.styleKnown = false;
     s.attribute = -1;

@@ -56,7 +56,7 @@ class ScreenWriter {
   // A set of rows, for the rows an update looks at.
   class RowSet {
    public:
-    static RowSet all() {
+    static constexpr RowSet all() {
       RowSet s;
       s.all_ = true;
       return s;
@@ -76,6 +76,7 @@ class ScreenWriter {
     bool all_ = false, any_ = false;
     std::array<uint64_t, kMaxRows / 64> bits_{};
   };
+  static const RowSet kAllRows;
   static RowSet rowsFrom(int firstRow, int rowCount) {
     RowSet s;
     s.add(firstRow, rowCount);
@@ -89,9 +90,9 @@ class ScreenWriter {
   // differ from the video memory and plane of the last update (a new size
   // redraws them all).
   const std::string& update(const uint8_t* video, const uint32_t* chars, int cursorRow, int cursorColumn,
-                            const RowSet& rowsWritten = RowSet::all());
+                            const RowSet& rowsWritten = kAllRows);
   const std::string& update(const uint8_t* video, int cursorRow, int cursorColumn,
-                            const RowSet& rowsWritten = RowSet::all()) {
+                            const RowSet& rowsWritten = kAllRows) {
     return update(video, nullptr, cursorRow, cursorColumn, rowsWritten);
   }
 
