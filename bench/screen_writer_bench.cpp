@@ -188,6 +188,91 @@ void WriterSetUp(benchmark::State& state) {
   }
 }
 
+// --- 200 x 60 ------------------------------------------------------------------
+
+// The same screens at 200 x 60: a window of 57 rows and lines of up to 200 columns.
+constexpr int kWideRows = 60, kWideColumns = 200;
+struct WideScreen {
+  std::vector<uint8_t> video = std::vector<uint8_t>(static_cast<size_t>(kWideRows * kWideColumns * 2));
+  std::vector<uint32_t> chars = std::vector<uint32_t>(static_cast<size_t>(kWideRows * kWideColumns));
+};
+
+void putWide(WideScreen& s, int row, int column, const std::string& text, uint8_t attribute) {
+  for (size_t i = 0; i < text.size() && column + static_cast<int>(i) < kWideColumns; ++i) {
+    size_t cell = static_cast<size_t>(row * kWideColumns + column + static_cast<int>(i));
+    s.video[cell * 2] = text[i] == '@' ? '~' : static_cast<uint8_t>(text[i]);
+    s.video[cell * 2 + 1] = attribute;
+    s.chars[cell] = text[i] == '@' ? zu::kCellCodePoint | 0xE9 : 0;
+  }
+}
+
+// The editor's screen at 200 x 60 over source lines of up to about 120
+// columns, `first` (from 1) at the window's top.
+WideScreen wideScreen(int first, bool utf8) {
+  WideScreen v;
+  for (size_t i = 0; i < v.video.size(); i += 2) {
+    v.video[i] = ' ';
+    v.video[i + 1] = 0x07;
+  }
+  putWide(v, 0, 0, std::string(kWideColumns, ' '), 0x70);
+  putWide(v, 0, 12, "ZU - Program Text Editor", 0x70);
+  putWide(v, 0, kWideColumns - 6, "V1.05", 0x70);
+  putWide(v, 1, 0, "Editing file large.c", 0x07);
+  putWide(v, 2, 7, "INSERT", 0x70);
+  putWide(v, 2, 17, "COL=1", 0x70);
+  putWide(v, 2, 28, "LINE=" + std::to_string(first), 0x70);
+  putWide(v, 2, 42, "CHARS=960000", 0x70);
+  putWide(v, 2, 57, "FREE=16256", 0x70);
+  for (int r = 3; r < kWideRows; ++r) {
+    int i = first + r - 3;
+    std::string line;
+    switch (i % 4) {
+      case 0: line = "static int value" + std::to_string(i) + " = compute(buffer, " + std::to_string(i % 97) + ", table[" + std::to_string(i % 13) + "], options.limit * 2 + offset);"; break;
+      case 1: line = "        if (value" + std::to_string(i) + " > limit && value" + std::to_string(i) + " < ceiling) {  /* the usual bounds */"; break;
+      case 2: line = "                report(\"value out of range\", value" + std::to_string(i) + ", limit, ceiling, __FILE__, __LINE__);"; break;
+      default: line = "        }"; break;
+    }
+    if (utf8) line += " // caf@";
+    putWide(v, r, 0, line, 0x07);
+  }
+  return v;
+}
+
+void alternateWide(benchmark::State& state, const WideScreen& a, const WideScreen& b) {
+  ScreenWriter writer(TerminalCaps::ansi(), ColourDepth::Sixteen, true);
+  writer.setVideoSize(kWideRows, kWideColumns);
+  writer.setSize(kWideRows, kWideColumns);
+  writer.update(a.video.data(), a.chars.data(), 3, 0);
+  size_t bytes = 0;
+  bool flip = false;
+  for (auto _ : state) {
+    flip = !flip;
+    const WideScreen& next = flip ? b : a;
+    std::string out = writer.update(next.video.data(), next.chars.data(), 3, 0);
+    bytes = out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+// Every row of the 57-row window changes (another part of the text). Target: under 100 us.
+void WriterWholeWindow200x60(benchmark::State& state) {
+  bool utf8 = state.range(0) != 0;
+  alternateWide(state, wideScreen(1, utf8), wideScreen(1001, utf8));
+}
+
+// Page down: the window's last row comes to its top, the rest is new.
+void WriterPageDown200x60(benchmark::State& state) {
+  bool utf8 = state.range(0) != 0;
+  alternateWide(state, wideScreen(1, utf8), wideScreen(1 + kWideRows - 4, utf8));
+}
+
+// Down at the lowest cursor row: the window scrolls by one row.
+void WriterScrollOneRow200x60(benchmark::State& state) {
+  bool utf8 = state.range(0) != 0;
+  alternateWide(state, wideScreen(1, utf8), wideScreen(2, utf8));
+}
+
 BENCHMARK(WriterSetUp)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WriterWholeWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WriterOneCell)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
@@ -195,5 +280,9 @@ BENCHMARK(WriterTypedCharacter)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WriterScrollOneRow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WriterPageDownTagged)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WriterEndOfTaggedText)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK(WriterWholeWindow200x60)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WriterPageDown200x60)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WriterScrollOneRow200x60)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -241,10 +241,10 @@ class TerminalHost final : public Host {
   int32_t availableMemory() const override { return 1000000; }
   int64_t machineMemory() const override { return systemAvailableMemory(); }
   bool allocateBlock(MemoryBlock& block, size_t bytes) override { return allocateZeroedBlock(block, bytes); }
-  // The editor draws the design's screen here; a larger terminal shows it in
-  // its top-left part.
-  int screenRows() const override { return kScreenRows; }
-  int screenColumns() const override { return kScreenCols; }
+  // The terminal's size, at least 80 x 25: a terminal made smaller while the
+  // editor runs shows the top-left part of the screen.
+  int screenRows() const override { return rows_; }
+  int screenColumns() const override { return columns_; }
   uint8_t* video() override { return video_.data(); }
   uint32_t* videoChars() override { return chars_.data(); }
   void videoWritten(int firstRow, int rowCount) override;
@@ -367,11 +367,18 @@ class TerminalHost final : public Host {
   // already (later progress follows the 50 ms rule), nothing changed, the
   // console is handed back, or a crash has given the terminal back.
   void showing() {
-    if (!shownSinceKey_ && rowsWritten_ != 0 && active_ && g_signal.consoleActive != 0 && g_signal.crashing == 0)
+    if (!shownSinceKey_ && !rowsWritten_.empty() && active_ && g_signal.consoleActive != 0 && g_signal.crashing == 0)
       show();
   }
   void send(const std::string& bytes) { writeAll(STDOUT_FILENO, bytes.data(), bytes.size()); }
+  // The terminal's own size taken by the writer (a new size redraws all).
   void resize();
+  // A size change signalled: the writer follows the terminal at once, the
+  // screen's size follows at the next key read.
+  void noteResize();
+  // Video memory made the terminal's size (at least 80 x 25), the cells that
+  // still fit kept where they were.
+  void takeTerminalSize();
   // Waits for input bytes for up to timeoutMs (-1: for ever) and feeds them to
   // the decoder. False when the time ran out.
   bool waitForBytes(int timeoutMs);
@@ -381,8 +388,11 @@ class TerminalHost final : public Host {
   void handleSignals(bool woken);
   [[noreturn]] void terminate(int sig);
 
-  std::array<uint8_t, kVideoBytes> video_{};
-  std::array<uint32_t, kVideoCells> chars_{};
+  int rows_ = kScreenRows;
+  int columns_ = kScreenCols;
+  std::vector<uint8_t> video_ = std::vector<uint8_t>(kVideoBytes);
+  std::vector<uint32_t> chars_ = std::vector<uint32_t>(kVideoCells);
+  bool resizePending_ = false;  // a size change not yet reported to the editor
   int cursorColumn_ = 0;
   int cursorRow_ = 0;
   int64_t lastShowMs_ = 0;
@@ -392,7 +402,7 @@ class TerminalHost final : public Host {
   bool altScreen_ = false;
   bool movesPrepared_ = false;  // the writer's moves formatted, at the first key wait
   bool shownSinceKey_ = false;  // the screen was shown since the last key was handed out
-  uint32_t rowsWritten_ = ScreenWriter::kAllRows;  // rows of video memory written since the last show
+  ScreenWriter::RowSet rowsWritten_ = ScreenWriter::RowSet::all();  // rows of video memory written since the last show
 
   int inFd_ = STDIN_FILENO;
   bool ownInFd_ = false;  // our own open description: the key wait can block in read()
@@ -486,8 +496,11 @@ void TerminalHost::consoleSetup() {
   g_signal.consoleActive = 1;
   send(enter_);
   // Whatever ran meanwhile (the command processor) left the screen in an
-  // unknown state, and the size may have changed.
-  resize();
+  // unknown state, and the size may have changed: the editor takes the
+  // size it has now.
+  g_signal.resized = 0;
+  resizePending_ = false;
+  takeTerminalSize();
   lastShowMs_ = nowMs();
 }
 
@@ -685,14 +698,15 @@ void TerminalHost::clearConsole() {
 
 void TerminalHost::show() {
   if (!active_) return;
+  noteResize();
   send(writer_->update(video_.data(), chars_.data(), cursorRow_, cursorColumn_, rowsWritten_));
-  rowsWritten_ = 0;
+  rowsWritten_.clear();
   lastShowMs_ = nowMs();
   shownSinceKey_ = true;
 }
 
 void TerminalHost::videoWritten(int firstRow, int rowCount) {
-  rowsWritten_ |= ScreenWriter::rowsFrom(firstRow, rowCount);
+  rowsWritten_.add(firstRow, rowCount);
   if (active_ && nowMs() - lastShowMs_ >= kShowIntervalMs) show();
 }
 
@@ -703,6 +717,42 @@ void TerminalHost::resize() {
   } else {
     writer_->invalidate();
   }
+}
+
+void TerminalHost::noteResize() {
+  if (g_signal.resized == 0) return;
+  g_signal.resized = 0;
+  resizePending_ = true;
+  resize();
+}
+
+void TerminalHost::takeTerminalSize() {
+  resize();
+  winsize ws{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0 || ws.ws_row == 0 || ws.ws_col == 0) return;
+  const int rows = std::clamp(static_cast<int>(ws.ws_row), kScreenRows, ScreenWriter::kMaxRows);
+  const int columns = std::clamp(static_cast<int>(ws.ws_col), kScreenCols, ScreenWriter::kMaxColumns);
+  if (rows == rows_ && columns == columns_) return;
+  const size_t cells = static_cast<size_t>(rows) * static_cast<size_t>(columns);
+  std::vector<uint8_t> video(cells * 2);
+  std::vector<uint32_t> chars(cells, 0);
+  for (size_t i = 0; i < video.size(); i += 2) {
+    video[i] = ' ';
+    video[i + 1] = 0x07;
+  }
+  for (int r = 0; r < std::min(rows, rows_); ++r) {
+    const size_t from = static_cast<size_t>(r) * static_cast<size_t>(columns_);
+    const size_t to = static_cast<size_t>(r) * static_cast<size_t>(columns);
+    const size_t n = static_cast<size_t>(std::min(columns, columns_));
+    std::memcpy(video.data() + 2 * to, video_.data() + 2 * from, 2 * n);
+    std::memcpy(chars.data() + to, chars_.data() + from, n * sizeof(uint32_t));
+  }
+  rows_ = rows;
+  columns_ = columns;
+  video_.swap(video);
+  chars_.swap(chars);
+  writer_->setVideoSize(rows, columns);
+  rowsWritten_ = ScreenWriter::RowSet::all();
 }
 
 void TerminalHost::beep() {
@@ -717,13 +767,7 @@ void TerminalHost::handleSignals(bool woken) {
   while (woken && g_signal.wakeRead >= 0 && ::read(g_signal.wakeRead, drain, sizeof drain) > 0) {
   }
   if (g_signal.terminateSignal != 0) terminate(g_signal.terminateSignal);
-  if (g_signal.resized != 0) {
-    g_signal.resized = 0;
-    if (active_) {
-      resize();
-      show();
-    }
-  }
+  if (active_) noteResize();
 }
 
 void TerminalHost::terminate(int sig) {
@@ -748,6 +792,7 @@ bool TerminalHost::waitForBytes(int timeoutMs) {
   for (;;) {
     handleSignals(woken);
     woken = false;
+    if (resizePending_) return true;  // reported at the key read
     if (timeoutMs < 0 && ownInFd_) {
       // Blocking in read() answers a key with one system call fewer than
       // waiting in poll() first.
@@ -812,6 +857,17 @@ BiosKey TerminalHost::readKey() {
   // A print job is never held open across keys.
   if (printer_.jobOpen()) printer_.finish();
   for (;;) {
+    // A size change comes first, as one key however many signals it took:
+    // the keys after it act on the screen as it is laid out anew.
+    if (active_) noteResize();
+    if (resizePending_ && active_) {
+      resizePending_ = false;
+      takeTerminalSize();
+      shownSinceKey_ = false;
+      BiosKey resized;
+      resized.resized = true;
+      return resized;
+    }
     if (decoder_.hasKey()) {
       DecodedKey k = decoder_.takeKey();
       shift_ = k.shift;

@@ -23,37 +23,35 @@
 #else
 #define ZU_WRITER_CLONES
 #endif
-// A step of one of those functions, built into each of its versions.
-#define ZU_WRITER_STEP [[gnu::always_inline]] inline
 
 namespace zu {
 
 namespace {
 
-constexpr int kWindowTop = 3;       // the text window: the rows that scroll
-constexpr int kWindowBottom = 24;
-constexpr int kRowBytes = kScreenCols * 2;
-
 // Cells that look the same compare equal: NUL shows as a blank, blink is ignored.
-inline void normaliseRow(const uint8_t* in, uint8_t* out) {
+[[gnu::always_inline]] inline void normaliseRowOf(const uint8_t* in, uint8_t* out, int columns) {
+  int i = 0;
 #if defined(__SSE2__) && !defined(ZU_PORTABLE_CELLS)
-  static_assert(kRowBytes % 16 == 0);
   const __m128i zero = _mm_setzero_si128();
   const __m128i characterBytes = _mm_set1_epi16(0x00FF);
   const __m128i blank = _mm_set1_epi16(0x0020);
   const __m128i withoutBlink = _mm_set1_epi16(0x7FFF);
-  for (int i = 0; i < kRowBytes; i += 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+  for (; i + 8 <= columns; i += 8) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * i));
     const __m128i nul = _mm_and_si128(_mm_cmpeq_epi8(v, zero), characterBytes);
     v = _mm_or_si128(_mm_and_si128(v, withoutBlink), _mm_and_si128(nul, blank));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i), v);
   }
-#else
-  for (int i = 0; i < kScreenCols; ++i) {
+#endif
+  for (; i < columns; ++i) {
     out[2 * i] = in[2 * i] == 0 ? 0x20 : in[2 * i];
     out[2 * i + 1] = in[2 * i + 1] & 0x7F;
   }
-#endif
+}
+
+[[gnu::always_inline]] inline void normaliseRow(const uint8_t* in, uint8_t* out, int columns) {
+  if (columns == kScreenCols) normaliseRowOf(in, out, kScreenCols);
+  else normaliseRowOf(in, out, columns);
 }
 
 // One compare per cell, no branch between its two bytes.
@@ -63,15 +61,24 @@ inline bool isBlankNormal(const uint8_t* cell) { return cellValue(cell) == 0x072
 
 inline bool sameCell(const uint8_t* a, const uint8_t* b) { return cellValue(a) == cellValue(b); }
 
-// A set of a row's cells, bit k for column k.
-using CellMask = unsigned __int128;
-static_assert(kScreenCols <= 128);
+// A set of a row's cells, bit k for column k, in words of 64 cells: only
+// the words a row's width needs are used (and set first: GCC cannot see
+// that through the word count, hence the warning turned off for the file).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+constexpr int kMaskWords = ScreenWriter::kMaxColumns / 64;
+using CellMask = std::array<uint64_t, kMaskWords>;
 
-[[gnu::always_inline]] inline CellMask cellRange(int from, int to) {
-  if (to <= from) return 0;
-  const CellMask below = to >= 128 ? ~CellMask{0} : (CellMask{1} << to) - 1;
-  return below & ~((CellMask{1} << from) - 1);
-}
+[[gnu::always_inline]] inline int maskWords(int columns) { return (columns + 63) >> 6; }
+
+// The words of a mask: W of them when W > 0 (a row of at most 64 W cells;
+// the loops over them unroll), else as many as `columns` need.
+template <int W>
+[[gnu::always_inline]] inline int wordsFor(int columns) { return W > 0 ? W : maskWords(columns); }
+// Rows of up to 128 cells take the unrolled loops.
+constexpr int kNarrowWords = 2;
+constexpr int kNarrowColumns = 64 * kNarrowWords;
 
 // Inline: without the population-count instruction (not in the x86-64
 // baseline) std::popcount is a library call.
@@ -86,59 +93,128 @@ static_assert(kScreenCols <= 128);
 #endif
 }
 
-[[gnu::always_inline]] inline int popCount(CellMask m) { return popCount64(static_cast<uint64_t>(m)) + popCount64(static_cast<uint64_t>(m >> 64)); }
-
-[[gnu::always_inline]] inline int lowestCell(CellMask m) {
-  const auto low = static_cast<uint64_t>(m);
-  return low != 0 ? std::countr_zero(low) : 64 + std::countr_zero(static_cast<uint64_t>(m >> 64));
+template <int W = 0>
+[[gnu::always_inline]] inline int popCount(const CellMask& m, int words) {
+  int n = 0;
+  for (int i = 0; i < (W > 0 ? W : words); ++i) n += popCount64(m[static_cast<size_t>(i)]);
+  return n;
 }
 
-// The cells of one row that differ from those of another.
-[[gnu::always_inline]] inline CellMask differentCells(const uint8_t* a, const uint8_t* b) {
+// Only the cells from `from` up to `to` kept.
+template <int W = 0>
+[[gnu::always_inline]] inline void keepRange(CellMask& m, int words, int from, int to) {
+  if (W > 0) words = W;
+  for (int i = 0; i < words; ++i) {
+    const int low = from - 64 * i, high = to - 64 * i;  // in this word's bits
+    const uint64_t below = high <= 0 ? 0 : high >= 64 ? ~uint64_t{0} : (uint64_t{1} << high) - 1;
+    m[static_cast<size_t>(i)] &= below & (low <= 0 ? ~uint64_t{0} : low >= 64 ? 0 : ~uint64_t{0} << low);
+  }
+}
+
+// The first cell of the set at or after `from`; -1 when there is none.
+[[gnu::always_inline]] inline int nextCell(const CellMask& m, int words, int from) {
+  int i = from >> 6;
+  if (i >= words) return -1;
+  uint64_t x = m[static_cast<size_t>(i)] & (~uint64_t{0} << (from & 63));
+  while (x == 0) {
+    if (++i >= words) return -1;
+    x = m[static_cast<size_t>(i)];
+  }
+  return (i << 6) + std::countr_zero(x);
+}
+
+// The cell after the set's last; 0 for an empty set.
+[[gnu::always_inline]] inline int endOfCells(const CellMask& m, int words) {
+  for (int i = words - 1; i >= 0; --i) {
+    if (m[static_cast<size_t>(i)] != 0) return (i << 6) + 64 - std::countl_zero(m[static_cast<size_t>(i)]);
+  }
+  return 0;
+}
+
+// The set shifted down by s cells (1 to 63): word i of m >> s.
+template <int W = 0>
+[[gnu::always_inline]] inline uint64_t shiftedWord(const CellMask& m, int words, int i, int s) {
+  if (W > 0) words = W;
+  const uint64_t above = i + 1 < words ? m[static_cast<size_t>(i + 1)] << (64 - s) : 0;
+  return (m[static_cast<size_t>(i)] >> s) | above;
+}
+
+// The cells of the first `columns` of one row that differ from those of another.
+template <int W>
+[[gnu::always_inline]] inline void differentCellsOf(const uint8_t* a, const uint8_t* b, int columns, CellMask& m) {
+  const int words = wordsFor<W>(columns);
+  for (int i = 0; i < words; ++i) m[static_cast<size_t>(i)] = 0;
+  int k = 0;
 #if defined(__SSE2__) && !defined(ZU_PORTABLE_CELLS)
-  static_assert(kScreenCols == 80);
-  auto sixteen = [&](int k) {
+  for (; k + 16 <= columns; k += 16) {
     const auto* p = reinterpret_cast<const __m128i*>(a + 2 * k);
     const auto* q = reinterpret_cast<const __m128i*>(b + 2 * k);
     __m128i low = _mm_cmpeq_epi16(_mm_loadu_si128(p), _mm_loadu_si128(q));
     __m128i high = _mm_cmpeq_epi16(_mm_loadu_si128(p + 1), _mm_loadu_si128(q + 1));
-    return static_cast<uint64_t>(~static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(low, high))) & 0xFFFFu);
-  };
-  const uint64_t lo = sixteen(0) | sixteen(16) << 16 | sixteen(32) << 32 | sixteen(48) << 48;
-  return static_cast<CellMask>(lo) | static_cast<CellMask>(sixteen(64)) << 64;
-#else
-  CellMask m = 0;
-  for (int k = 0; k < kScreenCols; ++k) m |= static_cast<CellMask>(!sameCell(a + 2 * k, b + 2 * k)) << k;
-  return m;
+    const auto bits = static_cast<uint64_t>(~static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(low, high))) & 0xFFFFu);
+    m[static_cast<size_t>(k >> 6)] |= bits << (k & 63);
+  }
+  if (k < columns && columns >= 16) {
+    // The last cells: the sixteen that end the row, those already seen shifted out.
+    const auto* p = reinterpret_cast<const __m128i*>(a + 2 * (columns - 16));
+    const auto* q = reinterpret_cast<const __m128i*>(b + 2 * (columns - 16));
+    __m128i low = _mm_cmpeq_epi16(_mm_loadu_si128(p), _mm_loadu_si128(q));
+    __m128i high = _mm_cmpeq_epi16(_mm_loadu_si128(p + 1), _mm_loadu_si128(q + 1));
+    const auto bits = static_cast<uint64_t>(~static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(low, high))) & 0xFFFFu);
+    m[static_cast<size_t>(k >> 6)] |= (bits >> (16 - (columns - k))) << (k & 63);
+    k = columns;
+  }
 #endif
+  for (; k < columns; ++k) m[static_cast<size_t>(k >> 6)] |= static_cast<uint64_t>(!sameCell(a + 2 * k, b + 2 * k)) << (k & 63);
 }
 
-// The cells of a row that hold a character of their own.
-CellMask characterCells(const uint32_t* chars) {
-  uint64_t low = 0, high = 0;
+// The design's width, the most common, with its loops unrolled.
+template <int W = 0>
+[[gnu::always_inline]] inline void differentCells(const uint8_t* a, const uint8_t* b, int columns, CellMask& m) {
+  if (columns == kScreenCols) differentCellsOf<kNarrowWords>(a, b, kScreenCols, m);
+  else differentCellsOf<W>(a, b, columns, m);
+}
+
+// The cells of a row's first `columns` that hold a character of their own, added to m.
+void addCharacterCells(const uint32_t* chars, int columns, CellMask& m) {
+  int c = 0;
 #if defined(__SSE2__) && !defined(ZU_PORTABLE_CELLS)
-  static_assert(kScreenCols % 16 == 0);
   const __m128i zero = _mm_setzero_si128();
-  for (int c = 0; c < kScreenCols; c += 16) {
+  for (; c + 16 <= columns; c += 16) {
     auto four = [&](int k) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + k));
       return _mm_cmpeq_epi32(v, zero);
     };
     const __m128i empty = _mm_packs_epi16(_mm_packs_epi32(four(c), four(c + 4)), _mm_packs_epi32(four(c + 8), four(c + 12)));
     const uint64_t bits = ~static_cast<unsigned>(_mm_movemask_epi8(empty)) & 0xFFFFu;
-    if (c < 64) low |= bits << c;
-    else high |= bits << (c - 64);
+    m[static_cast<size_t>(c >> 6)] |= bits << (c & 63);
   }
-#else
-  for (int c = 0; c < 64; ++c) low |= static_cast<uint64_t>(chars[c] != 0) << c;
-  for (int c = 64; c < kScreenCols; ++c) high |= static_cast<uint64_t>(chars[c] != 0) << (c - 64);
 #endif
-  return static_cast<CellMask>(low) | static_cast<CellMask>(high) << 64;
+  for (; c < columns; ++c) m[static_cast<size_t>(c >> 6)] |= static_cast<uint64_t>(chars[c] != 0) << (c & 63);
+}
+
+// Whether two rows' bytes (or planes) are equal; rows of the design's width
+// are compared in place, without a call.
+template <size_t N>
+[[gnu::always_inline]] inline bool sameWords(const void* a, const void* b) {
+  uint64_t d = 0;
+  for (size_t i = 0; i < N; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, static_cast<const char*>(a) + i, 8);
+    std::memcpy(&y, static_cast<const char*>(b) + i, 8);
+    d |= x ^ y;
+  }
+  return d == 0;
+}
+
+[[gnu::always_inline]] inline bool sameBytes(const void* a, const void* b, size_t n) {
+  if (n == 2 * kScreenCols) return sameWords<2 * kScreenCols>(a, b);
+  return std::memcmp(a, b, n) == 0;
 }
 
 // A row of blank cells in the normal colours.
-constexpr std::array<uint8_t, kRowBytes> kBlankRow = [] {
-  std::array<uint8_t, kRowBytes> r{};
+constexpr std::array<uint8_t, 2 * ScreenWriter::kMaxColumns> kBlankRow = [] {
+  std::array<uint8_t, 2 * ScreenWriter::kMaxColumns> r{};
   for (size_t i = 0; i < r.size(); i += 2) {
     r[i] = ' ';
     r[i + 1] = 0x07;
@@ -147,7 +223,7 @@ constexpr std::array<uint8_t, kRowBytes> kBlankRow = [] {
 }();
 
 // The first cell from c on (before limit) that differs between two rows.
-int skipEqualCells(const uint8_t* a, const uint8_t* b, int c, int limit) {
+[[gnu::always_inline]] inline int skipEqualCells(const uint8_t* a, const uint8_t* b, int c, int limit) {
   for (; c + 4 <= limit; c += 4) {
     uint64_t x, y;
     std::memcpy(&x, a + 2 * c, 8);
@@ -159,12 +235,14 @@ int skipEqualCells(const uint8_t* a, const uint8_t* b, int c, int limit) {
 }
 
 // Where the trailing blanks of a row's first `columns` cells begin.
-int trailingBlanksFrom(const uint8_t* row, int columns) {
-  const CellMask text = differentCells(row, kBlankRow.data()) & cellRange(0, columns);
-  const auto high = static_cast<uint64_t>(text >> 64);
-  if (high != 0) return 128 - std::countl_zero(high);
-  const auto low = static_cast<uint64_t>(text);
-  return low != 0 ? 64 - std::countl_zero(low) : 0;
+[[gnu::always_inline]] inline int trailingBlanksFrom(const uint8_t* row, int columns) {
+  CellMask text;
+  if (columns <= kNarrowColumns) {
+    differentCells<kNarrowWords>(row, kBlankRow.data(), columns, text);
+    return endOfCells(text, kNarrowWords);
+  }
+  differentCells(row, kBlankRow.data(), columns, text);
+  return endOfCells(text, maskWords(columns));
 }
 
 void blankCells(uint8_t* row, int from, int to) {
@@ -205,37 +283,54 @@ int encodeUtf8(char* out, char32_t c) {
   return 3;
 }
 
-// The plane of an update without one: no cell holds a character of its own.
-const std::array<uint32_t, kVideoCells> kNoChars{};
-
-uint64_t planeSignature(const uint32_t* chars) {
-  uint64_t h = 0x84222325CBF29CE4ull;
-  for (int c = 0; c < kScreenCols; ++c) h = (h ^ chars[c]) * 0x100000001B3ull;
-  return h;
+[[gnu::always_inline]] inline uint64_t planeSignature(const uint32_t* chars, int columns) {
+  auto of = [chars](int n) __attribute__((always_inline)) {
+    uint64_t h = 0x84222325CBF29CE4ull;
+    for (int c = 0; c < n; ++c) h = (h ^ chars[c]) * 0x100000001B3ull;
+    return h;
+  };
+  return columns == kScreenCols ? of(kScreenCols) : of(columns);
 }
 
-bool rowHasChars(const uint32_t* chars) {
-  uint32_t any = 0;
-  for (int c = 0; c < kScreenCols; ++c) any |= chars[c];
-  return any != 0;
+[[gnu::always_inline]] inline bool rowHasChars(const uint32_t* chars, int columns) {
+  auto any = [chars](int n) __attribute__((always_inline)) {
+    uint32_t bits = 0;
+    for (int c = 0; c < n; ++c) bits |= chars[c];
+    return bits != 0;
+  };
+  return columns == kScreenCols ? any(kScreenCols) : any(columns);
 }
 
 // Row signatures: rows with different signatures differ, so most row
 // comparisons of the scroll search cost one compare.
-uint64_t rowSignature(const uint8_t* row) {
+[[gnu::always_inline]] inline uint64_t rowSignatureOf(const uint8_t* row, int columns) {
   uint64_t h[4] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull, 0x27D4EB2F165667C5ull};
-  for (int i = 0; i < kRowBytes; i += 32) {
+  const int bytes = 2 * columns;
+  int i = 0;
+  for (; i + 32 <= bytes; i += 32) {
     for (int lane = 0; lane < 4; ++lane) {
       uint64_t w;
       std::memcpy(&w, row + i + 8 * lane, 8);
       h[lane] = (h[lane] ^ w) * 0x100000001B3ull;
     }
   }
+  // A width not a multiple of 16 cells: the last bytes, a word at a time.
+  for (int lane = 0; i < bytes; i += 8, ++lane) {
+    uint64_t w = 0;
+    std::memcpy(&w, row + i, static_cast<size_t>(std::min(8, bytes - i)));
+    h[lane & 3] = (h[lane & 3] ^ w) * 0x100000001B3ull;
+  }
   return (h[0] ^ (h[1] >> 7) ^ (h[2] << 11) ^ (h[3] >> 17)) * 0xFF51AFD7ED558CCDull;
+}
+
+[[gnu::always_inline]] inline uint64_t rowSignature(const uint8_t* row, int columns) {
+  return columns == kScreenCols ? rowSignatureOf(row, kScreenCols) : rowSignatureOf(row, columns);
 }
 
 }  // namespace
 
+
+constinit const ScreenWriter::RowSet ScreenWriter::kAllRows = ScreenWriter::RowSet::all();
 
 TerminalCaps TerminalCaps::ansi() {
   TerminalCaps c;
@@ -269,7 +364,6 @@ TerminalCaps TerminalCaps::ansi() {
 
 ScreenWriter::ScreenWriter(TerminalCaps caps, ColourDepth depth, bool utf8)
     : caps_(std::move(caps)), depth_(depth), utf8_(utf8) {
-  blankCells(shown_.data(), 0, kScreenRows * kScreenCols);
   for (int a = 0; a < 128; ++a) styles_[static_cast<size_t>(a)] = styleFor(static_cast<uint8_t>(a), depth_);
   for (int ch = 0; ch < 256; ++ch) {
     auto& g = glyphs_[static_cast<size_t>(ch)];
@@ -279,6 +373,49 @@ ScreenWriter::ScreenWriter(TerminalCaps caps, ColourDepth depth, bool utf8)
     else g[0] = (ch == 0x00 || ch == 0x20) ? ' ' : '?';
     glyphLength_[static_cast<size_t>(ch)] = static_cast<uint8_t>(n);
   }
+  setVideoSize(kScreenRows, kScreenCols);
+}
+
+void ScreenWriter::setVideoSize(int rows, int columns) {
+  rows = std::clamp(rows, kScreenRows, kMaxRows);
+  columns = std::clamp(columns, kScreenCols, kMaxColumns);
+  fullRedraw_ = true;
+  if (rows == videoRows_ && columns == videoColumns_) return;
+  videoRows_ = rows;
+  videoColumns_ = columns;
+  rowBytes_ = 2 * columns;
+  windowBottom_ = rows - 1;
+  const size_t cells = static_cast<size_t>(rows) * static_cast<size_t>(columns);
+  shown_.assign(cells * 2, 0);
+  blankCells(shown_.data(), 0, static_cast<int>(cells));
+  shownChars_.assign(cells, 0);
+  noChars_.assign(cells, 0);
+  shownPlane_.assign(static_cast<size_t>(rows), 0);
+  newPlane_.assign(static_cast<size_t>(rows), 0);
+  target_.row.assign(static_cast<size_t>(rows), nullptr);
+  target_.changed.assign(static_cast<size_t>(rows), 0);
+  target_.own.assign(cells * 2, 0);
+  for (RowBytes* r : {&bestRow_, &clearedRow_, &planRow_, &planeBest_, &planePlan_}) r->assign(static_cast<size_t>(rowBytes_), 0);
+  for (RowChars* r : {&planeBestChars_, &planePlanChars_}) r->assign(static_cast<size_t>(columns), 0);
+  rowResults_.assign(static_cast<size_t>(rows), RowResult{});
+  resultBytes_.assign(cells * 4, 0);
+  resultChars_.assign(cells * 2, 0);
+  for (size_t r = 0; r < rowResults_.size(); ++r) {
+    RowResult& result = rowResults_[r];
+    result.shown = resultBytes_.data() + 2 * r * static_cast<size_t>(rowBytes_);
+    result.original = result.shown + rowBytes_;
+    result.shownChars = resultChars_.data() + 2 * r * static_cast<size_t>(columns);
+    result.originalChars = result.shownChars + columns;
+  }
+  WindowRows& w = window_;
+  w.span = windowBottom_ - windowTop_;
+  w.wanted.assign(static_cast<size_t>(rows), 0);
+  w.had.assign(static_cast<size_t>(rows), 0);
+  w.gainOf.assign(static_cast<size_t>(rows), 0);
+  w.lossOf.assign(static_cast<size_t>(rows), 0);
+  w.lossBefore.assign(static_cast<size_t>(rows) + 1, 0);
+  w.candidate.assign(static_cast<size_t>(2 * w.span + 1), 0);
+  w.nextHad.assign(static_cast<size_t>(rows), -1);
   prepareTables();
 }
 
@@ -327,7 +464,7 @@ std::string ScreenWriter::param(const TerminalProgram& p, int n) const {
 }
 
 void ScreenWriter::prepareTables() {
-  constexpr int kRows = kScreenRows + 1, kColumns = kScreenCols + 1;
+  const int kRows = videoRows_ + 1, kColumns = videoColumns_ + 1;
   auto table = [&](const TerminalProgram& p, int n) {
     std::vector<std::string> t;
     if (!p) return t;
@@ -345,15 +482,16 @@ void ScreenWriter::prepareTables() {
   cud_ = table(caps_.cud, kRows);
   setaf_ = table(caps_.setaf, 16);
   setab_ = table(caps_.setab, 16);
-  auto lengths = [](const std::vector<std::string>& t, auto& out) {
+  auto lengths = [](const std::vector<std::string>& t, std::vector<uint8_t>& out, int n) {
+    out.assign(static_cast<size_t>(n), 0);
     for (size_t i = 0; i < out.size(); ++i) out[i] = static_cast<uint8_t>(i < t.size() ? std::min<size_t>(t[i].size(), 255) : 255);
   };
-  lengths(hpa_, hpaLength_);
-  lengths(cuf_, cufLength_);
-  lengths(cub_, cubLength_);
-  lengths(vpa_, vpaLength_);
-  lengths(cuu_, cuuLength_);
-  lengths(cud_, cudLength_);
+  lengths(hpa_, hpaLength_, kColumns);
+  lengths(cuf_, cufLength_, kColumns);
+  lengths(cub_, cubLength_, kColumns);
+  lengths(vpa_, vpaLength_, kRows);
+  lengths(cuu_, cuuLength_, kRows);
+  lengths(cud_, cudLength_, kRows);
   // The fewest bytes that move the cursor right within a row.
   minForward_ = 1 << 20;
   for (size_t d = 1; d < cuf_.size(); ++d) minForward_ = std::min(minForward_, static_cast<int>(cuf_[d].size()));
@@ -373,7 +511,9 @@ void ScreenWriter::prepareTables() {
       if (!shift->empty()) minShift_ = std::min(minShift_, static_cast<int>(shift->size()));
     }
   }
-  for (int n = 1; n <= kScreenRows; ++n) {
+  insertLines_.assign(static_cast<size_t>(kRows), std::string());
+  deleteLines_.assign(static_cast<size_t>(kRows), std::string());
+  for (int n = 1; n <= videoRows_; ++n) {
     insertLines_[static_cast<size_t>(n)].clear();
     deleteLines_[static_cast<size_t>(n)].clear();
     counted(caps_.il1, caps_.il, n, insertLines_[static_cast<size_t>(n)]);
@@ -383,13 +523,13 @@ void ScreenWriter::prepareTables() {
 
 void ScreenWriter::prepareMoves() {
   if (cup_.empty()) return;
-  for (int r = 0; r <= kScreenRows; ++r) {
-    for (int c = 0; c <= kScreenCols; ++c) cupAt(r, c);
+  for (int r = 0; r <= videoRows_; ++r) {
+    for (int c = 0; c <= videoColumns_; ++c) cupAt(r, c);
   }
 }
 
 std::string_view ScreenWriter::cupAt(int row, int column) const {
-  constexpr int kColumns = kScreenCols + 1;
+  const int kColumns = videoColumns_ + 1;
   const size_t at = static_cast<size_t>(row * kColumns + column);
   ShortSequence& e = cup_[at];
   if (e.length == ShortSequence::kUnformatted) {
@@ -610,8 +750,8 @@ void ScreenWriter::appendCharacter(std::string& out, char32_t c) const {
 // the new one.
 void ScreenWriter::planeCells(State& s, uint8_t* shown, uint32_t* shownChars, const uint8_t* newRow,
                               const uint32_t* newChars, int row) const {
-  const int columns = std::min(columns_, kScreenCols);
-  std::array<uint8_t, kScreenCols> dirty{};
+  const int columns = std::min(columns_, videoColumns_);
+  std::array<uint8_t, kMaxColumns> dirty;
   for (int c = 0; c < columns; ++c) {
     dirty[static_cast<size_t>(c)] = !sameCell(shown + 2 * c, newRow + 2 * c) || shownChars[c] != newChars[c];
   }
@@ -628,7 +768,7 @@ void ScreenWriter::planeCells(State& s, uint8_t* shown, uint32_t* shownChars, co
         }
       };
       if (shownChars[c] == kCellWideTail || newChars[c] == kCellWideTail) mark(c - 1);
-      if (c + 1 < kScreenCols && (shownChars[c + 1] == kCellWideTail || newChars[c + 1] == kCellWideTail)) mark(c + 1);
+      if (c + 1 < videoColumns_ && (shownChars[c + 1] == kCellWideTail || newChars[c + 1] == kCellWideTail)) mark(c + 1);
     }
   }
   auto blank = [](const uint8_t* r, const uint32_t* ch, int c) { return ch[c] == 0 && isBlankNormal(r + 2 * c); };
@@ -668,7 +808,7 @@ void ScreenWriter::planeCells(State& s, uint8_t* shown, uint32_t* shownChars, co
       bottomRightCell(s, shown, newRow, row, c, newChars);
       continue;
     }
-    bool wide = ch != kCellWideTail && c + 1 < kScreenCols && newChars[c + 1] == kCellWideTail;
+    bool wide = ch != kCellWideTail && c + 1 < videoColumns_ && newChars[c + 1] == kCellWideTail;
     // A wide character the terminal's edge would cut, or that would end in
     // the bottom-right cell of a terminal that wraps at once, shows blank;
     // so does a tail whose character was not written.
@@ -698,23 +838,23 @@ void ScreenWriter::planeCells(State& s, uint8_t* shown, uint32_t* shownChars, co
     setStyle(s, CellStyle{});
     s.out += caps_.el;
   }
-  std::memcpy(shown, newRow, kRowBytes);
-  std::memcpy(shownChars, newChars, kScreenCols * sizeof(uint32_t));
+  std::memcpy(shown, newRow, rowBytes_);
+  std::memcpy(shownChars, newChars, videoColumns_ * sizeof(uint32_t));
 }
 
 // A row with characters of their own: the changed cells written, or first
 // the row's cells shifted by a few where that is shorter and cuts no wide
 // character, on the terminal or at its edge.
 void ScreenWriter::planeRow(State& s, int row, const uint8_t* newRow, const uint32_t* newChars) {
-  uint8_t* shown = shown_.data() + row * kRowBytes;
-  uint32_t* shownChars = shownChars_.data() + row * kScreenCols;
-  const int columns = std::min(columns_, kScreenCols);
+  uint8_t* shown = shown_.data() + row * rowBytes_;
+  uint32_t* shownChars = shownChars_.data() + row * videoColumns_;
+  const int columns = std::min(columns_, videoColumns_);
   const Cursor start = s.cursor();
   State best(start);
-  RowBytes bestRow;
-  RowChars bestChars;
-  std::memcpy(bestRow.data(), shown, kRowBytes);
-  std::memcpy(bestChars.data(), shownChars, sizeof bestChars);
+  RowBytes& bestRow = planeBest_;
+  RowChars& bestChars = planeBestChars_;
+  std::memcpy(bestRow.data(), shown, rowBytes_);
+  std::memcpy(bestChars.data(), shownChars, videoColumns_ * sizeof(uint32_t));
   planeCells(best, bestRow.data(), bestChars.data(), newRow, newChars, row);
 
   int first = 0;
@@ -723,7 +863,7 @@ void ScreenWriter::planeRow(State& s, int row, const uint8_t* newRow, const uint
   for (int k = first; k < columns && !oldHasText; ++k) oldHasText = shownChars[k] != 0 || !isBlankNormal(shown + 2 * k);
   bool canInsert = caps_.ich || !caps_.ich1.empty();
   bool canDelete = caps_.dch || !caps_.dch1.empty();
-  if (columns_ == kScreenCols && first < columns && oldHasText && shownChars[first] != kCellWideTail) {
+  if (columns_ == videoColumns_ && first < columns && oldHasText && shownChars[first] != kCellWideTail) {
     State lead(start);
     moveTo(lead, row, first);
     setStyle(lead, CellStyle{});
@@ -733,35 +873,35 @@ void ScreenWriter::planeRow(State& s, int row, const uint8_t* newRow, const uint
       int differ = 0;
       for (int k = first; k < columns; ++k) {
         int from = wasAt(k);
-        bool same = from >= first && from < kScreenCols && sameCell(shown + 2 * from, newRow + 2 * k) &&
+        bool same = from >= first && from < videoColumns_ && sameCell(shown + 2 * from, newRow + 2 * k) &&
                     shownChars[from] == newChars[k];
         differ += !same;
       }
       if (lead.out.size() + shift.size() + static_cast<size_t>(differ) >= best.out.size()) return;
       State p = lead;
-      RowBytes r;
-      RowChars rc;
-      std::memcpy(r.data(), shown, kRowBytes);
-      std::memcpy(rc.data(), shownChars, sizeof rc);
+      RowBytes& r = planePlan_;
+      RowChars& rc = planePlanChars_;
+      std::memcpy(r.data(), shown, rowBytes_);
+      std::memcpy(rc.data(), shownChars, videoColumns_ * sizeof(uint32_t));
       if (offset < 0) {
         int k = -offset;
-        std::memmove(r.data() + 2 * (first + k), r.data() + 2 * first, static_cast<size_t>(2 * (kScreenCols - first - k)));
-        std::memmove(rc.data() + first + k, rc.data() + first, static_cast<size_t>(kScreenCols - first - k) * sizeof(uint32_t));
+        std::memmove(r.data() + 2 * (first + k), r.data() + 2 * first, static_cast<size_t>(2 * (videoColumns_ - first - k)));
+        std::memmove(rc.data() + first + k, rc.data() + first, static_cast<size_t>(videoColumns_ - first - k) * sizeof(uint32_t));
         blankCells(r.data(), first, first + k);
         std::fill_n(rc.data() + first, k, 0u);
       } else {
         int k = offset;
-        std::memmove(r.data() + 2 * first, r.data() + 2 * (first + k), static_cast<size_t>(2 * (kScreenCols - first - k)));
-        std::memmove(rc.data() + first, rc.data() + first + k, static_cast<size_t>(kScreenCols - first - k) * sizeof(uint32_t));
-        blankCells(r.data(), kScreenCols - k, kScreenCols);
-        std::fill_n(rc.data() + kScreenCols - k, k, 0u);
+        std::memmove(r.data() + 2 * first, r.data() + 2 * (first + k), static_cast<size_t>(2 * (videoColumns_ - first - k)));
+        std::memmove(rc.data() + first, rc.data() + first + k, static_cast<size_t>(videoColumns_ - first - k) * sizeof(uint32_t));
+        blankCells(r.data(), videoColumns_ - k, videoColumns_);
+        std::fill_n(rc.data() + videoColumns_ - k, k, 0u);
       }
       p.out += shift;
       planeCells(p, r.data(), rc.data(), newRow, newChars, row);
       if (p.out.size() < best.out.size()) {
         best = std::move(p);
-        bestRow = r;
-        bestChars = rc;
+        std::swap(bestRow, r);
+        std::swap(bestChars, rc);
       }
     };
     // A shift can only pay where the first cell it moves lands where it is wanted.
@@ -770,7 +910,7 @@ void ScreenWriter::planeRow(State& s, int row, const uint8_t* newRow, const uint
     };
     for (int k = 1; k <= kMaxShift && first + k < columns; ++k) {
       // Inserting pushes cells off the edge: no wide character may straddle it.
-      if (canInsert && shownChars[kScreenCols - k] != kCellWideTail && lands(first, first + k)) {
+      if (canInsert && shownChars[videoColumns_ - k] != kCellWideTail && lands(first, first + k)) {
         tryPlan(insertChars_[static_cast<size_t>(k)], -k);
       }
       if (canDelete && shownChars[first + k] != kCellWideTail && lands(first + k, first)) {
@@ -779,28 +919,28 @@ void ScreenWriter::planeRow(State& s, int row, const uint8_t* newRow, const uint
     }
   }
   s.follow(best);
-  std::memcpy(shown, bestRow.data(), kRowBytes);
-  std::memcpy(shownChars, bestChars.data(), sizeof bestChars);
+  std::memcpy(shown, bestRow.data(), rowBytes_);
+  std::memcpy(shownChars, bestChars.data(), videoColumns_ * sizeof(uint32_t));
   shownPlane_[static_cast<size_t>(row)] = newPlane_[static_cast<size_t>(row)];
 }
 
 bool ScreenWriter::rowShown(int row, const uint8_t* newRow, const uint32_t* newChars) const {
-  if (std::memcmp(shown_.data() + row * kRowBytes, newRow, kRowBytes) != 0) return false;
+  if (!sameBytes(shown_.data() + row * rowBytes_, newRow, static_cast<size_t>(rowBytes_))) return false;
   if (!newPlane_[static_cast<size_t>(row)] && !shownPlane_[static_cast<size_t>(row)]) return true;
-  return std::memcmp(shownChars_.data() + row * kScreenCols, newChars, kScreenCols * sizeof(uint32_t)) == 0;
+  return std::memcmp(shownChars_.data() + row * videoColumns_, newChars, videoColumns_ * sizeof(uint32_t)) == 0;
 }
 
-void ScreenWriter::saveRow(int row, RowBytes& bytes, RowChars& chars, bool& plane) const {
-  std::memcpy(bytes.data(), shown_.data() + row * kRowBytes, kRowBytes);
+void ScreenWriter::saveRow(int row, uint8_t* bytes, uint32_t* chars, bool& plane) const {
+  std::memcpy(bytes, shown_.data() + row * rowBytes_, rowBytes_);
   plane = shownPlane_[static_cast<size_t>(row)];
-  if (plane) std::memcpy(chars.data(), shownChars_.data() + row * kScreenCols, kScreenCols * sizeof(uint32_t));
+  if (plane) std::memcpy(chars, shownChars_.data() + row * videoColumns_, videoColumns_ * sizeof(uint32_t));
 }
 
-void ScreenWriter::restoreRow(int row, const RowBytes& bytes, const RowChars& chars, bool plane) {
-  std::memcpy(shown_.data() + row * kRowBytes, bytes.data(), kRowBytes);
-  uint32_t* shownChars = shownChars_.data() + row * kScreenCols;
-  if (plane) std::memcpy(shownChars, chars.data(), kScreenCols * sizeof(uint32_t));
-  else if (shownPlane_[static_cast<size_t>(row)]) std::memset(shownChars, 0, kScreenCols * sizeof(uint32_t));
+void ScreenWriter::restoreRow(int row, const uint8_t* bytes, const uint32_t* chars, bool plane) {
+  std::memcpy(shown_.data() + row * rowBytes_, bytes, rowBytes_);
+  uint32_t* shownChars = shownChars_.data() + row * videoColumns_;
+  if (plane) std::memcpy(shownChars, chars, videoColumns_ * sizeof(uint32_t));
+  else if (shownPlane_[static_cast<size_t>(row)]) std::memset(shownChars, 0, videoColumns_ * sizeof(uint32_t));
   shownPlane_[static_cast<size_t>(row)] = plane;
 }
 
@@ -810,12 +950,13 @@ ZU_WRITER_CLONES void ScreenWriter::cells(State& s, uint8_t* shownRow, const uin
   if (c >= stop) return;
   // Cells written become equal, and only cells from c on are looked at: the
   // differences found now hold throughout.
-  const CellMask different = differentCells(shownRow, newRow);
-  const uint64_t differentWords[2] = {static_cast<uint64_t>(different), static_cast<uint64_t>(different >> 64)};
-  auto differs = [&](int k) { return static_cast<bool>((differentWords[k >> 6] >> (k & 63)) & 1); };
+  CellMask different;
+  differentCells(shownRow, newRow, videoColumns_, different);
+  const int words = maskWords(videoColumns_);
+  auto differs = [&](int k) { return static_cast<bool>((different[static_cast<size_t>(k >> 6)] >> (k & 63)) & 1); };
   auto sameStyle = [&](uint8_t attribute) { return attribute == s.attribute || styleOf(attribute) == s.style; };
   // Glyphs go out in one piece; a whole glyph slot is copied, its length counted.
-  char pending[4 * kScreenCols + 4];
+  char pending[4 * kMaxColumns + 4];
   int n = 0;
   auto put = [&](int k) {
     const uint8_t ch = newRow[2 * k];
@@ -843,8 +984,8 @@ ZU_WRITER_CLONES void ScreenWriter::cells(State& s, uint8_t* shownRow, const uin
       // The cursor stands on none of the equal cells that follow, unless
       // on this row further right: up to there they are passed over at once.
       const int limit = s.row == row && s.column >= c ? std::min(stop, s.column) : stop;
-      const CellMask ahead = different & ~cellRange(0, c);
-      c = ahead == 0 ? limit : std::min(limit, lowestCell(ahead));
+      const int ahead = nextCell(different, words, c);
+      c = ahead < 0 ? limit : std::min(limit, ahead);
       continue;
     }
     // Most changed cells follow the one just written, in its colours: the
@@ -870,7 +1011,7 @@ ZU_WRITER_CLONES void ScreenWriter::cells(State& s, uint8_t* shownRow, const uin
 // Where the row's trailing blanks begin, and whether the row as shown has
 // text there (then clearing to the end of the line may pay).
 int ScreenWriter::clearFrom(const uint8_t* shownRow, const uint8_t* newRow, bool& worthClearing) const {
-  int columns = std::min(columns_, kScreenCols);
+  int columns = std::min(columns_, videoColumns_);
   int t = trailingBlanksFrom(newRow, columns);
   worthClearing = trailingBlanksFrom(shownRow, columns) > t;
   return t;
@@ -880,11 +1021,11 @@ void ScreenWriter::clearRest(State& s, uint8_t* shownRow, int row, int from) con
   moveTo(s, row, from);
   setStyle(s, CellStyle{});
   s.out += caps_.el;
-  blankCells(shownRow, from, std::min(columns_, kScreenCols));
+  blankCells(shownRow, from, std::min(columns_, videoColumns_));
 }
 
 void ScreenWriter::plainRow(State& s, uint8_t* shownRow, const uint8_t* newRow, int row, bool useEl) const {
-  int columns = std::min(columns_, kScreenCols);
+  int columns = std::min(columns_, videoColumns_);
   int c = 0;
   bool worthClearing = false;
   int t = useEl ? clearFrom(shownRow, newRow, worthClearing) : columns;
@@ -900,40 +1041,40 @@ void ScreenWriter::plainRow(State& s, uint8_t* shownRow, const uint8_t* newRow, 
 // the changed cells written (perhaps with the line's tail cleared), or
 // first its cells shifted by an insert or delete of a few.
 ZU_WRITER_CLONES void ScreenWriter::updateRow(State& s, int row, const uint8_t* newRow) {
-  uint8_t* shown = shown_.data() + row * kRowBytes;
+  uint8_t* shown = shown_.data() + row * rowBytes_;
   if (newPlane_[static_cast<size_t>(row)] || shownPlane_[static_cast<size_t>(row)]) {
-    const uint32_t* newChars = newChars_ + row * kScreenCols;
+    const uint32_t* newChars = newChars_ + row * videoColumns_;
     if (!rowShown(row, newRow, newChars)) planeRow(s, row, newRow, newChars);
     return;
   }
-  if (std::memcmp(shown, newRow, kRowBytes) == 0) return;
-  const int columns = std::min(columns_, kScreenCols);
+  if (sameBytes(shown, newRow, static_cast<size_t>(rowBytes_))) return;
+  const int columns = std::min(columns_, videoColumns_);
   const int first = skipEqualCells(shown, newRow, 0, columns);
   if (first >= columns) {
-    std::memcpy(shown, newRow, kRowBytes);  // differences beyond the terminal's width
+    std::memcpy(shown, newRow, rowBytes_);  // differences beyond the terminal's width
     return;
   }
   // Each plan is built from the row's start in an output of its own; the
   // best so far is in rowBest_, its image of the row in bestRow.
   const Cursor start = s.cursor();
   const int textEnd = trailingBlanksFrom(newRow, columns);
-  RowBytes bestRow;
+  RowBytes& bestRow = bestRow_;
   changedCellsPlan(start, row, shown, newRow, textEnd, bestRow);
   shiftPlans(start, row, shown, newRow, first, textEnd, bestRow);
   s.follow(rowBest_);
-  std::memcpy(shown, bestRow.data(), kRowBytes);
+  std::memcpy(shown, bestRow.data(), rowBytes_);
 }
 
 // The changed cells written as they are, and where the row as shown has
 // text past the new one's end (textEnd), the same with the line's tail
 // cleared: both take the same steps up to shortly before the tail. The
 // shorter is the best plan so far.
-ZU_WRITER_STEP void ScreenWriter::changedCellsPlan(const Cursor& start, int row, const uint8_t* shown,
-                                                   const uint8_t* newRow, int textEnd, RowBytes& bestRow) {
-  const int columns = std::min(columns_, kScreenCols);
+ZU_WRITER_CLONES void ScreenWriter::changedCellsPlan(const Cursor& start, int row, const uint8_t* shown,
+                                                     const uint8_t* newRow, int textEnd, RowBytes& bestRow) {
+  const int columns = std::min(columns_, videoColumns_);
   State& best = rowBest_;
   best.restart(start);
-  std::memcpy(bestRow.data(), shown, kRowBytes);
+  std::memcpy(bestRow.data(), shown, rowBytes_);
   int c = 0;
   const bool worthClearing = !caps_.el.empty() && trailingBlanksFrom(shown, columns) > textEnd;
   if (!worthClearing) {
@@ -943,19 +1084,23 @@ ZU_WRITER_STEP void ScreenWriter::changedCellsPlan(const Cursor& start, int row,
   cells(best, bestRow.data(), newRow, row, c, std::max(0, textEnd - 2), columns);
   State& cleared = rowCleared_;
   cleared = best;
-  RowBytes clearedRow = bestRow;
+  RowBytes& clearedRow = clearedRow_;
+  clearedRow = bestRow;
   int c2 = c;
   cells(cleared, clearedRow.data(), newRow, row, c2, textEnd, textEnd);
   clearRest(cleared, clearedRow.data(), row, textEnd);
   // Without the clear every cell still different costs a byte at least
   // (the bottom-right one perhaps none): often that alone loses.
-  int atLeast = popCount(differentCells(bestRow.data(), newRow) & cellRange(c, columns));
+  CellMask different;
+  differentCells(bestRow.data(), newRow, columns, different);
+  keepRange(different, maskWords(columns), c, columns);
+  int atLeast = popCount(different, maskWords(columns));
   if (row == rows_ - 1) --atLeast;
   const bool mayWin = best.out.size() + static_cast<size_t>(std::max(0, atLeast)) <= cleared.out.size();
   if (mayWin) cells(best, bestRow.data(), newRow, row, c, columns, columns);
   if (!mayWin || cleared.out.size() < best.out.size()) {
     std::swap(best, cleared);
-    bestRow = clearedRow;
+    std::swap(bestRow, clearedRow);
   }
 }
 
@@ -975,28 +1120,35 @@ class ScreenWriter::ShiftBound {
         clearLength_(w.caps_.el.size()),
         // Where nothing may be counted: the bottom-right cell that is never drawn.
         lastCellSkipped_(w.caps_.autoMargin && !w.caps_.eatNewlineGlitch && row == w.rows_ - 1) {
-    const int columns = std::min(w.columns_, kScreenCols);
+    const int videoColumns = w.videoColumns_;
+    columns_ = std::min(w.columns_, videoColumns);
     // Bit k: cell k in [first, textEnd). A shift's different cells are a
     // mask of the same form, and its runs come from shifts of the mask.
-    textEnd = std::max(first, textEnd);
-    inText_ = cellRange(first, textEnd);
-    afterText_ = cellRange(textEnd, columns);
+    textEnd_ = std::max(first, textEnd);
     // The shown row with kMaxShift blank cells either side: a shift is an offset into it.
-    blankCells(was_.data(), 0, kScreenCols + 2 * kMaxShift);
-    std::memcpy(was_.data() + 2 * (kMaxShift + first), shown + 2 * first, static_cast<size_t>(2 * (kScreenCols - first)));
+    blankCells(was_.data(), 0, videoColumns + 2 * kMaxShift);
+    std::memcpy(was_.data() + 2 * (kMaxShift + first), shown + 2 * first, static_cast<size_t>(2 * (videoColumns - first)));
   }
 
   // Whether a plan that shifts the row by offset cells (< 0 inserted, > 0
   // deleted) after `fixed` bytes cannot be shorter than `best` bytes.
+  // W: the words of the row's masks, as wordsFor.
+  template <int W>
   [[gnu::always_inline]] bool cannotWin(size_t fixed, size_t best, int offset) const {
     // First the different cells alone, then their runs.
-    const CellMask d = differentCells(shifted(offset), newRow_) & inText_;
-    const size_t differ = static_cast<size_t>(popCount(d));
-    if (fixed + differ >= best + (lastCellSkipped_ ? 1 : 0)) return true;
-    size_t cost = fixed + static_cast<size_t>(std::max(0, cellsAtLeast(d)));
+    CellMask d;
+    differentCells<W>(shifted(offset), newRow_, columns_, d);
+    const int words = wordsFor<W>(columns_);
+    keepRange<W>(d, words, first_, textEnd_);
+    const int differ = popCount<W>(d, words);
+    if (fixed + static_cast<size_t>(differ) >= best + (lastCellSkipped_ ? 1 : 0)) return true;
+    size_t cost = fixed + static_cast<size_t>(std::max(0, cellsAtLeast<W>(d, words, differ)));
     if (cost >= best) return true;
     // Text left after the last one to show is cleared, or overwritten.
-    const int left = popCount(differentCells(shifted(offset), kBlankRow.data()) & afterText_);
+    CellMask after;
+    differentCells<W>(shifted(offset), kBlankRow.data(), columns_, after);
+    keepRange<W>(after, words, textEnd_, columns_);
+    const int left = popCount<W>(after, words);
     if (left > 0) cost += clearLength_ == 0 ? static_cast<size_t>(left) : clearLength_;
     return cost >= best;
   }
@@ -1004,15 +1156,20 @@ class ScreenWriter::ShiftBound {
  private:
   [[gnu::always_inline]] const uint8_t* shifted(int offset) const { return was_.data() + 2 * (kMaxShift + offset); }
   // d: the cells still different after the shift.
-  [[gnu::always_inline]] int cellsAtLeast(CellMask d) const {
-    if (d == 0) return 0;
-    const CellMask runEnds = d & ~(d >> 1);
-    const int differ = popCount(d);
+  template <int W>
+  [[gnu::always_inline]] int cellsAtLeast(const CellMask& d, int words, int differ) const {
+    if (differ == 0) return 0;
+    int ends = 0, longEnds = 0;
+    for (int i = 0; i < (W > 0 ? W : words); ++i) {
+      const uint64_t runEnds = d[static_cast<size_t>(i)] & ~shiftedWord<W>(d, words, i, 1);
+      ends += popCount64(runEnds);
+      longEnds += popCount64(runEnds & ~shiftedWord<W>(d, words, i, 2) & ~shiftedWord<W>(d, words, i, 3));
+    }
     // The run after the last different cell is no gap. Two equal cells
     // between different ones may be rewritten; more need a move.
-    const int gaps = popCount(runEnds) - 1;
-    const int longGaps = popCount(runEnds & ~(d >> 2) & ~(d >> 3)) - 1;
-    const int lead = lowestCell(d) - first_;
+    const int gaps = ends - 1;
+    const int longGaps = longEnds - 1;
+    const int lead = nextCell(d, W > 0 ? W : words, 0) - first_;
     const int leading = lead >= 3 ? minForward_ : std::min(lead, minForward_);
     const int cost = differ + gaps + longGaps * (minForward_ - 1) + leading;
     return lastCellSkipped_ ? cost - 1 - minForward_ : cost;
@@ -1023,19 +1180,19 @@ class ScreenWriter::ShiftBound {
   int minForward_;
   size_t clearLength_;  // of el; 0 without it
   bool lastCellSkipped_;
-  CellMask inText_, afterText_;
-  std::array<uint8_t, 2 * (kScreenCols + 2 * kMaxShift)> was_;
+  int columns_ = 0, textEnd_ = 0;
+  std::array<uint8_t, 2 * (kMaxColumns + 2 * kMaxShift)> was_;
 };
 
 // A line that shifted right or left by a few cells from its first change
 // on: the plans that insert or delete them, where they may beat the best.
-ZU_WRITER_STEP void ScreenWriter::shiftPlans(const Cursor& start, int row, const uint8_t* shown, const uint8_t* newRow,
-                                             int first, int textEnd, RowBytes& bestRow) {
-  const int columns = std::min(columns_, kScreenCols);
+ZU_WRITER_CLONES void ScreenWriter::shiftPlans(const Cursor& start, int row, const uint8_t* shown, const uint8_t* newRow,
+                                               int first, int textEnd, RowBytes& bestRow) {
+  const int columns = std::min(columns_, videoColumns_);
   const bool oldHasText = trailingBlanksFrom(shown, columns) > first;  // nothing to shift on a row blank from here
   const bool canInsert = caps_.ich || !caps_.ich1.empty();
   const bool canDelete = caps_.dch || !caps_.dch1.empty();
-  if (columns_ < kScreenCols || !oldHasText || (!canInsert && !canDelete)) return;
+  if (columns_ < videoColumns_ || !oldHasText || (!canInsert && !canDelete)) return;
   State& lead = rowLead_;  // every shift plan begins at the row's first change in the normal colours
   lead.restart(start);
   moveTo(lead, row, first);
@@ -1044,16 +1201,22 @@ ZU_WRITER_STEP void ScreenWriter::shiftPlans(const Cursor& start, int row, const
   // once its way to the first change and its shift cost as much.
   if (lead.out.size() + static_cast<size_t>(minShift_) >= rowBest_.out.size()) return;
   const ShiftBound bound(*this, row, shown, newRow, first, textEnd);
+  // Not through a lambda: it would be left out of the processor's own build of this loop.
+  const bool narrow = videoColumns_ <= kNarrowColumns;
+#define ZU_CANNOT_WIN(fixed, offset)                                                   \
+  (narrow ? bound.cannotWin<kNarrowWords>((fixed), rowBest_.out.size(), (offset)) \
+          : bound.cannotWin<0>((fixed), rowBest_.out.size(), (offset)))
   for (int k = 1; k <= kMaxShift && first + k < columns; ++k) {
     const std::string& insert = insertChars_[static_cast<size_t>(k)];
-    if (canInsert && !bound.cannotWin(lead.out.size() + insert.size(), rowBest_.out.size(), -k)) {
+    if (canInsert && !ZU_CANNOT_WIN(lead.out.size() + insert.size(), -k)) {
       shiftPlan(start, row, shown, newRow, first, insert, -k, bestRow);
     }
     const std::string& remove = deleteChars_[static_cast<size_t>(k)];
-    if (canDelete && !bound.cannotWin(lead.out.size() + remove.size(), rowBest_.out.size(), k)) {
+    if (canDelete && !ZU_CANNOT_WIN(lead.out.size() + remove.size(), k)) {
       shiftPlan(start, row, shown, newRow, first, remove, k, bestRow);
     }
   }
+#undef ZU_CANNOT_WIN
 }
 
 // One shift plan: the cells from `first` on shifted by offset (< 0: that
@@ -1061,20 +1224,20 @@ ZU_WRITER_STEP void ScreenWriter::shiftPlans(const Cursor& start, int row, const
 // cells still different written. It becomes the best if it is shorter.
 void ScreenWriter::shiftPlan(const Cursor& start, int row, const uint8_t* shown, const uint8_t* newRow, int first,
                              const std::string& shift, int offset, RowBytes& bestRow) {
-  RowBytes r;
-  std::memcpy(r.data(), shown, kRowBytes);
+  RowBytes& r = planRow_;
+  std::memcpy(r.data(), shown, rowBytes_);
   if (offset < 0) {
     const int k = -offset;
     // Cells pushed past column 79 must be blank on a wider terminal.
-    if (columns_ > kScreenCols) {
-      for (int i = kScreenCols - k; i < kScreenCols; ++i) if (!isBlankNormal(r.data() + 2 * i)) return;
+    if (columns_ > videoColumns_) {
+      for (int i = videoColumns_ - k; i < videoColumns_; ++i) if (!isBlankNormal(r.data() + 2 * i)) return;
     }
-    std::memmove(r.data() + 2 * (first + k), r.data() + 2 * first, static_cast<size_t>(2 * (kScreenCols - first - k)));
+    std::memmove(r.data() + 2 * (first + k), r.data() + 2 * first, static_cast<size_t>(2 * (videoColumns_ - first - k)));
     blankCells(r.data(), first, first + k);
   } else {
     const int k = offset;
-    std::memmove(r.data() + 2 * first, r.data() + 2 * (first + k), static_cast<size_t>(2 * (kScreenCols - first - k)));
-    blankCells(r.data(), kScreenCols - k, kScreenCols);
+    std::memmove(r.data() + 2 * first, r.data() + 2 * (first + k), static_cast<size_t>(2 * (videoColumns_ - first - k)));
+    blankCells(r.data(), videoColumns_ - k, videoColumns_);
   }
   State& p = rowPlan_;
   p.restart(start);
@@ -1084,7 +1247,7 @@ void ScreenWriter::shiftPlan(const Cursor& start, int row, const uint8_t* shown,
   plainRow(p, r.data(), newRow, row, !caps_.el.empty());
   if (p.out.size() < rowBest_.out.size()) {
     std::swap(rowBest_, p);
-    bestRow = r;
+    std::swap(bestRow, r);
   }
 }
 
@@ -1163,26 +1326,14 @@ bool ScreenWriter::shiftRows(State& s, int top, int bottom, int k) {
   uint32_t* chars = shownChars_.data();
   const size_t moved = static_cast<size_t>(bottom - top + 1 - lines);
   const int from = k > 0 ? top + lines : top, to = k > 0 ? top : top + lines, cleared = k > 0 ? bottom - lines + 1 : top;
-  std::memmove(base + to * kRowBytes, base + from * kRowBytes, moved * kRowBytes);
-  blankCells(base + cleared * kRowBytes, 0, lines * kScreenCols);
-  std::memmove(chars + to * kScreenCols, chars + from * kScreenCols, moved * kScreenCols * sizeof(uint32_t));
-  std::memset(chars + cleared * kScreenCols, 0, static_cast<size_t>(lines * kScreenCols) * sizeof(uint32_t));
+  std::memmove(base + to * rowBytes_, base + from * rowBytes_, moved * rowBytes_);
+  blankCells(base + cleared * rowBytes_, 0, lines * videoColumns_);
+  std::memmove(chars + to * videoColumns_, chars + from * videoColumns_, moved * videoColumns_ * sizeof(uint32_t));
+  std::memset(chars + cleared * videoColumns_, 0, static_cast<size_t>(lines * videoColumns_) * sizeof(uint32_t));
   std::memmove(shownPlane_.data() + to, shownPlane_.data() + from, moved * sizeof(bool));
   std::fill_n(shownPlane_.data() + cleared, lines, false);
   return true;
 }
-
-// The scroll search's view of the text window: a signature of every row
-// shown and wanted (rows with different signatures differ, so most row
-// comparisons cost one compare), what a row brought by a shift saves, what
-// a row shown in place costs when a shift moves it away, and the shifts
-// (by k + kSpan) that bring some shown row to a row that wants it.
-struct ScreenWriter::WindowRows {
-  static constexpr int kSpan = kWindowBottom - kWindowTop;
-  std::array<uint64_t, kScreenRows> wanted, had;
-  std::array<int, kScreenRows> gainOf{}, lossOf{};
-  std::array<bool, 2 * kSpan + 1> candidate{};
-};
 
 // The shift of lines top..bottom by k (> 0 up) that gains most.
 struct ScreenWriter::WindowShift {
@@ -1193,11 +1344,14 @@ struct ScreenWriter::WindowShift {
 // a scroll region) where that saves more than a few bytes, and the target
 // compared anew with what the terminal then shows.
 ZU_WRITER_CLONES void ScreenWriter::scrollRegion(State& s, Target& target) {
-  if (rows_ < kScreenRows || columns_ < kScreenCols) return;
+  if (rows_ < videoRows_ || columns_ < videoColumns_) return;
   int changed = 0;
-  for (int r = kWindowTop; r <= kWindowBottom; ++r) changed += target.changed[static_cast<size_t>(r)];
+  for (int r = windowTop_; r <= windowBottom_; ++r) changed += target.changed[static_cast<size_t>(r)];
   if (changed < 3) return;
-  WindowRows w;
+  WindowRows& w = window_;
+  std::fill(w.gainOf.begin(), w.gainOf.end(), 0);
+  std::fill(w.lossOf.begin(), w.lossOf.end(), 0);
+  std::fill(w.candidate.begin(), w.candidate.end(), 0);
   signWindow(target, w);
   if (!findCandidates(w)) return;
   const WindowShift best = bestShift(target, w);
@@ -1205,57 +1359,58 @@ ZU_WRITER_CLONES void ScreenWriter::scrollRegion(State& s, Target& target) {
   shiftWindow(s, target, best);
 }
 
-ZU_WRITER_STEP void ScreenWriter::signWindow(const Target& target, WindowRows& w) const {
-  for (int r = kWindowTop; r <= kWindowBottom; ++r) {
+ZU_WRITER_CLONES void ScreenWriter::signWindow(const Target& target, WindowRows& w) const {
+  for (int r = windowTop_; r <= windowBottom_; ++r) {
     const size_t i = static_cast<size_t>(r);
-    w.had[i] = rowSignature(shown_.data() + r * kRowBytes);
-    if (shownPlane_[i]) w.had[i] ^= planeSignature(shownChars_.data() + r * kScreenCols);
+    w.had[i] = rowSignature(shown_.data() + r * rowBytes_, videoColumns_);
+    if (shownPlane_[i]) w.had[i] ^= planeSignature(shownChars_.data() + r * videoColumns_, videoColumns_);
     w.wanted[i] = w.had[i];
     if (target.changed[i]) {
-      w.wanted[i] = rowSignature(target.row[i]);
-      if (newPlane_[i]) w.wanted[i] ^= planeSignature(newChars_ + r * kScreenCols);
+      w.wanted[i] = rowSignature(target.row[i], videoColumns_);
+      if (newPlane_[i]) w.wanted[i] ^= planeSignature(newChars_ + r * videoColumns_, videoColumns_);
     }
   }
   // What a row saves is its text cells, unless it is already shown; then
   // that is what it costs to move it away.
-  for (int r = kWindowTop; r <= kWindowBottom; ++r) {
+  for (int r = windowTop_; r <= windowBottom_; ++r) {
     const size_t i = static_cast<size_t>(r);
-    CellMask text = differentCells(target.row[i], kBlankRow.data());
-    if (newPlane_[i]) text |= characterCells(newChars_ + r * kScreenCols);
-    (sameRow(target, w, r, r) ? w.lossOf : w.gainOf)[i] = popCount(text);
+    CellMask text;
+    differentCells(target.row[i], kBlankRow.data(), videoColumns_, text);
+    if (newPlane_[i]) addCharacterCells(newChars_ + r * videoColumns_, videoColumns_, text);
+    (sameRow(target, w, r, r) ? w.lossOf : w.gainOf)[i] = popCount(text, maskWords(videoColumns_));
   }
 }
 
 // Whether the row video memory wants at videoRow is the one shown at shownRow.
-ZU_WRITER_STEP bool ScreenWriter::sameRow(const Target& target, const WindowRows& w, int videoRow, int shownRow) const {
+[[gnu::always_inline]] inline bool ScreenWriter::sameRow(const Target& target, const WindowRows& w, int videoRow, int shownRow) const {
   if (w.wanted[static_cast<size_t>(videoRow)] != w.had[static_cast<size_t>(shownRow)] ||
-      std::memcmp(target.row[static_cast<size_t>(videoRow)], shown_.data() + shownRow * kRowBytes, kRowBytes) != 0) {
+      !sameBytes(target.row[static_cast<size_t>(videoRow)], shown_.data() + shownRow * rowBytes_, static_cast<size_t>(rowBytes_))) {
     return false;
   }
   const bool planes = newPlane_[static_cast<size_t>(videoRow)] || shownPlane_[static_cast<size_t>(shownRow)];
-  return !planes || std::memcmp(newChars_ + videoRow * kScreenCols, shownChars_.data() + shownRow * kScreenCols,
-                                kScreenCols * sizeof(uint32_t)) == 0;
+  return !planes || std::memcmp(newChars_ + videoRow * videoColumns_, shownChars_.data() + shownRow * videoColumns_,
+                                videoColumns_ * sizeof(uint32_t)) == 0;
 }
 
 // The shifts that bring a shown row to another row that wants it, found
 // through the shown rows by signature, so that each wanted row finds its
 // equals at once. False when there is none.
-bool ScreenWriter::findCandidates(WindowRows& w) {
-  std::array<int8_t, 64> firstHad;
+bool ScreenWriter::findCandidates(WindowRows& w) const {
+  std::array<int16_t, 64> firstHad;
   firstHad.fill(-1);
-  std::array<int8_t, kScreenRows> nextHad;
+  std::vector<int16_t>& nextHad = w.nextHad;
   auto bucket = [](uint64_t signature) { return static_cast<size_t>(signature >> 58); };
-  for (int f = kWindowBottom; f >= kWindowTop; --f) {
+  for (int f = windowBottom_; f >= windowTop_; --f) {
     nextHad[static_cast<size_t>(f)] = firstHad[bucket(w.had[static_cast<size_t>(f)])];
-    firstHad[bucket(w.had[static_cast<size_t>(f)])] = static_cast<int8_t>(f);
+    firstHad[bucket(w.had[static_cast<size_t>(f)])] = static_cast<int16_t>(f);
   }
   bool any = false;
-  for (int r = kWindowTop; r <= kWindowBottom; ++r) {
+  for (int r = windowTop_; r <= windowBottom_; ++r) {
     const uint64_t wanted = w.wanted[static_cast<size_t>(r)];
     if (wanted == w.had[static_cast<size_t>(r)]) continue;
     for (int f = firstHad[bucket(wanted)]; f >= 0; f = nextHad[static_cast<size_t>(f)]) {
       if (wanted == w.had[static_cast<size_t>(f)] && f != r) {
-        w.candidate[static_cast<size_t>(f - r + WindowRows::kSpan)] = true;
+        w.candidate[static_cast<size_t>(f - r + w.span)] = 1;
         any = true;
       }
     }
@@ -1266,19 +1421,20 @@ bool ScreenWriter::findCandidates(WindowRows& w) {
 // Of the candidate shifts, each run of rows it brings where they are
 // wanted, the one that gains most: the text of the rows it brings, less
 // what the rows it moves away were worth where they stood.
-ScreenWriter::WindowShift ScreenWriter::bestShift(const Target& target, const WindowRows& w) const {
-  constexpr int kSpan = WindowRows::kSpan;
+ZU_WRITER_CLONES ScreenWriter::WindowShift ScreenWriter::bestShift(const Target& target, const WindowRows& w) const {
+  const int kSpan = w.span;
   // lossBefore[q]: what the window's rows above q lose when moved away.
-  std::array<int, kScreenRows + 1> lossBefore{};
-  for (int q = 0; q < kScreenRows; ++q) lossBefore[static_cast<size_t>(q + 1)] = lossBefore[static_cast<size_t>(q)] + w.lossOf[static_cast<size_t>(q)];
+  std::vector<int>& lossBefore = w.lossBefore;
+  lossBefore[0] = 0;
+  for (int q = 0; q < videoRows_; ++q) lossBefore[static_cast<size_t>(q + 1)] = lossBefore[static_cast<size_t>(q)] + w.lossOf[static_cast<size_t>(q)];
   auto lossIn = [&](int from, int to) { return lossBefore[static_cast<size_t>(to)] - lossBefore[static_cast<size_t>(from)]; };
   WindowShift best;
   for (int k = -kSpan; k <= kSpan; ++k) {
     if (k == 0 || !w.candidate[static_cast<size_t>(k + kSpan)]) continue;
     int runStart = -1, gain = 0;
-    for (int r = kWindowTop; r <= kWindowBottom + 1; ++r) {
+    for (int r = windowTop_; r <= windowBottom_ + 1; ++r) {
       int from = r + k;
-      bool match = r <= kWindowBottom && from >= kWindowTop && from <= kWindowBottom && sameRow(target, w, r, from);
+      bool match = r <= windowBottom_ && from >= windowTop_ && from <= windowBottom_ && sameRow(target, w, r, from);
       if (match) {
         if (runStart < 0) {
           runStart = r;
@@ -1303,15 +1459,15 @@ ScreenWriter::WindowShift ScreenWriter::bestShift(const Target& target, const Wi
 // are kept first, and afterwards the rows it moved are compared anew.
 void ScreenWriter::shiftWindow(State& s, Target& target, const WindowShift& shift) {
   for (int r = shift.top; r <= shift.bottom; ++r) {
-    uint8_t* own = target.own.data() + r * kRowBytes;
+    uint8_t* own = target.own.data() + r * rowBytes_;
     if (target.row[static_cast<size_t>(r)] != own) {
-      std::memcpy(own, target.row[static_cast<size_t>(r)], kRowBytes);
+      std::memcpy(own, target.row[static_cast<size_t>(r)], rowBytes_);
       target.row[static_cast<size_t>(r)] = own;
     }
   }
   shiftRows(s, shift.top, shift.bottom, shift.k);
   for (int r = shift.top; r <= shift.bottom; ++r) {
-    target.changed[static_cast<size_t>(r)] = !rowShown(r, target.row[static_cast<size_t>(r)], newChars_ + r * kScreenCols);
+    target.changed[static_cast<size_t>(r)] = !rowShown(r, target.row[static_cast<size_t>(r)], newChars_ + r * videoColumns_);
   }
 }
 
@@ -1320,19 +1476,19 @@ void ScreenWriter::clearScreen(State& s) {
   s.out += caps_.clear;
   s.row = 0;
   s.column = 0;
-  blankCells(shown_.data(), 0, kScreenRows * kScreenCols);
-  shownChars_.fill(0);
-  shownPlane_.fill(false);
+  blankCells(shown_.data(), 0, videoRows_ * videoColumns_);
+  std::fill(shownChars_.begin(), shownChars_.end(), 0u);
+  std::fill(shownPlane_.begin(), shownPlane_.end(), 0);
 }
 
 // The first of the window's rows from which every row to the bottom is to
 // be blank, when two or more of them are not blank yet: one clear to the end
 // of the screen does for them all. Else `rows`.
 int ScreenWriter::blankTail(const Target& target, int rows) const {
-  if (caps_.ed.empty() || rows < rows_ || columns_ < kScreenCols) return rows;
+  if (caps_.ed.empty() || rows < rows_ || columns_ < videoColumns_) return rows;
   int first = rows;
-  while (first > kWindowTop && !newPlane_[static_cast<size_t>(first - 1)] &&
-         trailingBlanksFrom(target.row[static_cast<size_t>(first - 1)], kScreenCols) == 0) {
+  while (first > windowTop_ && !newPlane_[static_cast<size_t>(first - 1)] &&
+         trailingBlanksFrom(target.row[static_cast<size_t>(first - 1)], videoColumns_) == 0) {
     --first;
   }
   while (first < rows && !target.changed[static_cast<size_t>(first)]) ++first;
@@ -1346,31 +1502,31 @@ void ScreenWriter::clearTail(State& s, int from, int rows) {
   setStyle(s, CellStyle{});
   s.out += caps_.ed;
   for (int r = from; r < rows; ++r) {
-    blankCells(shown_.data() + r * kRowBytes, 0, kScreenCols);
-    std::fill_n(shownChars_.data() + r * kScreenCols, kScreenCols, 0u);
+    blankCells(shown_.data() + r * rowBytes_, 0, videoColumns_);
+    std::fill_n(shownChars_.data() + r * videoColumns_, videoColumns_, 0u);
     shownPlane_[static_cast<size_t>(r)] = false;
   }
 }
 
-ZU_WRITER_CLONES const std::string& ScreenWriter::update(const uint8_t* video, const uint32_t* chars, int cursorRow,
-                                                        int cursorColumn, uint32_t rowsWritten) {
+const std::string& ScreenWriter::update(const uint8_t* video, const uint32_t* chars, int cursorRow, int cursorColumn,
+                                       const RowSet& rowsWritten) {
   State& s = state_;
   s.out.clear();
   takePlane(chars, rowsWritten);
+  const RowSet& written = fullRedraw_ ? kAllRows : rowsWritten;
   if (fullRedraw_) {
     s.styleKnown = false;
     s.attribute = -1;
     clearScreen(s);
     fullRedraw_ = false;
-    rowsWritten = kAllRows;
   }
-  Target target;
-  makeTarget(video, rowsWritten, target);
+  Target& target = target_;
+  makeTarget(video, written, target);
   scrollRegion(s, target);
-  target.rows = std::min(rows_, kScreenRows);
+  target.rows = std::min(rows_, videoRows_);
   target.tail = blankTail(target, target.rows);
   const int row = std::clamp(cursorRow, 0, target.rows - 1);
-  const int column = std::clamp(cursorColumn, 0, std::min(columns_, kScreenCols) - 1);
+  const int column = std::clamp(cursorColumn, 0, std::min(columns_, videoColumns_) - 1);
   auto changed = [&](int from, int to) {
     for (int r = from; r < to; ++r) {
       if (target.changed[static_cast<size_t>(r)]) return true;
@@ -1380,7 +1536,7 @@ ZU_WRITER_CLONES const std::string& ScreenWriter::update(const uint8_t* video, c
   // Rows top to bottom, or the text window first and the top rows last:
   // whichever order needs fewer cursor moves and attribute changes. With
   // changes on one side only, both orders are the same.
-  if (target.rows > kWindowTop && changed(0, kWindowTop) && changed(kWindowTop, target.rows)) {
+  if (target.rows > windowTop_ && changed(0, windowTop_) && changed(windowTop_, target.rows)) {
     bothOrders(s, target, row, column);
   } else {
     writeRows(s, target, 0, target.rows, RowOrder::Only);
@@ -1391,34 +1547,34 @@ ZU_WRITER_CLONES const std::string& ScreenWriter::update(const uint8_t* video, c
 
 // The plane of the update, and which of its rows hold a character: a row
 // nobody wrote still has the characters shown, so only written rows are scanned.
-ZU_WRITER_STEP void ScreenWriter::takePlane(const uint32_t* chars, uint32_t rowsWritten) {
-  newChars_ = chars != nullptr ? chars : kNoChars.data();
-  for (int r = 0; r < kScreenRows; ++r) {
+ZU_WRITER_CLONES void ScreenWriter::takePlane(const uint32_t* chars, const RowSet& rowsWritten) {
+  newChars_ = chars != nullptr ? chars : noChars_.data();
+  for (int r = 0; r < videoRows_; ++r) {
     const size_t i = static_cast<size_t>(r);
-    const bool written = fullRedraw_ || (rowsWritten & (1u << r)) != 0;
-    newPlane_[i] = chars != nullptr && (written ? rowHasChars(chars + r * kScreenCols) : shownPlane_[i]);
+    const bool written = fullRedraw_ || rowsWritten.has(r);
+    newPlane_[i] = chars != nullptr && (written ? rowHasChars(chars + r * videoColumns_, videoColumns_) : shownPlane_[i]);
   }
 }
 
-ZU_WRITER_STEP void ScreenWriter::makeTarget(const uint8_t* video, uint32_t rowsWritten, Target& target) const {
-  for (int r = 0; r < kScreenRows; ++r) {
-    const uint8_t* in = video + r * kRowBytes;
-    const uint8_t* shownRow = shown_.data() + r * kRowBytes;
+ZU_WRITER_CLONES void ScreenWriter::makeTarget(const uint8_t* video, const RowSet& rowsWritten, Target& target) const {
+  for (int r = 0; r < videoRows_; ++r) {
+    const uint8_t* in = video + r * rowBytes_;
+    const uint8_t* shownRow = shown_.data() + r * rowBytes_;
     // What is shown is normalised: a row equal to it needs no normalising,
     // and a row nobody wrote is equal to it (its characters too).
-    const bool written = (rowsWritten & (1u << r)) != 0;
+    const bool written = rowsWritten.has(r);
     const bool sameChars = !written || (!newPlane_[static_cast<size_t>(r)] && !shownPlane_[static_cast<size_t>(r)]) ||
-                           std::memcmp(newChars_ + r * kScreenCols, shownChars_.data() + r * kScreenCols,
-                                       kScreenCols * sizeof(uint32_t)) == 0;
-    if (!written || (std::memcmp(in, shownRow, kRowBytes) == 0 && sameChars)) {
+                           std::memcmp(newChars_ + r * videoColumns_, shownChars_.data() + r * videoColumns_,
+                                       videoColumns_ * sizeof(uint32_t)) == 0;
+    if (!written || (sameBytes(in, shownRow, static_cast<size_t>(rowBytes_)) && sameChars)) {
       target.row[static_cast<size_t>(r)] = shownRow;
       target.changed[static_cast<size_t>(r)] = false;
       continue;
     }
-    uint8_t* own = target.own.data() + r * kRowBytes;
-    normaliseRow(in, own);
+    uint8_t* own = target.own.data() + r * rowBytes_;
+    normaliseRow(in, own, videoColumns_);
     target.row[static_cast<size_t>(r)] = own;
-    target.changed[static_cast<size_t>(r)] = !sameChars || std::memcmp(own, shownRow, kRowBytes) != 0;
+    target.changed[static_cast<size_t>(r)] = !sameChars || !sameBytes(own, shownRow, static_cast<size_t>(rowBytes_));
   }
 }
 
@@ -1455,8 +1611,8 @@ void ScreenWriter::bothOrders(State& s, const Target& target, int cursorRow, int
   State& topDown = orderTopDown_;
   std::swap(topDown, s);
   s = start;
-  writeRows(s, target, kWindowTop, target.rows, RowOrder::Second);
-  writeRows(s, target, 0, kWindowTop, RowOrder::Second);
+  writeRows(s, target, windowTop_, target.rows, RowOrder::Second);
+  writeRows(s, target, 0, windowTop_, RowOrder::Second);
   moveTo(s, cursorRow, cursorColumn);
   if (topDown.out.size() <= s.out.size()) {
     // The first order wins: its rows go back where the second made them anew.

@@ -6,6 +6,7 @@
 // once; the many candidate moves per screen are formatted from that.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -44,22 +45,54 @@ class ScreenWriter {
   // Forget what the terminal shows: the next update clears and redraws.
   void invalidate() { fullRedraw_ = true; }
 
-  // Rows as bits (bit r for row r), for the rows an update looks at.
-  static constexpr uint32_t kAllRows = (1u << kScreenRows) - 1;
-  static uint32_t rowsFrom(int firstRow, int rowCount) {
-    if (firstRow < 0 || rowCount <= 0 || firstRow >= kScreenRows) return 0;
-    const int last = firstRow + rowCount < kScreenRows ? firstRow + rowCount : kScreenRows;
-    return (kAllRows >> (kScreenRows - (last - firstRow))) << firstRow;
+  // The size of video memory (and of the plane beside it), rows x columns
+  // from 80 x 25 up to kMaxRows x kMaxColumns; the next update redraws.
+  void setVideoSize(int rows, int columns);
+  int videoRows() const { return videoRows_; }
+  int videoColumns() const { return videoColumns_; }
+  static constexpr int kMaxRows = 512;
+  static constexpr int kMaxColumns = 1024;
+
+  // A set of rows, for the rows an update looks at.
+  class RowSet {
+   public:
+    static constexpr RowSet all() {
+      RowSet s;
+      s.all_ = true;
+      return s;
+    }
+    void add(int firstRow, int rowCount) {
+      if (all_ || firstRow < 0 || rowCount <= 0 || firstRow >= kMaxRows) return;
+      const int last = std::min(firstRow + rowCount, kMaxRows);
+      for (int r = firstRow; r < last; ++r) bits_[static_cast<size_t>(r >> 6)] |= uint64_t{1} << (r & 63);
+      any_ = true;
+    }
+    bool has(int row) const { return all_ || ((bits_[static_cast<size_t>(row >> 6)] >> (row & 63)) & 1) != 0; }
+    bool empty() const { return !all_ && !any_; }
+    void clear() { *this = RowSet{}; }
+    friend bool operator==(const RowSet&, const RowSet&) = default;
+
+   private:
+    bool all_ = false, any_ = false;
+    std::array<uint64_t, kMaxRows / 64> bits_{};
+  };
+  static const RowSet kAllRows;
+  static RowSet rowsFrom(int firstRow, int rowCount) {
+    RowSet s;
+    s.add(firstRow, rowCount);
+    return s;
   }
 
-  // The bytes that show video (kVideoBytes) with the cursor at row, column;
-  // valid until the next update. `chars` is the character plane beside it
-  // (kVideoCells), or null when no cell holds a character of its own. Only
-  // the rows in `rowsWritten` can differ from the video memory and plane of
-  // the last update (a new size redraws them all).
+  // The bytes that show video (videoRows() x videoColumns() cells of two
+  // bytes) with the cursor at row, column; valid until the next update.
+  // `chars` is the character plane beside it (a cell each), or null when no
+  // cell holds a character of its own. Only the rows in `rowsWritten` can
+  // differ from the video memory and plane of the last update (a new size
+  // redraws them all).
   const std::string& update(const uint8_t* video, const uint32_t* chars, int cursorRow, int cursorColumn,
-                            uint32_t rowsWritten = kAllRows);
-  const std::string& update(const uint8_t* video, int cursorRow, int cursorColumn, uint32_t rowsWritten = kAllRows) {
+                            const RowSet& rowsWritten = kAllRows);
+  const std::string& update(const uint8_t* video, int cursorRow, int cursorColumn,
+                            const RowSet& rowsWritten = kAllRows) {
     return update(video, nullptr, cursorRow, cursorColumn, rowsWritten);
   }
 
@@ -108,8 +141,8 @@ class ScreenWriter {
     int length = 0;
   };
   // One row as shown: its cells' bytes, its character plane.
-  using RowBytes = std::array<uint8_t, kScreenCols * 2>;
-  using RowChars = std::array<uint32_t, kScreenCols>;
+  using RowBytes = std::vector<uint8_t>;
+  using RowChars = std::vector<uint32_t>;
   // One row's update as the first row order made it, reused by the second
   // order when the row starts from the same cursor and style. Between the
   // orders the terminal's image keeps the first order's rows; a row the
@@ -120,9 +153,10 @@ class ScreenWriter {
     bool madeAnew = false;  // by the second order; `shown` holds the first order's row
     Cursor before, after;
     size_t outFrom = 0, outLength = 0;  // the row's bytes in the first order's output
-    RowBytes shown;
-    RowBytes original;  // the row before the first order
-    RowChars shownChars, originalChars;  // their character planes
+    // In resultBytes_ and resultChars_:
+    uint8_t* shown = nullptr;
+    uint8_t* original = nullptr;  // the row before the first order
+    uint32_t *shownChars = nullptr, *originalChars = nullptr;  // their character planes
     bool shownPlane = false, originalPlane = false;
   };
 
@@ -134,7 +168,7 @@ class ScreenWriter {
     int length = -1;
   };
   // One cup result, formatted the first time a move needs it: the start-up
-  // screen needs few of the table's 26 x 81 entries.
+  // screen needs few of the table's (rows + 1) x (columns + 1) entries.
   struct ShortSequence {
     static constexpr uint8_t kUnformatted = 0, kLong = 0xFF;
     uint8_t length = kUnformatted;  // kLong: kept in cupLong_
@@ -159,19 +193,18 @@ class ScreenWriter {
                   int row) const;
   void planeRow(State& s, int row, const uint8_t* newRow, const uint32_t* newChars);
   bool rowShown(int row, const uint8_t* newRow, const uint32_t* newChars) const;
-  void saveRow(int row, RowBytes& bytes, RowChars& chars, bool& plane) const;
-  void restoreRow(int row, const RowBytes& bytes, const RowChars& chars, bool plane);
+  void saveRow(int row, uint8_t* bytes, uint32_t* chars, bool& plane) const;
+  void restoreRow(int row, const uint8_t* bytes, const uint32_t* chars, bool plane);
   void cells(State& s, uint8_t* shownRow, const uint8_t* newRow, int row, int& c, int stop, int end) const;
   int clearFrom(const uint8_t* shownRow, const uint8_t* newRow, bool& worthClearing) const;
   void clearRest(State& s, uint8_t* shownRow, int row, int from) const;
   void plainRow(State& s, uint8_t* shownRow, const uint8_t* newRow, int row, bool useEl) const;
   void updateRow(State& s, int row, const uint8_t* newRow);
   class ShiftBound;
-  // (inline: steps built into each version of the function they serve)
-  inline void changedCellsPlan(const Cursor& start, int row, const uint8_t* shown, const uint8_t* newRow, int textEnd,
-                               RowBytes& bestRow);
-  inline void shiftPlans(const Cursor& start, int row, const uint8_t* shown, const uint8_t* newRow, int first,
-                         int textEnd, RowBytes& bestRow);
+  void changedCellsPlan(const Cursor& start, int row, const uint8_t* shown, const uint8_t* newRow, int textEnd,
+                        RowBytes& bestRow);
+  void shiftPlans(const Cursor& start, int row, const uint8_t* shown, const uint8_t* newRow, int first, int textEnd,
+                  RowBytes& bestRow);
   void shiftPlan(const Cursor& start, int row, const uint8_t* shown, const uint8_t* newRow, int first,
                  const std::string& shift, int offset, RowBytes& bestRow);
   static bool startsAlike(const Cursor& a, const Cursor& b);
@@ -179,24 +212,36 @@ class ScreenWriter {
   // The rows an update is to show, normalised: a row the terminal shows as
   // it stands already is read where it is shown, the others from `own`.
   struct Target {
-    std::array<const uint8_t*, kScreenRows> row;
-    std::array<bool, kScreenRows> changed;
-    std::array<uint8_t, kVideoBytes> own;
-    int rows = kScreenRows;  // of them on the terminal
-    int tail = kScreenRows;  // the first of the blank rows at the bottom that go in one clear
+    std::vector<const uint8_t*> row;
+    std::vector<uint8_t> changed;
+    std::vector<uint8_t> own;
+    int rows = 0;  // of them on the terminal
+    int tail = 0;  // the first of the blank rows at the bottom that go in one clear
   };
-  inline void takePlane(const uint32_t* chars, uint32_t rowsWritten);
-  inline void makeTarget(const uint8_t* video, uint32_t rowsWritten, Target& target) const;
+  void takePlane(const uint32_t* chars, const RowSet& rowsWritten);
+  void makeTarget(const uint8_t* video, const RowSet& rowsWritten, Target& target) const;
   // How the rows of one update are written: once, or in one of two orders.
   enum class RowOrder : uint8_t { Only, First, Second };
   void writeRows(State& s, const Target& target, int from, int to, RowOrder order);
   void bothOrders(State& s, const Target& target, int cursorRow, int cursorColumn);
-  struct WindowRows;
+  // The scroll search's view of the text window: a signature of every row
+  // shown and wanted (rows with different signatures differ, so most row
+  // comparisons cost one compare), what a row brought by a shift saves, what
+  // a row shown in place costs when a shift moves it away, and the shifts
+  // (by k + span) that bring some shown row to a row that wants it.
+  struct WindowRows {
+    int span = 0;  // the window's last row less its first
+    std::vector<uint64_t> wanted, had;
+    std::vector<int> gainOf, lossOf;
+    mutable std::vector<int> lossBefore;  // the best shift's sums, room kept
+    std::vector<uint8_t> candidate;
+    std::vector<int16_t> nextHad;
+  };
   struct WindowShift;
   void scrollRegion(State& s, Target& target);
-  inline void signWindow(const Target& target, WindowRows& w) const;
-  inline bool sameRow(const Target& target, const WindowRows& w, int videoRow, int shownRow) const;
-  static bool findCandidates(WindowRows& w);
+  void signWindow(const Target& target, WindowRows& w) const;
+  bool sameRow(const Target& target, const WindowRows& w, int videoRow, int shownRow) const;
+  bool findCandidates(WindowRows& w) const;
   WindowShift bestShift(const Target& target, const WindowRows& w) const;
   void shiftWindow(State& s, Target& target, const WindowShift& shift);
   bool shiftRows(State& s, int top, int bottom, int k);
@@ -210,20 +255,33 @@ class ScreenWriter {
   bool utf8_;
   int rows_ = kScreenRows;
   int columns_ = kScreenCols;
+  // Video memory's size, its row in bytes, and the text window's rows (the
+  // rows that scroll: from row 3 to the last).
+  int videoRows_ = 0, videoColumns_ = 0, rowBytes_ = 0;
+  int windowTop_ = 3, windowBottom_ = 0;
   bool fullRedraw_ = true;
   State state_;
-  std::array<uint8_t, kVideoBytes> shown_{};
+  std::vector<uint8_t> shown_;
   // The character plane as shown, and which rows of it hold any character
   // (rows without one take the byte-only path, as fast as before).
-  std::array<uint32_t, kVideoCells> shownChars_{};
-  std::array<bool, kScreenRows> shownPlane_{};
+  std::vector<uint32_t> shownChars_;
+  std::vector<uint8_t> shownPlane_;
   // The plane of the update in progress, and its rows that hold a character.
   const uint32_t* newChars_ = nullptr;
-  std::array<bool, kScreenRows> newPlane_{};
+  std::vector<uint8_t> newPlane_;
+  std::vector<uint32_t> noChars_;  // the plane of an update without one
+  Target target_;
+  WindowRows window_;
+  // A row's images as its plans make them, kept from update to update.
+  RowBytes bestRow_, clearedRow_, planRow_;
+  RowBytes planeBest_, planePlan_;
+  RowChars planeBestChars_, planePlanChars_;
   std::array<CellStyle, 128> styles_;            // by attribute
   std::array<std::array<char, 4>, 256> glyphs_;  // by character byte
   std::array<uint8_t, 256> glyphLength_;
-  std::array<RowResult, kScreenRows> rowResults_;
+  std::vector<RowResult> rowResults_;
+  RowBytes resultBytes_;  // two rows a result
+  RowChars resultChars_;
   // The plans a row update builds, kept from row to row so that their
   // outputs keep the room they grew.
   State rowBest_, rowCleared_, rowLead_, rowPlan_;
@@ -235,13 +293,13 @@ class ScreenWriter {
   std::vector<std::string> hpa_, vpa_, cuf_, cub_, cuu_, cud_, setaf_, setab_;
   std::string carriageReturn_ = "\r", nothing_;
   // The lengths of those moves by count, for choosing among them.
-  std::array<uint8_t, kScreenCols + 1> cufLength_{}, cubLength_{}, hpaLength_{};
-  std::array<uint8_t, kScreenRows + 1> cuuLength_{}, cudLength_{}, vpaLength_{};
+  std::vector<uint8_t> cufLength_, cubLength_, hpaLength_;
+  std::vector<uint8_t> cuuLength_, cudLength_, vpaLength_;
   static constexpr int kMaxShift = 8;  // longest insert or delete of characters tried
   int minForward_ = 1;
   int minShift_ = 1;  // the fewest bytes of any insert or delete of characters
   std::array<std::string, kMaxShift + 1> insertChars_, deleteChars_;  // by count
-  std::array<std::string, kScreenRows + 1> insertLines_, deleteLines_;  // by count
+  std::vector<std::string> insertLines_, deleteLines_;  // by count
   std::array<std::string, 4> backspaces_ = {"", "\b", "\b\b", "\b\b\b"};
 };
 

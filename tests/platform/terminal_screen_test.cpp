@@ -195,7 +195,7 @@ class AnsiTerminal {
 // and it must show video memory as well.
 class VTermMirror {
  public:
-  VTermMirror() : vt_(vterm_new(kScreenRows, kScreenCols)) {
+  VTermMirror(int rows = kScreenRows, int columns = kScreenCols) : vt_(vterm_new(rows, columns)) {
     vterm_set_utf8(vt_, 1);
     screen_ = vterm_obtain_screen(vt_);
     vterm_screen_reset(screen_, 1);
@@ -205,6 +205,7 @@ class VTermMirror {
   VTermMirror& operator=(const VTermMirror&) = delete;
 
   void run(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+  void setSize(int rows, int columns) { vterm_set_size(vt_, rows, columns); }
   AnsiTerminal::Cell at(int r, int c) const {
     VTermScreenCell v{};
     vterm_screen_get_cell(screen_, VTermPos{r, c}, &v);
@@ -453,11 +454,18 @@ TEST(ScreenWriter, RowsWrittenAndRowsNotYetShown) {
   s.put(22, 0, "below the terminal");
   EXPECT_EQ(s.writer.update(s.video, 3, 0, ScreenWriter::rowsFrom(22, 1)), "");
   s.writer.setSize(25, 80);
-  s.run(s.writer.update(s.video, 3, 0, 0));
+  s.run(s.writer.update(s.video, 3, 0, ScreenWriter::RowSet{}));
   EXPECT_TRUE(s.terminalShowsVideo(3, 0));
-  EXPECT_EQ(ScreenWriter::rowsFrom(0, 25), ScreenWriter::kAllRows);
-  EXPECT_EQ(ScreenWriter::rowsFrom(24, 3), 1u << 24);
-  EXPECT_EQ(ScreenWriter::rowsFrom(2, 0), 0u);
+  const ScreenWriter::RowSet all = ScreenWriter::rowsFrom(0, 25);
+  for (int r = 0; r < 25; ++r) EXPECT_TRUE(all.has(r)) << r;
+  EXPECT_FALSE(all.has(25));
+  EXPECT_TRUE(ScreenWriter::rowsFrom(24, 3).has(24));
+  EXPECT_FALSE(ScreenWriter::rowsFrom(24, 3).has(23));
+  EXPECT_TRUE(ScreenWriter::rowsFrom(2, 0).empty());
+  // Past the 32 rows a word of bits would hold.
+  const ScreenWriter::RowSet tall = ScreenWriter::rowsFrom(40, 3);
+  EXPECT_TRUE(tall.has(40) && tall.has(42));
+  EXPECT_FALSE(tall.has(39) || tall.has(43) || tall.has(8));
 }
 
 TEST(ScreenWriter, GlyphsAttributesAndTheLastCell) {
@@ -826,6 +834,208 @@ TEST(ScreenWriter, UpperWindowScrollsPastLinesTheLowerOneShows) {
   std::string out = s.show(12, 0);
   EXPECT_TRUE(s.terminalShowsVideo(12, 0));
   EXPECT_LT(out.size(), 40u) << "one line deleted, one inserted and written";
+}
+
+// --- Other sizes ---------------------------------------------------------------
+
+// Video memory of rows x columns with the editor's rows (title, file line,
+// status, the window to the last row), shown on libvterm of a size of its own.
+class SizedScreen {
+ public:
+  SizedScreen(int rows, int columns)
+      : rows_(rows),
+        columns_(columns),
+        video_(static_cast<size_t>(rows * columns * 2)),
+        chars_(static_cast<size_t>(rows * columns)),
+        writer_(TerminalCaps::ansi(), ColourDepth::Sixteen, true),
+        vterm_(rows, columns),
+        terminalRows_(rows),
+        terminalColumns_(columns) {
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    writer_.setVideoSize(rows, columns);
+    writer_.setSize(rows, columns);
+    for (int r = 0; r < rows; ++r) line(r, "");
+  }
+  int rows() const { return rows_; }
+  int columns() const { return columns_; }
+  // Text from column on, cut at the right edge; '@' is U+00E9 and '#' the
+  // wide U+4E2D (two cells), characters of their own.
+  void put(int row, int column, const std::string& text, uint8_t attribute = 0x07) {
+    for (size_t i = 0; i < text.size() && column < columns_; ++i, ++column) {
+      const size_t cell = static_cast<size_t>(row * columns_ + column);
+      const bool wide = text[i] == '#' && column + 1 < columns_;
+      video_[cell * 2] = text[i] == '@' || wide ? '~' : static_cast<uint8_t>(text[i] == '#' ? ' ' : text[i]);
+      video_[cell * 2 + 1] = attribute;
+      chars_[cell] = text[i] == '@' ? kCellCodePoint | 0xE9 : wide ? kCellCodePoint | 0x4E2D : 0;
+      if (wide) {
+        video_[cell * 2 + 2] = ' ';
+        video_[cell * 2 + 3] = attribute;
+        chars_[cell + 1] = kCellWideTail;
+        ++column;
+      }
+    }
+  }
+  void line(int row, const std::string& text, uint8_t attribute = 0x07) {
+    put(row, 0, std::string(static_cast<size_t>(columns_), ' '), attribute);
+    put(row, 0, text, attribute);
+  }
+  // Video memory of another size, the cells that still fit kept, on a terminal of that size.
+  void setVideoSize(int rows, int columns) {
+    std::vector<uint8_t> video(static_cast<size_t>(rows * columns * 2));
+    std::vector<uint32_t> chars(static_cast<size_t>(rows * columns));
+    for (size_t i = 0; i < video.size(); i += 2) {
+      video[i] = ' ';
+      video[i + 1] = 0x07;
+    }
+    for (int r = 0; r < std::min(rows, rows_); ++r) {
+      for (int c = 0; c < std::min(columns, columns_); ++c) {
+        video[static_cast<size_t>((r * columns + c) * 2)] = video_[static_cast<size_t>((r * columns_ + c) * 2)];
+        video[static_cast<size_t>((r * columns + c) * 2 + 1)] = video_[static_cast<size_t>((r * columns_ + c) * 2 + 1)];
+        chars[static_cast<size_t>(r * columns + c)] = chars_[static_cast<size_t>(r * columns_ + c)];
+      }
+    }
+    rows_ = rows;
+    columns_ = columns;
+    video_.swap(video);
+    chars_.swap(chars);
+    writer_.setVideoSize(rows, columns);
+    setTerminalSize(rows, columns);
+  }
+  void setTerminalSize(int rows, int columns) {
+    terminalRows_ = rows;
+    terminalColumns_ = columns;
+    writer_.setSize(rows, columns);
+    vterm_.setSize(rows, columns);
+  }
+  // Updated, and every cell the terminal has compared with video memory.
+  ::testing::AssertionResult shows(int row, int column) {
+    const std::string out = writer_.update(video_.data(), chars_.data(), row, column);
+    OutputDigest::add(out);
+    vterm_.run(out);
+    for (int r = 0; r < std::min(rows_, terminalRows_); ++r) {
+      for (int c = 0; c < std::min(columns_, terminalColumns_); ++c) {
+        const size_t cell = static_cast<size_t>(r * columns_ + c);
+        const uint32_t plane = chars_[cell];
+        char32_t glyph = cp437ToUnicode(video_[cell * 2]);
+        if (plane == kCellWideTail) glyph = AnsiTerminal::kTail;
+        else if (plane != 0) glyph = static_cast<char32_t>(plane & ~kCellCodePoint);
+        // A wide character cut by the terminal's edge shows blank.
+        if (plane != 0 && plane != kCellWideTail && c + 1 >= terminalColumns_ && c + 1 < columns_ &&
+            chars_[cell + 1] == kCellWideTail) {
+          glyph = U' ';
+        }
+        const AnsiTerminal::Cell want{glyph, styleFor(video_[cell * 2 + 1], ColourDepth::Sixteen)};
+        const AnsiTerminal::Cell got = vterm_.at(r, c);
+        // libvterm gives a wide character's second cell no colours of its own.
+        const bool styleShown = want.glyph == AnsiTerminal::kTail || got.style == want.style;
+        if (got.glyph != want.glyph || !styleShown) {
+          return ::testing::AssertionFailure() << "cell " << r << "," << c << " shows " << Screen::describe(got)
+                                               << " for " << Screen::describe(want);
+        }
+      }
+    }
+    const VTermPos at = vterm_.cursor();
+    const int wantRow = std::min(row, std::min(rows_, terminalRows_) - 1);
+    const int wantColumn = std::min(column, std::min(columns_, terminalColumns_) - 1);
+    if (at.row != wantRow || at.col != wantColumn) {
+      return ::testing::AssertionFailure() << "cursor at " << at.row << "," << at.col;
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+ private:
+  int rows_, columns_;
+  std::vector<uint8_t> video_;
+  std::vector<uint32_t> chars_;
+  ScreenWriter writer_;
+  VTermMirror vterm_;
+  int terminalRows_, terminalColumns_;
+};
+
+class ScreenWriterSized : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(ScreenWriterSized, RandomEditsAlwaysShowVideoMemory) {
+  // The editor's edits at this size: lines typed into and cut (some past
+  // the right edge, some with characters of their own), the window
+  // scrolled by a row or a page, jumps, status fields, a block in colours,
+  // and now and then a terminal smaller than video memory for a while.
+  const auto [rows, columns] = GetParam();
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    SizedScreen s(rows, columns);
+    std::mt19937 rng(seed);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const int height = rows - 3;
+    std::vector<std::string> lines;
+    for (int i = 0; i < 400; ++i) {
+      const int length = pick(4) == 0 ? columns - 10 + pick(30) : pick(columns / 2);
+      std::string l = "line " + std::to_string(i) + std::string(static_cast<size_t>(length), static_cast<char>('a' + i % 26));
+      if (pick(5) == 0) l.insert(static_cast<size_t>(pick(static_cast<int>(l.size()))), pick(2) ? "caf@" : "##");
+      lines.push_back(l);
+    }
+    int top = 0, blockFrom = 0, blockTo = 0;
+    s.put(0, 0, "            ZU - Program Text Editor", 0x70);
+    s.put(0, columns - 6, "V1.05 ", 0x70);
+    for (int step = 0; step < 150; ++step) {
+      switch (pick(9)) {
+        case 0: {
+          auto& l = lines[static_cast<size_t>(top + pick(height)) % lines.size()];
+          l.insert(static_cast<size_t>(pick(static_cast<int>(l.size()) + 1)), std::string(static_cast<size_t>(1 + pick(3)), 'A' + static_cast<char>(pick(26))));
+          break;
+        }
+        case 1: {
+          auto& l = lines[static_cast<size_t>(top + pick(height)) % lines.size()];
+          if (!l.empty()) l.erase(static_cast<size_t>(pick(static_cast<int>(l.size()))), static_cast<size_t>(1 + pick(3)));
+          break;
+        }
+        case 2: top = std::clamp(top + (pick(2) ? 1 : -1) * (1 + pick(2)), 0, 390); break;
+        case 3: top = std::clamp(top + (pick(2) ? height - 1 : 1 - height), 0, 390); break;  // a page
+        case 4: s.put(2, 28, "LINE=" + std::to_string(top + 1) + "  ", 0x70); break;
+        case 5: s.line(1, pick(2) ? "**** Message ****" : "Editing file m.txt", pick(2) ? 0x07 : 0x78); break;
+        case 6: blockFrom = top + pick(height); blockTo = blockFrom + pick(8); break;
+        case 7: top = pick(2) ? 0 : 390 - pick(20); break;
+        case 8:
+          if (pick(3) == 0) s.setTerminalSize(std::max(1, rows - 1 - pick(10)), std::max(1, columns - 1 - pick(40)));
+          else s.setTerminalSize(rows, columns);
+          break;
+      }
+      for (int r = 3; r < rows; ++r) {
+        const int i = top + r - 3;
+        const bool inBlock = i >= blockFrom && i < blockTo;
+        s.line(r, i < static_cast<int>(lines.size()) ? lines[static_cast<size_t>(i)] : "", inBlock ? 0x1E : 0x07);
+      }
+      ASSERT_TRUE(s.shows(3 + pick(height), pick(columns))) << rows << "x" << columns << " seed " << seed << " step " << step;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ScreenWriterSized,
+                         ::testing::Values(std::pair{26, 81}, std::pair{43, 132}, std::pair{60, 200}, std::pair{30, 300}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.second) + "x" + std::to_string(info.param.first);
+                         });
+
+TEST(ScreenWriter, VideoMemoryOfAnotherSizeIsDrawnWhole) {
+  // 80 x 25 to 200 x 60, to 81 x 26 and back to 80 x 25, the terminal with
+  // it each time: every cell of the new size is drawn, and the rows, moves
+  // and scrolls of the old size are no longer assumed.
+  SizedScreen s(25, 80);
+  auto fill = [&](char from) {
+    for (int r = 0; r < s.rows(); ++r) {
+      s.line(r, std::string(static_cast<size_t>(s.columns() - r % 7), static_cast<char>(from + r % 26)));
+    }
+  };
+  fill('a');
+  ASSERT_TRUE(s.shows(24, 79));
+  for (auto [rows, columns] : {std::pair{60, 200}, std::pair{26, 81}, std::pair{25, 80}, std::pair{43, 132}}) {
+    s.setVideoSize(rows, columns);
+    ASSERT_TRUE(s.shows(rows - 1, columns - 1)) << rows << "x" << columns << ", cells kept";
+    fill('A');
+    ASSERT_TRUE(s.shows(3, 0)) << rows << "x" << columns;
+    // The window scrolled by one row at this size.
+    for (int r = 3; r < rows - 1; ++r) s.line(r, std::string(static_cast<size_t>(s.columns() - (r + 1) % 7), static_cast<char>('A' + (r + 1) % 26)));
+    s.line(rows - 1, "new last row");
+    ASSERT_TRUE(s.shows(rows - 1, 0)) << rows << "x" << columns << ", scrolled";
+  }
 }
 
 }  // namespace
