@@ -18,6 +18,7 @@
 #include "text/gap_buffer.h"
 #include "platform/host.h"
 #include "text/file_buffers.h"
+#include "text/undo.h"
 
 namespace zu {
 
@@ -426,6 +427,7 @@ CommandResult saveFile(Editor& ed, SaveMode mode) {
       inPlace ? saveInPlace(ed, name, facts.target, backup) : saveBeside(ed, name, facts.target, backup);
   if (failure) return *failure;
   ed.active.modified = false;
+  markTextSaved(ed);
 
   if (!exitAfter) return kDone;
   if (ed.windows.bufferCount == 2) {

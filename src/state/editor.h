@@ -16,6 +16,7 @@
 #include "state/search.h"
 #include "state/settings.h"
 #include "state/text.h"
+#include "state/undo.h"
 #include "state/zeroed_block.h"
 
 namespace zu {
@@ -48,6 +49,7 @@ struct Editor {
   BlockState block;            // block buffer bounds
   FileState files;             // DOS error state, /D, load-done
   SearchState search;          // search and replacement strings, the last forward result
+  UndoState undo;              // each file buffer's history of steps, outside the text area
 
   bool utf8 = false;           // the text is UTF-8 (the host's locale), else one byte a character
   int quitFlag = 0;            // set by the menu when the program is to end

@@ -12,6 +12,7 @@
 #include "state/editor.h"
 #include "text/gap_buffer.h"
 #include "text/positions.h"
+#include "text/undo.h"
 
 namespace zu {
 
@@ -112,6 +113,7 @@ void clearFileBuffer(Editor& ed) {
   a.endMarkOnDisc = false;
   a.settings = Settings{};
   fillFixedTabTable(ed);
+  startNewHistory(ed);
 }
 
 void switchFileBuffer(Editor& ed, SwitchMode mode) {
@@ -121,6 +123,7 @@ void switchFileBuffer(Editor& ed, SwitchMode mode) {
   const int32_t gap = gapSize(ed);
   const bool two = w.bufferCount == 2;
   t.lineEndsKnown = false;  // the count was the other text's
+  parkHistory(ed, mode == SwitchMode::Drop);
   // The records are exchanged through one temporary.
   const FileBuffer parked = w.saveArea;
   w.saveArea.cursorOffset = t.gapStart - (t.textBase - 1);

@@ -7,6 +7,7 @@
 #include "text/file_buffers.h"
 #include "text/chars.h"
 #include "text/gap_buffer.h"
+#include "text/undo.h"
 
 namespace zu {
 
@@ -42,6 +43,7 @@ void settleMarker(Editor& ed) {
 }
 
 void applyTextChange(Editor& ed, const TextChange& c) {
+  recordTextChange(ed, c.at, c.removed, c.inserted, c.insertedBytes);
   FileBufferState& a = ed.active;
   a.modified = true;
   if (c.lineEndsExact) {

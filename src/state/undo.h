@@ -1,0 +1,63 @@
+// The records of undo and redo: each file buffer's history of steps, kept
+// outside the text area. A step holds the changes one command made, in the
+// order it made them, and the place before and after it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+namespace zu {
+
+// The history's bounds: the newest steps are kept up to either.
+constexpr size_t kUndoStepLimit = 10000;
+constexpr size_t kUndoByteLimit = size_t{64} << 20;
+
+// Where the cursor, the marker and the window stood.
+struct UndoPlace {
+  int32_t cursor = 1;     // cursor offset from textBase (its line follows from the text)
+  int32_t marker = 1;
+  int32_t cursorRow = 0;  // window row of the cursor's line
+  int32_t viewLeft = 0;   // first text column shown
+};
+
+// One change: at `at`, `removed` bytes gave way to `inserted` bytes. The
+// step's byte store holds the removed bytes, then the inserted ones.
+struct UndoChange {
+  int32_t at = 0;
+  int32_t removed = 0;
+  int32_t inserted = 0;
+  uint32_t bytes = 0;  // where its bytes begin in the step's store
+};
+
+struct UndoStep {
+  UndoPlace before;
+  UndoPlace after;
+  std::vector<UndoChange> changes;
+  std::vector<uint8_t> bytes;
+};
+
+struct UndoHistory {
+  std::deque<UndoStep> steps;  // oldest first
+  size_t applied = 0;          // steps in effect; those from here on can be redone
+  // `applied` when the text was last saved or loaded; -1 when no undo or
+  // redo can bring that version back.
+  int64_t savedAt = 0;
+  size_t memory = 0;           // bytes the finished steps take
+  bool open = false;           // a command runs: its changes form one step
+  bool started = false;        // ... and has made one, the newest step
+  bool typing = false;         // the open command is a typed character
+  bool typingRun = false;      // the newest step is typing that the next typed character joins
+  bool lastTypedBlank = false; // its last character was a blank: a word ended
+  UndoPlace pending;           // the place when the open command began
+  std::vector<uint8_t> removed;  // bytes noted as removed by the change being made
+};
+
+// The active file buffer's history and the parked one's.
+struct UndoState {
+  UndoHistory active;
+  UndoHistory parked;
+};
+
+}  // namespace zu
