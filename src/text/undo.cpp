@@ -117,10 +117,16 @@ void replaceAt(Editor& ed, int32_t at, int32_t out, const uint8_t* in, int32_t i
   t.freeCount += out - inCount;
   if (t.lineEndsKnown) t.lineEnds += lineEnds;
   if (lineEnds != 0 && bothWindowsShowThisBuffer(ed)) {
-    // The other window keeps its text line, as at the change itself.
+    // The other window keeps its text line: below the change it moves by the
+    // line ends; on the change's line only lines put in before its cursor
+    // move it (one inside removed lines goes to where they were).
     const int32_t line = ed.active.lineNumber;
     int32_t& other = ed.windows.otherWindowLine;
-    if (other > line) other = std::max(other + lineEnds, line);
+    if (other > line) {
+      other = std::max(other + lineEnds, line);
+    } else if (other == line && lineEnds > 0 && ed.windows.otherWindowColumn >= cursorDisplayColumn(ed)) {
+      other += lineEnds;
+    }
   }
 }
 

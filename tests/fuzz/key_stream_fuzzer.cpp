@@ -311,9 +311,12 @@ struct FuzzHost : ScriptedHost {
 
   // What undoing every step must give back: the text when its history began
   // (loaded, or emptied), with the cursor and marker as the first step found
-  // them. Known while one file buffer was ever in use.
+  // them (unless the keys undid steps: a new first step may then have begun
+  // elsewhere). Known while one file buffer was ever in use.
   bool twoBuffersSeen = false;
   bool baseKnown = false;
+  bool keysUndid = false;
+  size_t lastApplied = 0;
   std::string baseText;
   int32_t baseCursor = 0;
   int32_t baseMarker = 0;
@@ -324,12 +327,16 @@ struct FuzzHost : ScriptedHost {
     if (h.open) return;  // a command runs (Adjust, a question): its step began before
     if (h.steps.empty()) {
       baseKnown = true;
+      keysUndid = false;
       baseText = zu::textContent(*ed);
       baseCursor = zu::cursorOffset(*ed);
       baseMarker = ed->active.markerOffset;
-    } else if (h.applied == 0 && baseKnown && !twoBuffersSeen && zu::textContent(*ed) != baseText) {
-      fail("every step undone, but the text is not the one the history began with");
+    } else {
+      if (h.applied < lastApplied) keysUndid = true;
+      if (h.applied == 0 && baseKnown && !twoBuffersSeen && zu::textContent(*ed) != baseText)
+        fail("every step undone, but the text is not the one the history began with");
     }
+    lastApplied = h.applied;
   }
 
   zu::BiosKey readKey() override {
@@ -672,6 +679,7 @@ void checkUndoAndRedoAll(Editor& ed, FuzzHost& host) {
   zu::UndoHistory& h = ed.undo.active;
   zu::endUndoStep(ed);  // keys that ran out inside a command leave its step open
   const std::string finalText = zu::textContent(ed);
+  const size_t finalApplied = h.applied;  // the keys may have undone steps themselves
   const bool anyStep = h.applied > 0;  // else the cursor is where the keys left it
   while (h.applied > 0) {
     const size_t before = h.applied;
@@ -687,21 +695,23 @@ void checkUndoAndRedoAll(Editor& ed, FuzzHost& host) {
       fail("undo of every step: " + std::to_string(text.size()) + " bytes, the text began with " +
            std::to_string(host.baseText.size()) + "; first difference at byte " + std::to_string(at));
     }
-    if (anyStep && zu::cursorOffset(ed) != host.baseCursor)
+    if (anyStep && !host.keysUndid && zu::cursorOffset(ed) != host.baseCursor)
       fail("undo of every step: cursor at " + std::to_string(zu::cursorOffset(ed)) + ", it began at " +
            std::to_string(host.baseCursor));
-    if (anyStep && ed.active.markerOffset != host.baseMarker)
+    if (anyStep && !host.keysUndid && ed.active.markerOffset != host.baseMarker)
       fail("undo of every step: marker at " + std::to_string(ed.active.markerOffset) + ", it began at " +
            std::to_string(host.baseMarker));
   }
   if (zu::undoStep(ed) != zu::UndoOutcome::Nothing) fail("an undo past the first step did something");
+  if (finalApplied == 0 && zu::textContent(ed) != finalText) fail("the keys undid every step, but not their text");
   while (h.applied < h.steps.size()) {
     const size_t before = h.applied;
     zu::redoKey(ed);
     if (h.applied == before) return;
     redrawAndCheck(ed, host);
+    if (h.applied == finalApplied && zu::textContent(ed) != finalText)
+      fail("redo of every step does not give back the text the keys left");
   }
-  if (zu::textContent(ed) != finalText) fail("redo of every step does not give back the text the keys left");
 }
 
 // After a hang-up every modified text is in a new ".save" file, and nothing
