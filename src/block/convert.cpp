@@ -242,7 +242,6 @@ void spacesToTabs(Editor& ed, int32_t count, bool markerFollows) {
   // blanks may read on past them).
   std::vector<uint8_t> read;
   if (!markerFollows) read.assign(m + r0, m + r0 + count);
-  static constexpr uint8_t kTabByte = kTab;
   while (processed < count) {
     const uint8_t b = m[r];
     if (b == ' ' && !quote) {
@@ -266,7 +265,7 @@ void spacesToTabs(Editor& ed, int32_t count, bool markerFollows) {
           // w and the old ones from r on.
           noteRemovedBytes(ed, m + r, k + 1);
           applyTextChange(ed, {.at = at + static_cast<int32_t>(w - w0), .removed = k + 1, .inserted = 1,
-                               .marker = MarkerRule::Replace, .insertedBytes = &kTabByte});
+                               .marker = MarkerRule::Replace});
         }
         m[w++] = kTab;
         r += static_cast<uint32_t>(k + 1);

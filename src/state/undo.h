@@ -22,20 +22,23 @@ struct UndoPlace {
   int32_t viewLeft = 0;   // first text column shown
 };
 
-// One change: at `at`, `removed` bytes gave way to `inserted` bytes. The
-// step's byte store holds the removed bytes, then the inserted ones.
+// One change: at `at`, `removed` bytes gave way to `inserted` bytes.
 struct UndoChange {
   int32_t at = 0;
   int32_t removed = 0;
   int32_t inserted = 0;
-  uint32_t bytes = 0;  // where its bytes begin in the step's store
+  uint32_t bytes = 0;  // where its removed bytes begin in the step's store
 };
 
+// The bytes a step removed are kept from the change on; the bytes it
+// inserted are in the text until the step is undone, which keeps them for
+// the redo (in the order of the changes).
 struct UndoStep {
   UndoPlace before;
   UndoPlace after;
   std::vector<UndoChange> changes;
   std::vector<uint8_t> bytes;
+  std::vector<uint8_t> redoBytes;
 };
 
 struct UndoHistory {

@@ -43,7 +43,7 @@ void settleMarker(Editor& ed) {
 }
 
 void applyTextChange(Editor& ed, const TextChange& c) {
-  recordTextChange(ed, c.at, c.removed, c.inserted, c.insertedBytes);
+  recordTextChange(ed, c.at, c.removed, c.inserted);
   FileBufferState& a = ed.active;
   a.modified = true;
   if (c.lineEndsExact) {

@@ -44,9 +44,6 @@ struct TextChange {
   // lineEnds is all the change did to the line ends of the whole text (the
   // typing routines know it); otherwise the count of the text is forgotten.
   bool lineEndsExact = false;
-  // The inserted bytes, when the text cannot show them yet at `at` (a pass
-  // that reports each change before its bytes reach their place).
-  const uint8_t* insertedBytes = nullptr;
 };
 
 // Applies the bookkeeping of a change that has been made in the gap buffer:

@@ -32,6 +32,7 @@ size_t stepMemory(const UndoStep& s) {
   size_t n = sizeof(UndoStep);
   if (s.changes.capacity() != 0) n += s.changes.capacity() * sizeof(UndoChange) + kAllocationHeader;
   if (s.bytes.capacity() != 0) n += s.bytes.capacity() + kAllocationHeader;
+  if (s.redoBytes.capacity() != 0) n += s.redoBytes.capacity() + kAllocationHeader;
   return n;
 }
 
@@ -75,18 +76,14 @@ UndoStep& stepForChange(Editor& ed, UndoHistory& h, int32_t at) {
   return h.steps.back();
 }
 
-// Appends the text's bytes [at, at + count) to out, from either side of the gap.
-void appendTextBytes(Editor& ed, int32_t at, int32_t count, std::vector<uint8_t>& out) {
+// Copies the text's bytes [at, at + count) to out, from either side of the gap.
+void copyTextBytes(Editor& ed, int32_t at, int32_t count, uint8_t* out) {
   const uint8_t* m = ed.memory.data();
   const int32_t cursor = cursorOffset(ed);
   const int32_t before = std::clamp(cursor - at, 0, count);
-  if (before > 0) {
-    const uint8_t* p = m + (ed.text.textBase + at).at;
-    out.insert(out.end(), p, p + before);
-  }
+  if (before > 0) std::memcpy(out, m + (ed.text.textBase + at).at, static_cast<size_t>(before));
   if (count > before) {
-    const uint8_t* p = m + (ed.text.gapEnd + (at + before - cursor)).at;
-    out.insert(out.end(), p, p + (count - before));
+    std::memcpy(out + before, m + (ed.text.gapEnd + (at + before - cursor)).at, static_cast<size_t>(count - before));
   }
 }
 
@@ -113,7 +110,7 @@ void replaceAt(Editor& ed, int32_t at, int32_t out, const uint8_t* in, int32_t i
   const int32_t lineEnds =
       lineEndsBetween(before, in, inCount, after) - lineEndsBetween(before, m + t.gapEnd.at, out, after);
   t.gapEnd += out - inCount;
-  std::memcpy(m + t.gapEnd.at, in, static_cast<size_t>(inCount));
+  if (inCount > 0) std::memcpy(m + t.gapEnd.at, in, static_cast<size_t>(inCount));
   t.freeCount += out - inCount;
   if (t.lineEndsKnown) t.lineEnds += lineEnds;
   if (lineEnds != 0 && bothWindowsShowThisBuffer(ed)) {
@@ -208,7 +205,7 @@ void noteRemovedBytes(Editor& ed, const uint8_t* bytes, int32_t count) {
   if (count > 0) ed.undo.active.removed.insert(ed.undo.active.removed.end(), bytes, bytes + count);
 }
 
-void recordTextChange(Editor& ed, int32_t at, int32_t removed, int32_t inserted, const uint8_t* insertedBytes) {
+void recordTextChange(Editor& ed, int32_t at, int32_t removed, int32_t inserted) {
   UndoHistory& h = ed.undo.active;
   if (static_cast<int32_t>(h.removed.size()) != removed) {
 #ifdef ZU_CHECK_INVARIANTS
@@ -224,21 +221,17 @@ void recordTextChange(Editor& ed, int32_t at, int32_t removed, int32_t inserted,
   UndoStep& s = stepForChange(ed, h, at);
   if (!s.changes.empty() && at == s.changes.back().at + s.changes.back().inserted) {
     // Right after the last change's inserted bytes: one change of both (a
-    // typed word is one change).
+    // typed word is one change). Its removed bytes are the last stored.
     UndoChange& last = s.changes.back();
-    s.bytes.insert(s.bytes.begin() + last.bytes + last.removed, h.removed.begin(), h.removed.end());
     last.removed += removed;
     last.inserted += inserted;
   } else {
     s.changes.push_back(UndoChange{at, removed, inserted, static_cast<uint32_t>(s.bytes.size())});
+  }
+  if (removed > 0) {
     s.bytes.insert(s.bytes.end(), h.removed.begin(), h.removed.end());
+    h.removed.clear();
   }
-  if (insertedBytes) {
-    s.bytes.insert(s.bytes.end(), insertedBytes, insertedBytes + inserted);
-  } else {
-    appendTextBytes(ed, at, inserted, s.bytes);
-  }
-  h.removed.clear();
 }
 
 void startNewHistory(Editor& ed) { ed.undo.active = UndoHistory{}; }
@@ -262,12 +255,21 @@ UndoOutcome undoStep(Editor& ed) {
   UndoHistory& h = ed.undo.active;
   h.typingRun = false;
   if (h.applied == 0) return UndoOutcome::Nothing;
-  const UndoStep& s = h.steps[h.applied - 1];
+  UndoStep& s = h.steps[h.applied - 1];
   if (!roomFor(ed, s, true)) return UndoOutcome::NoRoom;
+  h.memory -= stepMemory(s);
+  // The inserted bytes are kept for the redo as the changes are taken back.
+  size_t total = 0;
+  for (const UndoChange& c : s.changes) total += static_cast<size_t>(c.inserted);
+  s.redoBytes.resize(total);
   for (size_t i = s.changes.size(); i-- > 0;) {
     const UndoChange& c = s.changes[i];
+    total -= static_cast<size_t>(c.inserted);
+    moveToOffset(ed, c.at);
+    copyTextBytes(ed, c.at, c.inserted, s.redoBytes.data() + total);
     replaceAt(ed, c.at, c.inserted, s.bytes.data() + c.bytes, c.removed);
   }
+  h.memory += stepMemory(s);
   --h.applied;
   placeAt(ed, s.before);
   ed.active.modified = static_cast<int64_t>(h.applied) != h.savedAt;
@@ -279,11 +281,17 @@ UndoOutcome redoStep(Editor& ed) {
   UndoHistory& h = ed.undo.active;
   h.typingRun = false;
   if (h.applied == h.steps.size()) return UndoOutcome::Nothing;
-  const UndoStep& s = h.steps[h.applied];
+  UndoStep& s = h.steps[h.applied];
   if (!roomFor(ed, s, false)) return UndoOutcome::NoRoom;
+  h.memory -= stepMemory(s);
+  size_t from = 0;
   for (const UndoChange& c : s.changes) {
-    replaceAt(ed, c.at, c.removed, s.bytes.data() + c.bytes + c.removed, c.inserted);
+    replaceAt(ed, c.at, c.removed, s.redoBytes.data() + from, c.inserted);
+    from += static_cast<size_t>(c.inserted);
   }
+  // The text holds them again.
+  std::vector<uint8_t>().swap(s.redoBytes);
+  h.memory += stepMemory(s);
   ++h.applied;
   placeAt(ed, s.after);
   ed.active.modified = static_cast<int64_t>(h.applied) != h.savedAt;

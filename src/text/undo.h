@@ -28,9 +28,8 @@ void endUndoStep(Editor& ed);
 void noteRemovedBytes(Editor& ed, const uint8_t* bytes, int32_t count);
 
 // A change of the active text, made: at `at` the noted bytes gave way to
-// `inserted` bytes, read from the text at `at` unless given.
-void recordTextChange(Editor& ed, int32_t at, int32_t removed, int32_t inserted,
-                      const uint8_t* insertedBytes = nullptr);
+// `inserted` bytes (the text holds them; an undo takes them from there).
+void recordTextChange(Editor& ed, int32_t at, int32_t removed, int32_t inserted);
 
 // The active file buffer starts a new, empty history (its text was replaced).
 void startNewHistory(Editor& ed);

@@ -37,13 +37,13 @@ TEST(UndoHistory, KeepsTheNewestTenThousandSteps) {
   EXPECT_EQ(f.soundness(), "");
 }
 
-// 64 MB: steps of a whole-text conversion (its bytes twice each) past the
-// bound drop the oldest ones; the newest always stays.
+// 64 MB: steps of a whole-text conversion (the 900,000 bytes it replaced
+// each) past the bound drop the oldest ones; the newest always stays.
 TEST(UndoHistory, KeepsTheNewestSixtyFourMegabytes) {
   TextFixture f;
   std::string text(900000, 'a');
   f.load("^" + text + "|");
-  for (int i = 0; i < 40; ++i) {
+  for (int i = 0; i < 80; ++i) {
     beginUndoStep(f.ed);
     if (i % 2 == 0) {
       upperCaseBlock(f.ed);
@@ -54,11 +54,13 @@ TEST(UndoHistory, KeepsTheNewestSixtyFourMegabytes) {
   }
   const UndoHistory& h = f.ed.undo.active;
   EXPECT_LE(h.memory, kUndoByteLimit);
-  EXPECT_EQ(h.steps.size(), 37u);  // each step holds 1.8 MB
+  EXPECT_EQ(h.steps.size(), 74u);
   EXPECT_GE(historyMemory(h), size_t{64} * 1000 * 1000);
-  for (int i = 0; i < 37; ++i) ASSERT_EQ(undoStep(f.ed), UndoOutcome::Done);
+  for (int i = 0; i < 74; ++i) ASSERT_EQ(undoStep(f.ed), UndoOutcome::Done);
   EXPECT_EQ(undoStep(f.ed), UndoOutcome::Nothing);
-  EXPECT_EQ(textContent(f.ed), std::string(900000, 'A'));  // after the third conversion
+  EXPECT_EQ(textContent(f.ed), std::string(900000, 'a'));  // as the sixth conversion left it
+  for (int i = 0; i < 74; ++i) ASSERT_EQ(redoStep(f.ed), UndoOutcome::Done);
+  EXPECT_EQ(textContent(f.ed), std::string(900000, 'a'));
 }
 
 TEST(UndoHistory, ANewChangeDropsWhatCouldBeRedone) {
