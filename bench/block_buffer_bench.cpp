@@ -15,6 +15,7 @@
 #include "editing/cursor.h"
 #include "text/gap_buffer.h"
 #include "text/text_change.h"
+#include "text/undo.h"
 #include "startup/main_loop.h"
 
 namespace {
@@ -141,6 +142,7 @@ void BlockInsert500k(benchmark::State& state) {
     // The inserted copy lies after the cursor: take it out again (one
     // window, so its line ends concern nobody).
     zu::Editor& ed = b.f.ed;
+    zu::noteRemovedBytes(ed, ed.memory.data() + ed.text.gapEnd.at, kBlockBytes);
     ed.text.gapEnd += kBlockBytes;
     zu::applyTextChange(ed, {.at = zu::cursorOffset(ed), .removed = kBlockBytes});
   }

@@ -49,11 +49,12 @@ struct Editor {
   BlockState block;            // block buffer bounds
   FileState files;             // DOS error state, /D, load-done
   SearchState search;          // search and replacement strings, the last forward result
-  UndoState undo;              // each file buffer's history of steps, outside the text area
 
   bool utf8 = false;           // the text is UTF-8 (the host's locale), else one byte a character
   int quitFlag = 0;            // set by the menu when the program is to end
   int exitStatus = 0;          // the status runEditor ends with (File Command may set it)
+
+  UndoState undo;              // each file buffer's history of steps, outside the text area
 };
 
 }  // namespace zu

@@ -27,27 +27,36 @@ struct UndoChange {
   int32_t at = 0;
   int32_t removed = 0;
   int32_t inserted = 0;
-  uint32_t bytes = 0;  // where its removed bytes begin in the step's store
+  uint64_t bytes = 0;  // where its removed bytes begin in the history's byte store
 };
 
-// The bytes a step removed are kept from the change on; the bytes it
-// inserted are in the text until the step is undone, which keeps them for
-// the redo (in the order of the changes).
+// A step's changes and removed bytes lie in the history's stores from these
+// places up to the next step's (or the stores' ends).
 struct UndoStep {
   UndoPlace before;
   UndoPlace after;
+  uint64_t firstChange = 0;
+  uint64_t firstByte = 0;
+};
+
+// The steps, oldest first, with two stores shared by all of them, so that a
+// step costs no allocation of its own: the changes and the bytes they
+// removed. The bytes a step inserted are in the text until the step is
+// undone; the undo keeps them in redoBytes, the newest undone step's last.
+// Places in the stores count from the first change (byte) ever kept;
+// changesBase (bytesBase) is the place of the vector's first element, which
+// may still hold those of dropped steps until the vector is closed up.
+struct UndoHistory {
+  std::deque<UndoStep> steps;
   std::vector<UndoChange> changes;
   std::vector<uint8_t> bytes;
   std::vector<uint8_t> redoBytes;
-};
-
-struct UndoHistory {
-  std::deque<UndoStep> steps;  // oldest first
+  uint64_t changesBase = 0;
+  uint64_t bytesBase = 0;
   size_t applied = 0;          // steps in effect; those from here on can be redone
   // `applied` when the text was last saved or loaded; -1 when no undo or
   // redo can bring that version back.
   int64_t savedAt = 0;
-  size_t memory = 0;           // bytes the finished steps take
   bool open = false;           // a command runs: its changes form one step
   bool started = false;        // ... and has made one, the newest step
   bool typing = false;         // the open command is a typed character

@@ -1,6 +1,7 @@
-// Undo and redo in the model. A change is kept as its offset with the bytes
-// it removed and the bytes it inserted; undoing it puts the removed bytes
-// back in place of the inserted ones at the gap, redoing it the other way.
+// Undo and redo in the model. A change is kept as its offset, its counts
+// and the bytes it removed; undoing it puts the removed bytes back in place
+// of the inserted ones at the gap (keeping those for the redo), redoing it
+// the other way.
 // The line count, the free count and another window on the text follow each
 // change as the text-change routine would have them follow.
 #include "text/undo.h"
@@ -25,34 +26,61 @@ UndoPlace placeNow(Editor& ed) {
   return UndoPlace{cursorOffset(ed), a.markerOffset, a.cursorRow, a.viewLeft};
 }
 
-// What a step takes on the heap and in the deque (each allocation with its
-// header), so that the byte bound counts what the process really holds.
-size_t stepMemory(const UndoStep& s) {
-  constexpr size_t kAllocationHeader = 16;
-  size_t n = sizeof(UndoStep);
-  if (s.changes.capacity() != 0) n += s.changes.capacity() * sizeof(UndoChange) + kAllocationHeader;
-  if (s.bytes.capacity() != 0) n += s.bytes.capacity() + kAllocationHeader;
-  if (s.redoBytes.capacity() != 0) n += s.redoBytes.capacity() + kAllocationHeader;
-  return n;
+uint64_t changesEnd(const UndoHistory& h) { return h.changesBase + h.changes.size(); }
+uint64_t bytesEnd(const UndoHistory& h) { return h.bytesBase + h.bytes.size(); }
+UndoChange& changeAt(UndoHistory& h, uint64_t place) { return h.changes[place - h.changesBase]; }
+const uint8_t* bytesAt(const UndoHistory& h, uint64_t place) { return h.bytes.data() + (place - h.bytesBase); }
+// The end of step i's changes in the store.
+uint64_t changesEndOf(const UndoHistory& h, size_t i) {
+  return i + 1 < h.steps.size() ? h.steps[i + 1].firstChange : changesEnd(h);
 }
 
 // The steps that could have been redone go: a new change has been made.
 void dropRedoSteps(UndoHistory& h) {
-  while (h.steps.size() > h.applied) {
-    h.memory -= stepMemory(h.steps.back());
-    h.steps.pop_back();
-  }
+  if (h.applied == h.steps.size()) return;
+  const UndoStep& first = h.steps[h.applied];
+  h.changes.resize(first.firstChange - h.changesBase);
+  h.bytes.resize(first.firstByte - h.bytesBase);
+  h.steps.resize(h.applied);
+  h.redoBytes.clear();
   if (h.savedAt > static_cast<int64_t>(h.applied)) h.savedAt = -1;
 }
 
+// The stores give up the places of dropped steps once they make half of them.
+void closeUp(UndoHistory& h) {
+  const uint64_t firstChange = h.steps.empty() ? changesEnd(h) : h.steps.front().firstChange;
+  const uint64_t firstByte = h.steps.empty() ? bytesEnd(h) : h.steps.front().firstByte;
+  const auto deadChanges = static_cast<size_t>(firstChange - h.changesBase);
+  if (deadChanges > 0 && deadChanges >= h.changes.size() / 2) {
+    h.changes.erase(h.changes.begin(), h.changes.begin() + static_cast<std::ptrdiff_t>(deadChanges));
+    h.changesBase = firstChange;
+  }
+  const auto deadBytes = static_cast<size_t>(firstByte - h.bytesBase);
+  if (deadBytes > 0 && deadBytes >= h.bytes.size() / 2) {
+    h.bytes.erase(h.bytes.begin(), h.bytes.begin() + static_cast<std::ptrdiff_t>(deadBytes));
+    h.bytesBase = firstByte;
+  }
+}
+
 // Past either bound the oldest steps go, never the newest.
+// The bytes the steps hold, n of them (the deque counts its own slowly).
+size_t bytesHeld(const UndoHistory& h, size_t n) {
+  if (n == 0) return h.redoBytes.size();
+  const UndoStep& oldest = h.steps.front();
+  return n * sizeof(UndoStep) + (changesEnd(h) - oldest.firstChange) * sizeof(UndoChange) +
+         (bytesEnd(h) - oldest.firstByte) + h.redoBytes.size();
+}
+
 void keepBounds(UndoHistory& h) {
-  while (h.steps.size() > 1 && (h.steps.size() > kUndoStepLimit || h.memory > kUndoByteLimit)) {
-    h.memory -= stepMemory(h.steps.front());
+  size_t n = h.steps.size();
+  if (n <= kUndoStepLimit && bytesHeld(h, n) <= kUndoByteLimit) return;
+  while (n > 1 && (n > kUndoStepLimit || bytesHeld(h, n) > kUndoByteLimit)) {
     h.steps.pop_front();
+    --n;
     if (h.applied > 0) --h.applied;
     h.savedAt = h.savedAt > 0 ? h.savedAt - 1 : -1;
   }
+  closeUp(h);
 }
 
 // The step the change belongs to: the open command's, begun at its first
@@ -69,8 +97,10 @@ UndoStep& stepForChange(Editor& ed, UndoHistory& h, int32_t at) {
       s.before.cursor = at;
       h.open = true;
     }
-    h.steps.push_back(std::move(s));
-    h.applied = h.steps.size();
+    s.firstChange = changesEnd(h);
+    s.firstByte = bytesEnd(h);
+    h.steps.push_back(s);
+    ++h.applied;  // the steps after it went with dropRedoSteps
     h.started = true;
   }
   return h.steps.back();
@@ -139,21 +169,18 @@ void placeAt(Editor& ed, const UndoPlace& p) {
   requestRedraw(ed, Redraw::Window);
 }
 
-// The most the free count must give at any moment of playing the changes
-// back (forward), each adding `removed - inserted` (the opposite).
-int64_t roomNeeded(const UndoStep& s, bool back) {
+// Whether the free count can give what playing step i back (forward) needs
+// at its most, each change adding `removed - inserted` (the opposite).
+bool roomFor(Editor& ed, const UndoHistory& h, size_t i, bool back) {
+  const uint64_t first = h.steps[i].firstChange;
+  const uint64_t end = changesEndOf(h, i);
   int64_t growth = 0;
   int64_t need = 0;
-  for (size_t i = 0; i < s.changes.size(); ++i) {
-    const UndoChange& c = s.changes[back ? s.changes.size() - 1 - i : i];
+  for (uint64_t k = 0; k < end - first; ++k) {
+    const UndoChange& c = h.changes[(back ? end - 1 - k : first + k) - h.changesBase];
     growth += back ? c.removed - c.inserted : c.inserted - c.removed;
     need = std::max(need, growth);
   }
-  return need;
-}
-
-bool roomFor(Editor& ed, const UndoStep& s, bool back) {
-  const int64_t need = roomNeeded(s, back);
   return need == 0 || guardedFree(ed) >= need + 2;
 }
 
@@ -177,7 +204,6 @@ void beginTypedStep(Editor& ed, bool blank) {
   if (joins) {
     h.open = true;
     h.started = true;
-    h.memory -= stepMemory(h.steps.back());
     h.removed.clear();
   } else {
     beginUndoStep(ed);
@@ -195,9 +221,7 @@ void endUndoStep(Editor& ed) {
   h.removed.clear();
   if (!h.started) return;
   h.started = false;
-  UndoStep& s = h.steps.back();
-  s.after = placeNow(ed);
-  h.memory += stepMemory(s);
+  h.steps.back().after = placeNow(ed);
   keepBounds(h);
 }
 
@@ -218,18 +242,18 @@ void recordTextChange(Editor& ed, int32_t at, int32_t removed, int32_t inserted)
     return;
   }
   if (removed == 0 && inserted == 0) return;
-  UndoStep& s = stepForChange(ed, h, at);
-  if (!s.changes.empty() && at == s.changes.back().at + s.changes.back().inserted) {
+  const UndoStep& s = stepForChange(ed, h, at);
+  if (changesEnd(h) > s.firstChange && at == h.changes.back().at + h.changes.back().inserted) {
     // Right after the last change's inserted bytes: one change of both (a
     // typed word is one change). Its removed bytes are the last stored.
-    UndoChange& last = s.changes.back();
+    UndoChange& last = h.changes.back();
     last.removed += removed;
     last.inserted += inserted;
   } else {
-    s.changes.push_back(UndoChange{at, removed, inserted, static_cast<uint32_t>(s.bytes.size())});
+    h.changes.push_back(UndoChange{at, removed, inserted, bytesEnd(h)});
   }
   if (removed > 0) {
-    s.bytes.insert(s.bytes.end(), h.removed.begin(), h.removed.end());
+    h.bytes.insert(h.bytes.end(), h.removed.begin(), h.removed.end());
     h.removed.clear();
   }
 }
@@ -255,23 +279,23 @@ UndoOutcome undoStep(Editor& ed) {
   UndoHistory& h = ed.undo.active;
   h.typingRun = false;
   if (h.applied == 0) return UndoOutcome::Nothing;
-  UndoStep& s = h.steps[h.applied - 1];
-  if (!roomFor(ed, s, true)) return UndoOutcome::NoRoom;
-  h.memory -= stepMemory(s);
+  const size_t i = h.applied - 1;
+  if (!roomFor(ed, h, i, true)) return UndoOutcome::NoRoom;
+  const uint64_t first = h.steps[i].firstChange;
+  const uint64_t end = changesEndOf(h, i);
   // The inserted bytes are kept for the redo as the changes are taken back.
   size_t total = 0;
-  for (const UndoChange& c : s.changes) total += static_cast<size_t>(c.inserted);
-  s.redoBytes.resize(total);
-  for (size_t i = s.changes.size(); i-- > 0;) {
-    const UndoChange& c = s.changes[i];
+  for (uint64_t k = first; k < end; ++k) total += static_cast<size_t>(changeAt(h, k).inserted);
+  const size_t base = h.redoBytes.size();
+  h.redoBytes.resize(base + total);
+  for (uint64_t k = end; k-- > first;) {
+    const UndoChange& c = changeAt(h, k);
     total -= static_cast<size_t>(c.inserted);
-    moveToOffset(ed, c.at);
-    copyTextBytes(ed, c.at, c.inserted, s.redoBytes.data() + total);
-    replaceAt(ed, c.at, c.inserted, s.bytes.data() + c.bytes, c.removed);
+    copyTextBytes(ed, c.at, c.inserted, h.redoBytes.data() + base + total);
+    replaceAt(ed, c.at, c.inserted, bytesAt(h, c.bytes), c.removed);
   }
-  h.memory += stepMemory(s);
   --h.applied;
-  placeAt(ed, s.before);
+  placeAt(ed, h.steps[i].before);
   ed.active.modified = static_cast<int64_t>(h.applied) != h.savedAt;
   return UndoOutcome::Done;
 }
@@ -281,27 +305,36 @@ UndoOutcome redoStep(Editor& ed) {
   UndoHistory& h = ed.undo.active;
   h.typingRun = false;
   if (h.applied == h.steps.size()) return UndoOutcome::Nothing;
-  UndoStep& s = h.steps[h.applied];
-  if (!roomFor(ed, s, false)) return UndoOutcome::NoRoom;
-  h.memory -= stepMemory(s);
-  size_t from = 0;
-  for (const UndoChange& c : s.changes) {
-    replaceAt(ed, c.at, c.removed, s.redoBytes.data() + from, c.inserted);
+  const size_t i = h.applied;
+  if (!roomFor(ed, h, i, false)) return UndoOutcome::NoRoom;
+  const uint64_t first = h.steps[i].firstChange;
+  const uint64_t end = changesEndOf(h, i);
+  size_t total = 0;
+  for (uint64_t k = first; k < end; ++k) total += static_cast<size_t>(changeAt(h, k).inserted);
+  // The newest undone step's bytes are the last kept.
+  const size_t base = h.redoBytes.size() - total;
+  size_t from = base;
+  for (uint64_t k = first; k < end; ++k) {
+    const UndoChange& c = changeAt(h, k);
+    replaceAt(ed, c.at, c.removed, h.redoBytes.data() + from, c.inserted);
     from += static_cast<size_t>(c.inserted);
   }
-  // The text holds them again.
-  std::vector<uint8_t>().swap(s.redoBytes);
-  h.memory += stepMemory(s);
+  h.redoBytes.resize(base);
   ++h.applied;
-  placeAt(ed, s.after);
+  placeAt(ed, h.steps[i].after);
   ed.active.modified = static_cast<int64_t>(h.applied) != h.savedAt;
   return UndoOutcome::Done;
 }
 
+size_t historyBytesHeld(const UndoHistory& h) { return bytesHeld(h, h.steps.size()); }
+
 size_t historyMemory(const UndoHistory& h) {
-  size_t n = sizeof(UndoHistory) + h.removed.capacity();
-  for (const UndoStep& s : h.steps) n += stepMemory(s);
-  return n;
+  // The deque's nodes of 512 bytes and its map, and the vectors as allocated.
+  constexpr size_t kNode = 512;
+  const size_t perNode = std::max<size_t>(1, kNode / sizeof(UndoStep));
+  return sizeof(UndoHistory) + (h.steps.size() / perNode + 1) * kNode + 8 * sizeof(void*) +
+         h.changes.capacity() * sizeof(UndoChange) + h.bytes.capacity() + h.redoBytes.capacity() +
+         h.removed.capacity();
 }
 
 }  // namespace zu

@@ -47,7 +47,9 @@ enum class UndoOutcome : uint8_t { Done, Nothing, NoRoom };
 UndoOutcome undoStep(Editor& ed);
 UndoOutcome redoStep(Editor& ed);
 
-// The memory a history takes outside the text area.
+// The bytes the history's steps hold, which its bound counts, and the
+// memory it takes outside the text area as allocated.
+size_t historyBytesHeld(const UndoHistory& h);
 size_t historyMemory(const UndoHistory& h);
 
 }  // namespace zu

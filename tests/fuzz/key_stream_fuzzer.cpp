@@ -305,7 +305,7 @@ struct FuzzHost : ScriptedHost {
 
   // For the check of an unmodified text against its file.
   bool faults = false;          // DOS faults were asked for: files may be half written
-  bool blockWriteSeen = false;  // a block went to a file, which may be the text's own
+  bool blockWriteSeen = false;  // a block, a text or the other file buffer went to a file, maybe the text's own
   bool stripHighBit = false;    // /D: bit 7 is cleared on reading
   bool trace = std::getenv("ZU_FUZZ_TRACE") != nullptr;
 
@@ -348,6 +348,11 @@ struct FuzzHost : ScriptedHost {
       std::string broken = zu::checkInvariants(*ed);
       if (!broken.empty()) fail("gap buffer: " + broken);
       followHistory();
+      // Both file buffers on one file: a save of either changes what the
+      // other, unmodified, was read from.
+      const zu::WindowState& w = ed->windows;
+      if (w.bufferCount == 2 && ed->active.name[0] != 0 && ed->active.name == w.saveArea.state.name)
+        blockWriteSeen = true;
       if (turnStart) {
         checkWindow(*ed, *this);
         if (!faults && !blockWriteSeen) checkAgainstFile();
@@ -668,6 +673,10 @@ void redrawAndCheck(Editor& ed, FuzzHost& host) {
   zu::screenUpdate(ed);
   zu::drawPositionFields(ed);
   zu::drawSizeFields(ed);
+  // CAPS as the next key read would show it (the last key may have changed it).
+  const bool caps = (host.shiftState() & zu::kCapsLock) != 0;
+  zu::writeString(ed, 0, zu::kStatusRow, caps ? 'J' : '@', caps ? "CAPS" : "    ");
+  ed.keys.capsShown = caps;
   checkWindow(ed, host);
 }
 

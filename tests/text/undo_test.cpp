@@ -53,7 +53,7 @@ TEST(UndoHistory, KeepsTheNewestSixtyFourMegabytes) {
     endUndoStep(f.ed);
   }
   const UndoHistory& h = f.ed.undo.active;
-  EXPECT_LE(h.memory, kUndoByteLimit);
+  EXPECT_LE(historyBytesHeld(h), kUndoByteLimit);
   EXPECT_EQ(h.steps.size(), 74u);
   EXPECT_GE(historyMemory(h), size_t{64} * 1000 * 1000);
   for (int i = 0; i < 74; ++i) ASSERT_EQ(undoStep(f.ed), UndoOutcome::Done);
