@@ -38,6 +38,7 @@ struct Editor {
 
   GapBuffer text;              // the active text's positions
   FileBufferState active;      // the active file buffer (name, position, settings)
+  UndoState undo;              // each file buffer's history of steps, outside the text area
   EditState edit;              // insert mode, deleted-line buffer
   KeyState keys;               // repeat count, CAPS indicator
   VideoState video;            // adapter choice
@@ -53,8 +54,6 @@ struct Editor {
   bool utf8 = false;           // the text is UTF-8 (the host's locale), else one byte a character
   int quitFlag = 0;            // set by the menu when the program is to end
   int exitStatus = 0;          // the status runEditor ends with (File Command may set it)
-
-  UndoState undo;              // each file buffer's history of steps, outside the text area
 };
 
 }  // namespace zu

@@ -47,23 +47,24 @@ struct UndoStep {
 // changesBase (bytesBase) is the place of the vector's first element, which
 // may still hold those of dropped steps until the vector is closed up.
 struct UndoHistory {
-  std::deque<UndoStep> steps;
-  std::vector<UndoChange> changes;
-  std::vector<uint8_t> bytes;
-  std::vector<uint8_t> redoBytes;
-  uint64_t changesBase = 0;
-  uint64_t bytesBase = 0;
-  size_t applied = 0;          // steps in effect; those from here on can be redone
-  // `applied` when the text was last saved or loaded; -1 when no undo or
-  // redo can bring that version back.
-  int64_t savedAt = 0;
+  // What every key looks at first, together.
   bool open = false;           // a command runs: its changes form one step
   bool started = false;        // ... and has made one, the newest step
   bool typing = false;         // the open command is a typed character
   bool typingRun = false;      // the newest step is typing that the next typed character joins
   bool lastTypedBlank = false; // its last character was a blank: a word ended
   UndoPlace pending;           // the place when the open command began
+  size_t applied = 0;          // steps in effect; those from here on can be redone
+  std::vector<UndoChange> changes;
   std::vector<uint8_t> removed;  // bytes noted as removed by the change being made
+  std::deque<UndoStep> steps;
+  std::vector<uint8_t> bytes;
+  std::vector<uint8_t> redoBytes;
+  uint64_t changesBase = 0;
+  uint64_t bytesBase = 0;
+  // `applied` when the text was last saved or loaded; -1 when no undo or
+  // redo can bring that version back.
+  int64_t savedAt = 0;
 };
 
 // The active file buffer's history and the parked one's.
