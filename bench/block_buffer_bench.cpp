@@ -141,10 +141,14 @@ void BlockInsert500k(benchmark::State& state) {
     state.SetIterationTime(b.timed('B', 'I'));
     // The inserted copy lies after the cursor: take it out again (one
     // window, so its line ends concern nobody).
+    // The undo history starts afresh: the bench's own removals are not to
+    // fill it up to its bound, where every step would drop an old one.
     zu::Editor& ed = b.f.ed;
     zu::noteRemovedBytes(ed, ed.memory.data() + ed.text.gapEnd.at, kBlockBytes);
     ed.text.gapEnd += kBlockBytes;
     zu::applyTextChange(ed, {.at = zu::cursorOffset(ed), .removed = kBlockBytes});
+    zu::endUndoStep(ed);
+    zu::startNewHistory(ed);
   }
 }
 
