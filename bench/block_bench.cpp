@@ -17,6 +17,7 @@
 #include "support/editor_fixture.h"
 #include "editing/cursor.h"
 #include "text/gap_buffer.h"
+#include "text/undo.h"
 #include "text/positions.h"
 #include "text/text_change.h"
 
@@ -127,17 +128,23 @@ struct AdjustBench {
 void AdjustShiftLine(benchmark::State& state) {
   AdjustBench b;
   for (auto _ : state) {
+    zu::beginUndoStep(b.f.ed);
     state.SetIterationTime(timed([&] { benchmark::DoNotOptimize(zu::shiftLine(b.f.ed, 1)); }));
     zu::shiftLine(b.f.ed, -1);
+    zu::endUndoStep(b.f.ed);
   }
 }
 
+// Each Right and Left pair is a step of the undo history, as an Adjust
+// session is one (the menu brackets it), so that the history keeps its bound.
 void AdjustKeyWithScreenUpdate(benchmark::State& state) {
   AdjustBench b;
   int16_t total = 0;
   for (auto _ : state) {
+    zu::beginUndoStep(b.f.ed);
     state.SetIterationTime(timed([&] { b.key(zu::CommandCode::CharRight, total); }));
     b.key(zu::CommandCode::CharLeft, total);
+    zu::endUndoStep(b.f.ed);
   }
 }
 

@@ -15,6 +15,7 @@
 #include "editing/cursor.h"
 #include "text/gap_buffer.h"
 #include "text/text_change.h"
+#include "text/undo.h"
 #include "startup/main_loop.h"
 
 namespace {
@@ -140,9 +141,14 @@ void BlockInsert500k(benchmark::State& state) {
     state.SetIterationTime(b.timed('B', 'I'));
     // The inserted copy lies after the cursor: take it out again (one
     // window, so its line ends concern nobody).
+    // The undo history starts afresh: the bench's own removals are not to
+    // fill it up to its bound, where every step would drop an old one.
     zu::Editor& ed = b.f.ed;
+    zu::noteRemovedBytes(ed, ed.memory.data() + ed.text.gapEnd.at, kBlockBytes);
     ed.text.gapEnd += kBlockBytes;
     zu::applyTextChange(ed, {.at = zu::cursorOffset(ed), .removed = kBlockBytes});
+    zu::endUndoStep(ed);
+    zu::startNewHistory(ed);
   }
 }
 

@@ -17,6 +17,7 @@
 #include "text/gap_buffer.h"
 #include "text/text_area.h"
 #include "text/text_change.h"
+#include "text/undo.h"
 
 namespace zu {
 
@@ -39,6 +40,7 @@ bool insertBlank(Editor& ed) {
 // The byte before the cursor out, the marker in step.
 void deleteBeforeCursor(Editor& ed) {
   retreatGapStart(ed);
+  noteRemovedBytes(ed, &byteAt(ed, ed.text.gapStart), 1);
   applyTextChange(ed, {.at = cursorOffset(ed), .removed = 1});
 }
 

@@ -15,6 +15,7 @@
 #include "text/gap_buffer.h"
 #include "text/text_area.h"
 #include "text/text_change.h"
+#include "text/undo.h"
 #include "text/file_buffers.h"
 #include "text/positions.h"
 
@@ -68,6 +69,7 @@ void removeMarkedText(Editor& ed, int32_t length) {
   const int32_t oldLine = a.lineNumber;
   jumpToMarker(ed, false);
   const int32_t at = cursorOffset(ed);
+  noteRemovedBytes(ed, &byteAt(ed, ed.text.gapEnd), length);
   ed.text.gapEnd += length;
   applyTextChange(ed, {.at = at,
                        .removed = length,

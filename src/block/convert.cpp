@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "block/marker.h"
 #include "state/editor.h"
@@ -18,6 +19,7 @@
 #include "text/gap_buffer.h"
 #include "text/text_area.h"
 #include "text/text_change.h"
+#include "text/undo.h"
 #include "platform/host.h"
 
 namespace zu {
@@ -78,6 +80,7 @@ CommandResult convertCase(Editor& ed) {
   if (checkBlock(ed)) return kRefused;
   const int32_t at = ed.active.markerOffset;
   const int32_t length = blockLength(ed);
+  noteRemovedBytes(ed, ed.memory.data() + (ed.text.textBase + at).at, length);
   foldCase(ed.memory.data() + (ed.text.textBase + at).at, length, kToUpper, ed.utf8);
   // The bytes changed in place: a change of equal length, the marker kept.
   applyTextChange(ed, {.at = at, .removed = length, .inserted = length, .marker = MarkerRule::Keep,
@@ -154,6 +157,9 @@ CommandResult tabsToSpacesBlock(Editor& ed) {
   uint32_t w = w0;
   int32_t lineEnds = 0;
   bool outOfMemory = false;
+  // The blanks written may reach the block's first bytes before the pass
+  // ends: they are kept for undo first.
+  const std::vector<uint8_t> block(m + r0, m + end);
   while (r < end) {
     const uint8_t b = m[r];
     if (b >= 0x80 && utf8) {
@@ -205,6 +211,7 @@ CommandResult tabsToSpacesBlock(Editor& ed) {
   t.gapStart = HugePtr(w);
   t.gapEnd = HugePtr(r);
   ed.active.lineNumber += lineEnds;
+  noteRemovedBytes(ed, block.data(), static_cast<int32_t>(r - r0));
   applyTextChange(ed, {.at = at, .removed = static_cast<int32_t>(r - r0), .inserted = static_cast<int32_t>(w - w0),
                        .marker = MarkerRule::Keep, .redraw = Redraw::Window});
 
@@ -245,6 +252,11 @@ void spacesToTabs(Editor& ed, int32_t count, bool markerFollows) {
   int32_t processed = 0;
   const bool utf8 = ed.utf8;  // kept local: the byte stores below could alias it
   bool quote = false;
+  // The pass writes no more bytes than `count`, so it can reach only the
+  // first `count` bytes it read: those are kept for undo first (a run of
+  // blanks may read on past them).
+  std::vector<uint8_t> read;
+  if (!markerFollows) read.assign(m + r0, m + r0 + count);
   while (processed < count) {
     const uint8_t b = m[r];
     if (b == ' ' && !quote) {
@@ -264,6 +276,9 @@ void spacesToTabs(Editor& ed, int32_t count, bool markerFollows) {
       }
       if (k > 0) {
         if (markerFollows) {
+          // Reported change by change, the text being the new bytes up to
+          // w and the old ones from r on.
+          noteRemovedBytes(ed, m + r, k + 1);
           applyTextChange(ed, {.at = at + static_cast<int32_t>(w - w0), .removed = k + 1, .inserted = 1,
                                .marker = MarkerRule::Replace});
         }
@@ -302,6 +317,8 @@ void spacesToTabs(Editor& ed, int32_t count, bool markerFollows) {
   t.gapStart = HugePtr(w);
   t.gapEnd = HugePtr(r);
   if (!markerFollows) {
+    noteRemovedBytes(ed, read.data(), count);
+    noteRemovedBytes(ed, m + r0 + count, static_cast<int32_t>(r - r0) - count);
     applyTextChange(ed, {.at = at, .removed = static_cast<int32_t>(r - r0), .inserted = static_cast<int32_t>(w - w0),
                          .marker = MarkerRule::Keep, .redraw = Redraw::Window});
   }

@@ -21,6 +21,7 @@
 #include "text/gap_buffer.h"
 #include "text/text_area.h"
 #include "text/text_change.h"
+#include "text/undo.h"
 #include "text/file_buffers.h"
 
 namespace zu {
@@ -192,11 +193,13 @@ class Filler {
     const HugePtr from = t.gapEnd;
     while (isBlank(m_()[t.gapEnd.at])) advanceGapEnd(ed_);
     if (t.gapEnd != from) {
+      noteRemovedBytes(ed_, m_() + from.at, t.gapEnd - from);
       applyTextChange(ed_, {.at = cursorOffset(ed_), .removed = t.gapEnd - from, .marker = MarkerRule::Keep});
     }
   }
 
   void dropLineEndAfterCursor() {
+    noteRemovedBytes(ed_, m_() + ed_.text.gapEnd.at, 2);
     ed_.text.gapEnd += 2;
     applyTextChange(ed_, {.at = cursorOffset(ed_), .removed = 2, .lineEnds = -1, .marker = MarkerRule::Keep});
   }
@@ -254,6 +257,7 @@ class Filler {
     while (byteBeforeCursor(ed_) == ' ') retreatGapStart(ed_);
     if (t.gapStart != from) {
       const int32_t removed = from - t.gapStart;
+      noteRemovedBytes(ed_, m_() + t.gapStart.at, removed);
       applyTextChange(ed_, {.at = cursorOffset(ed_), .removed = removed, .marker = MarkerRule::Keep});
       col_ -= removed;
     }

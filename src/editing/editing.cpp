@@ -17,6 +17,7 @@
 #include "text/text_area.h"
 #include "text/text_change.h"
 #include "text/positions.h"
+#include "text/undo.h"
 
 namespace zu {
 
@@ -205,6 +206,7 @@ void typeReplace(Editor& ed, uint8_t byte) {
   // The whole character under the cursor goes.
   const int32_t covered = charAfterCursor(ed).bytes;
   const int32_t at = cursorOffset(ed);
+  noteRemovedBytes(ed, &byteAt(ed, ed.text.gapEnd), covered);
   byteAt(ed, ed.text.gapStart) = byte;
   advanceGapStart(ed);
   for (int32_t i = 0; i < covered; ++i) advanceGapEnd(ed);
@@ -255,6 +257,7 @@ void typeReplaceChar(Editor& ed, const uint8_t* bytes, int32_t count) {
     return;
   }
   const int32_t at = cursorOffset(ed);
+  noteRemovedBytes(ed, &byteAt(ed, ed.text.gapEnd), covered);
   for (int32_t i = 0; i < covered; ++i) advanceGapEnd(ed);
   for (int32_t i = 0; i < count; ++i) {
     byteAt(ed, ed.text.gapStart) = bytes[i];
@@ -294,6 +297,7 @@ void wordWrapStep(Editor& ed) {
   int32_t blanks = 0;
   for (unsigned b = byteBeforeCursor(ed); b == ' ' || b == kTab; b = byteBeforeCursor(ed)) {
     retreatGapStart(ed);
+    noteRemovedBytes(ed, &byteAt(ed, ed.text.gapStart), 1);
     applyTextChange(ed, {.at = cursorOffset(ed), .removed = 1});
     ++blanks;
   }
@@ -337,11 +341,13 @@ void deleteChar(Editor& ed) {
   if (byteAfterCursor(ed) == kEndMark) return;
   const int32_t at = cursorOffset(ed);
   if (lineEndAfterCursor(ed)) {
+    noteRemovedBytes(ed, &byteAt(ed, ed.text.gapEnd), 2);
     advanceGapEnd(ed);
     advanceGapEnd(ed);
     applyTextChange(ed, {.at = at, .removed = 2, .lineEnds = -1, .redraw = Redraw::Window});
   } else {
     const int32_t bytes = charAfterCursor(ed).bytes;
+    noteRemovedBytes(ed, &byteAt(ed, ed.text.gapEnd), bytes);
     for (int32_t i = 0; i < bytes; ++i) advanceGapEnd(ed);
     applyTextChange(ed, {.at = at, .removed = bytes});
   }
@@ -363,7 +369,9 @@ void deleteToLineEnd(Editor& ed) {
     if (e.undeleteCount < 497) e.deletedLine[static_cast<size_t>(e.undeleteCount++)] = b;
     ++removed;
   }
-  // An empty rest of line still counts as an edit.
+  // The removed bytes still lie below gapEnd. An empty rest of line still
+  // counts as an edit.
+  noteRemovedBytes(ed, &byteAt(ed, ed.text.gapEnd - removed), removed);
   applyTextChange(ed, {.at = cursorOffset(ed), .removed = removed});
 }
 

@@ -24,6 +24,7 @@
 #include "text/gap_buffer.h"
 #include "platform/host.h"
 #include "text/file_buffers.h"
+#include "text/undo.h"
 
 namespace zu {
 
@@ -683,6 +684,7 @@ CommandResult saveFile(Editor& ed, SaveMode mode) {
   recordSaved(ed, name);
   a.modified = false;
   journalAfterSave(ed);
+  markTextSaved(ed);
 
   if (!exitAfter) return kDone;
   if (ed.windows.bufferCount == 2) {

@@ -21,6 +21,7 @@ namespace {
 constexpr uint8_t kShiftMask = 0x03;
 constexpr uint8_t kCtrlMask = 0x04;
 constexpr int kCapsColumn = 0;
+constexpr uint8_t kCtrlY = 0x19;
 
 constexpr std::array<uint8_t, kKeyTableSize> makeKeyTable() {
   std::array<uint8_t, kKeyTableSize> t{};  // 0: a character key
@@ -119,7 +120,15 @@ TypedKey readKey(Editor& ed) {
     typed.shift = shift;
     uint8_t entry = keyTableEntry(key.scan);
     if (entry == 0) {
-      // The end mark 0x1A never enters the text.
+      // Ctrl+Z and Ctrl+Y, pressed, undo and redo. The same bytes with no
+      // key behind them (pasted, or Alt and the keypad) are characters: the
+      // end mark 0x1A never enters the text, 0x19 does.
+      if (key.scan != 0 && (key.ascii == kEndMark || key.ascii == kCtrlY)) {
+        typed.isCommand = true;
+        typed.command = key.ascii == kEndMark ? CommandCode::Undo : CommandCode::Redo;
+        countRepeat(ed, codeByte(typed.command));  // held down, as a held command key
+        return typed;
+      }
       if (key.ascii == kEndMark) {
         beep(ed);
         continue;

@@ -30,6 +30,7 @@
 #include "platform/host.h"
 #include "text/file_buffers.h"
 #include "text/text_change.h"
+#include "text/undo.h"
 
 namespace zu {
 namespace {
@@ -503,7 +504,10 @@ MenuKey letterKey(Editor& ed, MenuSession& m, uint8_t letter) {
 bool runAndFollow(Editor& ed, MenuSession& m, int& quitFlag) {
   clearRow(ed, kMessageRow);
   showWait(ed);
+  // One command, one step of the undo history (each Replace answer is one).
+  beginUndoStep(ed);
   CommandResult result = dispatchMenuCommand(ed, m.walk);
+  endUndoStep(ed);
   if (hasFailed(result)) {
     m.keepMessage = true;
     beep(ed);

@@ -20,6 +20,7 @@
 #include "text/gap_buffer.h"
 #include "text/text_area.h"
 #include "text/text_change.h"
+#include "text/undo.h"
 #include "text/positions.h"
 
 namespace zu {
@@ -333,6 +334,7 @@ bool replaceOccurrence(Editor& ed) {
   t.gapStart = start;
   ed.active.lineNumber -= removedBefore;
   const int32_t atLine = ed.active.lineNumber;
+  noteRemovedBytes(ed, m + start.at, searchLength);  // the replacement writes over them
   std::memcpy(m + t.gapStart.at, replacement, static_cast<size_t>(replacementLength));
   t.gapStart += replacementLength;
   ed.active.lineNumber += insertedBefore;

@@ -8,6 +8,7 @@
 
 #include "editing/cursor.h"
 #include "editing/editing.h"
+#include "editing/undo_keys.h"
 #include "input/keys.h"
 #include "menu/menu.h"
 #include "platform/host.h"
@@ -17,6 +18,7 @@
 #include "text/gap_buffer.h"
 #include "text/journal_record.h"
 #include "text/text_change.h"
+#include "text/undo.h"
 
 namespace zu {
 
@@ -71,6 +73,8 @@ void runCommand(Editor& ed, const TypedKey& key) {
       break;
     case CommandCode::WordLeft: wordLeft(ed); break;
     case CommandCode::WordRight: wordRight(ed); break;
+    case CommandCode::Undo: undoKey(ed); break;
+    case CommandCode::Redo: redoKey(ed); break;
     default: beep(ed); break;  // a key without a command
   }
 }
@@ -91,12 +95,21 @@ void mainLoopTurn(Editor& ed) {
     ed.status.messagePending = false;
     drawFileLine(ed);
   }
+  // Each key command is one step of the undo history, and so is each menu
+  // command (the menu brackets its own); typed characters join into words.
   if (key.isCommand) {
+    const bool ownStep = !key.is(CommandCode::Menu) && !key.is(CommandCode::Undo) && !key.is(CommandCode::Redo);
+    if (ownStep) beginUndoStep(ed);
     runCommand(ed, key);
-  } else if (ed.edit.insertMode) {
-    typeInsertChar(ed, key.bytes, key.length);
+    if (ownStep) endUndoStep(ed);
   } else {
-    typeReplaceChar(ed, key.bytes, key.length);
+    beginTypedStep(ed, key.length == 1 && key.bytes[0] == ' ');
+    if (ed.edit.insertMode) {
+      typeInsertChar(ed, key.bytes, key.length);
+    } else {
+      typeReplaceChar(ed, key.bytes, key.length);
+    }
+    endUndoStep(ed);
   }
   screenUpdate(ed);
 #ifdef ZU_CHECK_INVARIANTS

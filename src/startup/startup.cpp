@@ -33,7 +33,9 @@ constexpr const char* kUsageText =
     "  /D         clear bit 7 of every byte read from a file\n"
     "  --help     show this text\n"
     "  --version  show the version\n"
-    "Options may also be written with '-' (-M64, -a, -D).\n";
+    "Options may also be written with '-' (-M64, -a, -D).\n"
+    "Keys: Escape or F8 opens the command menu; Ctrl+Z undoes the last step,\n"
+    "Ctrl+Y redoes it.\n";
 constexpr const char* kVersionText = "V1.05\n";
 // DOS ends a line of its print-string service with LF CR.
 constexpr const char* kNoMemoryText = "***Insufficient memory for ZU***\n\r";

@@ -34,6 +34,8 @@ enum class CommandCode : uint8_t {
   Menu = 'U',              // Esc, F8
   WordLeft = 'a',          // Ctrl+Left
   WordRight = 'c',         // Ctrl+Right
+  Undo = 'z',              // Ctrl+Z (no table entry: made from the key's character)
+  Redo = 'y',              // Ctrl+Y (likewise)
 };
 
 // The byte a key table entry holds for the code.

@@ -16,6 +16,7 @@
 #include "state/search.h"
 #include "state/settings.h"
 #include "state/text.h"
+#include "state/undo.h"
 #include "state/zeroed_block.h"
 
 namespace zu {
@@ -39,6 +40,7 @@ struct Editor {
   GapBuffer text;              // the active text's positions
   ColumnTrail columns;         // what the column count knows of the cursor's line
   FileBufferState active;      // the active file buffer (name, position, settings)
+  UndoState undo;              // each file buffer's history of steps, outside the text area
   EditState edit;              // insert mode, deleted-line buffer
   KeyState keys;               // repeat count, CAPS indicator
   VideoState video;            // adapter choice

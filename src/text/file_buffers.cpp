@@ -14,6 +14,7 @@
 #include "text/gap_buffer.h"
 #include "text/journal_record.h"
 #include "text/positions.h"
+#include "text/undo.h"
 
 namespace zu {
 
@@ -119,6 +120,7 @@ void clearFileBuffer(Editor& ed) {
   a.formerPlace.clear();
   a.settings = Settings{};
   fillFixedTabTable(ed);
+  startNewHistory(ed);
 }
 
 void switchFileBuffer(Editor& ed, SwitchMode mode) {
@@ -131,6 +133,7 @@ void switchFileBuffer(Editor& ed, SwitchMode mode) {
   const bool two = w.bufferCount == 2;
   t.lineEndsKnown = false;  // the count was the other text's
   forgetColumns(ed);        // and so were the columns
+  parkHistory(ed, mode == SwitchMode::Drop);
   // The records are exchanged through one temporary.
   const FileBuffer parked = w.saveArea;
   w.saveArea.cursorOffset = t.gapStart - (t.textBase - 1);

@@ -45,7 +45,7 @@ void takeJournalCopy(Editor& ed) {
   j.changesSinceCopy = 0;
 }
 
-void recordTextChange(Editor& ed, const TextChange& c) {
+void journalTextChange(Editor& ed, const TextChange& c) {
   JournalState& j = ed.journals.active;
   if (j.path.empty() || j.failed || j.copyDue) return;
   if (!j.started || j.bytesSinceCopy > textLength(ed) + kSpareBytes || j.changesSinceCopy >= kMostChanges) {

@@ -16,7 +16,7 @@ struct TextChange;
 // The first change of a clean text asks for a full copy of it instead, as
 // does one after the journal grew past the text's own size or many changes;
 // the copy is taken at the next hand-over.
-void recordTextChange(Editor& ed, const TextChange& change);
+void journalTextChange(Editor& ed, const TextChange& change);
 // A full copy of the active text now, replacing what the journal held.
 void takeJournalCopy(Editor& ed);
 // In the key wait (the host's idle handler): the records of both texts to

@@ -8,6 +8,7 @@
 #include "text/chars.h"
 #include "text/gap_buffer.h"
 #include "text/journal_record.h"
+#include "text/undo.h"
 
 namespace zu {
 
@@ -43,6 +44,7 @@ void settleMarker(Editor& ed) {
 }
 
 void applyTextChange(Editor& ed, const TextChange& c) {
+  recordTextChange(ed, c.at, c.removed, c.inserted);
   FileBufferState& a = ed.active;
   a.modified = true;
   columnsChangedFrom(ed, c.at);
@@ -84,7 +86,7 @@ void applyTextChange(Editor& ed, const TextChange& c) {
   }
 
   requestRedraw(ed, std::max(c.redraw, c.lineEnds != 0 ? Redraw::Window : Redraw::Line));
-  recordTextChange(ed, c);
+  journalTextChange(ed, c);
 }
 
 void requestRedraw(Editor& ed, Redraw redraw) {

@@ -1,7 +1,8 @@
 // Edit bookkeeping: every insertion and deletion in the active text reports
 // here what it changed, where and how many line ends, and the marker, the
-// modified flag, freeCount, the other window's line and the redraw requests
-// follow from that report. The rules that differ from command to command are
+// modified flag, freeCount, the other window's line, the redraw requests and
+// the undo history follow from that report. A change that removes bytes
+// first hands them to noteRemovedBytes (text/undo.h), while they are intact. The rules that differ from command to command are
 // stated by the caller in the report; this routine only applies them.
 #pragma once
 
@@ -46,7 +47,7 @@ struct TextChange {
 };
 
 // Applies the bookkeeping of a change that has been made in the gap buffer:
-// sets modified, moves the marker by its rule (a marker on removed bytes
+// records it for undo, sets modified, moves the marker by its rule (a marker on removed bytes
 // lands on the byte after them), moves freeCount by the bytes used or freed, keeps the other
 // window's line on its text line (one inside removed lines goes to the line
 // where they were), and raises the redraw request.

@@ -35,7 +35,10 @@
 #include "support/keys.h"
 #include "text/chars.h"
 #include "text/gap_buffer.h"
+#include "text/undo.h"
+#include "editing/undo_keys.h"
 #include "screen/console.h"
+#include "screen/render.h"
 #include "startup/main_loop.h"
 
 namespace fs = std::filesystem;
@@ -335,16 +338,55 @@ struct FuzzHost : ScriptedHost {
 
   // For the check of an unmodified text against its file.
   bool faults = false;          // DOS faults were asked for: files may be half written
-  bool blockWriteSeen = false;  // a block went to a file, which may be the text's own
+  bool blockWriteSeen = false;  // a block, a text or the other file buffer went to a file, maybe the text's own
   bool stripHighBit = false;    // /D: bit 7 is cleared on reading
   bool resized = false;         // the script changes the screen's size
   bool trace = std::getenv("ZU_FUZZ_TRACE") != nullptr;
 
+  // What undoing every step must give back: the text when its history began
+  // (loaded, or emptied), with the cursor and marker as the first step found
+  // them (unless the keys undid steps: a new first step may then have begun
+  // elsewhere). Known while one file buffer was ever in use.
+  bool twoBuffersSeen = false;
+  bool baseKnown = false;
+  bool keysUndid = false;
+  size_t lastApplied = 0;
+  std::string baseText;
+  int32_t baseCursor = 0;
+  int32_t baseMarker = 0;
+
+  void followHistory() {
+    const zu::UndoHistory& h = ed->undo.active;
+    if (ed->windows.bufferCount != 1) twoBuffersSeen = true;
+    if (h.open) return;  // a command runs (Adjust, a question): its step began before
+    if (h.steps.empty()) {
+      baseKnown = true;
+      keysUndid = false;
+      baseText = zu::textContent(*ed);
+      baseCursor = zu::cursorOffset(*ed);
+      baseMarker = ed->active.markerOffset;
+    } else {
+      if (h.applied < lastApplied) keysUndid = true;
+      if (h.applied == 0 && baseKnown && !twoBuffersSeen && zu::textContent(*ed) != baseText)
+        fail("every step undone, but the text is not the one the history began with");
+    }
+    lastApplied = h.applied;
+  }
+
   zu::BiosKey readKey() override {
-    if (rowText(zu::kTitleRow).rfind("Write block to what filename?", 0) == 0) blockWriteSeen = true;
+    const std::string row0 = rowText(zu::kTitleRow);
+    // A block or the whole text went to a file, which may be the text's own.
+    if (row0.rfind("Write block to what filename?", 0) == 0 || row0.rfind("Write to what filename?", 0) == 0)
+      blockWriteSeen = true;
     if (ed && !ed->memory.empty()) {
       std::string broken = zu::checkInvariants(*ed);
       if (!broken.empty()) fail("gap buffer: " + broken);
+      followHistory();
+      // Both file buffers on one file: a save of either changes what the
+      // other, unmodified, was read from.
+      const zu::WindowState& w = ed->windows;
+      if (w.bufferCount == 2 && ed->active.name[0] != 0 && ed->active.name == w.saveArea.state.name)
+        blockWriteSeen = true;
       if (turnStart) {
         checkWindow(*ed, *this, resized);
         if (!faults && !blockWriteSeen) checkAgainstFile();
@@ -664,6 +706,68 @@ void runTurns(Editor& ed, FuzzHost& host) {
   }
 }
 
+// The screen as the main loop leaves it after a key, checked as at a turn's start.
+void redrawAndCheck(Editor& ed, FuzzHost& host) {
+  std::string broken = zu::checkInvariants(ed);
+  if (!broken.empty()) fail("gap buffer after an undo or redo: " + broken);
+  ed.status.messagePending = false;
+  zu::drawTitleLine(ed);
+  zu::drawModeIndicator(ed);
+  zu::drawModeFlags(ed);
+  zu::drawFileLine(ed);
+  zu::screenUpdate(ed);
+  zu::drawPositionFields(ed);
+  zu::drawSizeFields(ed);
+  // CAPS as the next key read would show it (the last key may have changed it).
+  const bool caps = (host.shiftState() & zu::kCapsLock) != 0;
+  zu::writeString(ed, 0, zu::kStatusRow, caps ? 'J' : '@', caps ? "CAPS" : "    ");
+  ed.keys.capsShown = caps;
+  checkWindow(ed, host);
+}
+
+// Undoing every step gives back the text the history began with, the cursor
+// and marker where the first step found them; redoing every step gives back
+// the text as the keys left it. A step the text area cannot take back ends
+// the check (small memory with a full block buffer).
+void checkUndoAndRedoAll(Editor& ed, FuzzHost& host) {
+  zu::UndoHistory& h = ed.undo.active;
+  zu::endUndoStep(ed);  // keys that ran out inside a command leave its step open
+  const std::string finalText = zu::textContent(ed);
+  const size_t finalApplied = h.applied;  // the keys may have undone steps themselves
+  const bool anyStep = h.applied > 0;  // else the cursor is where the keys left it
+  while (h.applied > 0) {
+    const size_t before = h.applied;
+    zu::undoKey(ed);
+    if (h.applied == before) return;
+    redrawAndCheck(ed, host);
+  }
+  if (host.baseKnown && !host.twoBuffersSeen) {
+    const std::string text = zu::textContent(ed);
+    if (text != host.baseText) {
+      size_t at = 0;
+      while (at < text.size() && at < host.baseText.size() && text[at] == host.baseText[at]) ++at;
+      fail("undo of every step: " + std::to_string(text.size()) + " bytes, the text began with " +
+           std::to_string(host.baseText.size()) + "; first difference at byte " + std::to_string(at));
+    }
+    if (anyStep && !host.keysUndid && zu::cursorOffset(ed) != host.baseCursor)
+      fail("undo of every step: cursor at " + std::to_string(zu::cursorOffset(ed)) + ", it began at " +
+           std::to_string(host.baseCursor));
+    if (anyStep && !host.keysUndid && ed.active.markerOffset != host.baseMarker)
+      fail("undo of every step: marker at " + std::to_string(ed.active.markerOffset) + ", it began at " +
+           std::to_string(host.baseMarker));
+  }
+  if (zu::undoStep(ed) != zu::UndoOutcome::Nothing) fail("an undo past the first step did something");
+  if (finalApplied == 0 && zu::textContent(ed) != finalText) fail("the keys undid every step, but not their text");
+  while (h.applied < h.steps.size()) {
+    const size_t before = h.applied;
+    zu::redoKey(ed);
+    if (h.applied == before) return;
+    redrawAndCheck(ed, host);
+    if (h.applied == finalApplied && zu::textContent(ed) != finalText)
+      fail("redo of every step does not give back the text the keys left");
+  }
+}
+
 // After a hang-up every modified text is in a new ".save" file, and nothing
 // else is made; the active text's file holds it byte for byte, as a save
 // would have written it.
@@ -820,6 +924,7 @@ void runSession(const uint8_t* data, size_t size) {
     }
   }
   runTurns(*ed, host);
+  if (!hangUp && ed->quitFlag == 0) checkUndoAndRedoAll(*ed, host);
   if (hangUp && ed->quitFlag == 0) {
     std::set<std::string> before;
     for (const auto& entry : fs::directory_iterator(host.directory)) before.insert(entry.path().filename().string());

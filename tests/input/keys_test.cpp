@@ -87,12 +87,24 @@ TEST(KeyTranslation, TableCoversScanCodesZeroTo119) {
   EXPECT_EQ(keyTableEntry(0x1D), 0);
 }
 
-TEST(KeyTranslation, CtrlZIsRefusedWithABeep) {
+// Pressed, Ctrl+Z and Ctrl+Y are undo and redo. Without a key behind it
+// (pasted, Alt and the keypad: scan code 0) 0x1A is still refused with a
+// beep, being the end mark, and 0x19 is a character.
+TEST(KeyTranslation, CtrlZUndoesCtrlYRedoesAndTheirBytesAlone) {
   EditorFixture f;
-  f.host.type("\x1a");
-  TypedKey r = readOne(f, Key{0x1E, 'q'});
-  EXPECT_EQ(r.byte(), 'q');
+  TypedKey z = readOne(f, Key{0x2C, 0x1A, kCtrl});
+  EXPECT_TRUE(z.is(CommandCode::Undo));
+  TypedKey y = readOne(f, Key{0x15, 0x19, kCtrl});
+  EXPECT_TRUE(y.is(CommandCode::Redo));
+  EXPECT_EQ(f.host.beeps, 0);
+
+  f.host.pushKey(0x00, 0x1A);
+  TypedKey q = readOne(f, Key{0x1E, 'q'});
+  EXPECT_EQ(q.byte(), 'q');
   EXPECT_EQ(f.host.beeps, 1);
+  TypedKey pasted = readOne(f, Key{0x00, 0x19});
+  EXPECT_FALSE(pasted.isCommand);
+  EXPECT_EQ(pasted.byte(), 0x19);
 }
 
 TEST(KeyTranslation, RepeatedCommandKeysFlushTheTypeAhead) {

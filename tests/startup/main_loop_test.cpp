@@ -72,7 +72,7 @@ TEST(MainLoop, KeysWithoutACommandBeepAndChangeNothing) {
   Scenario s;
   s.writeFile("notes.txt", "abc");
   s.press(key::F(1)).press(key::KeypadPlus).press(Key{120, 0, kAlt}).press(key::CtrlPgUp);
-  s.type("\x1a");  // Ctrl+Z: the text's end mark is never typed
+  s.host.pushKey(0x00, 0x1A);  // the text's end mark, pasted, is never typed
   s.run({"notes.txt"});
   EXPECT_EQ(s.host.beeps, 5);
   EXPECT_SCREEN(s.host, 2, R"(

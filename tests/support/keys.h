@@ -56,6 +56,9 @@ constexpr Key CtrlLeft{scan::CtrlLeft, 0, kCtrl};
 constexpr Key CtrlRight{scan::CtrlRight, 0, kCtrl};
 constexpr Key CtrlShiftLeft{scan::CtrlLeft, 0, kCtrl | kShiftLeft};
 constexpr Key CtrlPgUp{scan::CtrlPgUp, 0, kCtrl};
+// Undo and redo: the Z and Y keys with Ctrl.
+constexpr Key CtrlZ{0x2C, 0x1A, kCtrl};
+constexpr Key CtrlY{0x15, 0x19, kCtrl};
 
 // F1..F10.
 constexpr Key F(int n) { return Key{static_cast<uint8_t>(scan::F1 + n - 1)}; }

@@ -12,6 +12,7 @@
 #include "editing/cursor.h"
 #include "text/gap_buffer.h"
 #include "text/text_change.h"
+#include "text/undo.h"
 #include "text/text_fixture.h"
 
 namespace zu::test {
@@ -225,6 +226,9 @@ TEST(MarkerBookkeeping, FollowsItsByte) {
     f.load("abc|defghi");
     int32_t cursor = cursorOffset(f.ed);
     f.ed.active.markerOffset = cursor + c.markerFromCursor;
+    // Only the bookkeeping is looked at: the removed bytes handed over stand for any.
+    const uint8_t removed[2] = {'x', 'x'};
+    noteRemovedBytes(f.ed, removed, c.removed);
     applyTextChange(f.ed, {.at = cursor + c.at, .removed = c.removed, .inserted = c.inserted, .marker = c.rule});
     EXPECT_EQ(f.ed.active.markerOffset - cursor, c.markerAfter) << c.name;
     EXPECT_TRUE(f.ed.active.modified) << c.name;
