@@ -722,7 +722,7 @@ void redrawAndCheck(Editor& ed, FuzzHost& host) {
   const bool caps = (host.shiftState() & zu::kCapsLock) != 0;
   zu::writeString(ed, 0, zu::kStatusRow, caps ? 'J' : '@', caps ? "CAPS" : "    ");
   ed.keys.capsShown = caps;
-  checkWindow(ed, host);
+  checkWindow(ed, host, host.resized);
 }
 
 // Undoing every step gives back the text the history began with, the cursor
