@@ -135,12 +135,12 @@ def finish(s):
 
 def run_typed(binary, line_ends, args, peer=None):
     tmp = tempfile.mkdtemp(prefix="zu-burst-")
-    spec = PEERS[peer] if peer else ZU
+    how = PEERS[peer] if peer else ZU
     try:
         if peer:
             open(os.path.join(tmp, "burst.txt"), "w").close()
-        s = start(binary, tmp, "burst.txt", args, spec.get("argv"))
-        for k in spec["ready"]:
+        s = start(binary, tmp, "burst.txt", args, how.get("argv"))
+        for k in how["ready"]:
             s.step([k])
         text = typed_text(args.chars, line_ends)
         out = []
@@ -150,7 +150,7 @@ def run_typed(binary, line_ends, args, peer=None):
         settled = (out[-1][0] - t_last) * 1000.0 if out else 0.0
         # The save (File Update for zu), then the file against what was sent;
         # a line end the editor adds at the end of the file does not count.
-        for k in spec["save"]:
+        for k in how["save"]:
             s.step([k])
         settle(s, args.quiet_ms / 1000.0, [])
         with open(os.path.join(tmp, "burst.txt"), newline="") as f:

@@ -182,24 +182,27 @@ int32_t charBytesBeforeCursor(Editor& ed) {
   return static_cast<int32_t>(end - charStartBefore(m + ed.text.textBase.at + 1, end, ed.utf8));
 }
 
+// One character on from p (a tab to its stop); the next position.
+inline uint32_t stepColumn(Editor& ed, const uint8_t* m, uint32_t p, uint32_t to, int32_t& column) {
+  const uint8_t b = m[p];
+  if (b == kTab) {
+    column = nextTabStop(ed, column);
+    return p + 1;
+  }
+  if (b < 0x80 || !ed.utf8) {
+    ++column;
+    return p + 1;
+  }
+  const CharShape s = charShapeAt(m + p, m + to, true);
+  column += s.columns;
+  return p + static_cast<uint32_t>(s.bytes);
+}
+
+
 int32_t columnAfter(Editor& ed, uint32_t from, uint32_t to, int32_t column) {
   const uint8_t* m = mem(ed);
-  const bool utf8 = ed.utf8;
   uint32_t p = from;
-  while (p < to) {
-    const uint8_t b = m[p];
-    if (b == kTab) {
-      column = nextTabStop(ed, column);
-      ++p;
-    } else if (b < 0x80 || !utf8) {
-      ++column;
-      ++p;
-    } else {
-      const CharShape s = charShapeAt(m + p, m + to, true);
-      column += s.columns;
-      p += s.bytes;
-    }
-  }
+  while (p < to) p = stepColumn(ed, m, p, to, column);
   return column;
 }
 
@@ -300,7 +303,6 @@ int32_t trailColumn(Editor& ed) {
     column = 0;
   }
   // Counted on as columnAfter counts, leaving points behind.
-  const bool utf8 = ed.utf8;
   const uint32_t to = ed.text.gapStart.at;
   uint32_t p = base + static_cast<uint32_t>(from);
   uint32_t nextPoint = base + static_cast<uint32_t>(c.at[c.count - 1] + c.spacing);
@@ -309,18 +311,7 @@ int32_t trailColumn(Editor& ed) {
       addPoint(c, static_cast<int32_t>(p - base), column);
       nextPoint = base + static_cast<uint32_t>(c.at[c.count - 1] + c.spacing);
     }
-    const uint8_t b = m[p];
-    if (b == kTab) {
-      column = nextTabStop(ed, column);
-      ++p;
-    } else if (b < 0x80 || !utf8) {
-      ++column;
-      ++p;
-    } else {
-      const CharShape s = charShapeAt(m + p, m + to, true);
-      column += s.columns;
-      p += static_cast<uint32_t>(s.bytes);
-    }
+    p = stepColumn(ed, m, p, to, column);
   }
   c.nearAt = cursor;
   c.nearColumn = column;
