@@ -12,7 +12,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <ctime>
+#include <cstdio>
 
 #include "platform/checksum.h"
 #include "platform/posix_files.h"
@@ -323,7 +325,22 @@ std::string posixFullPath(const char* name) {
 
 bool posixDirectoryWritable(const char* directory) { return ::access(directory, W_OK | X_OK) == 0; }
 
-bool posixProcessRunning(int pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
+bool posixProcessRunning(int pid) {
+  if (pid <= 0 || (::kill(pid, 0) != 0 && errno != EPERM)) return false;
+  // An editor killed but not yet reaped (its parent gone where no init reaps,
+  // as in many containers) stays a zombie: it runs no more, and its journal
+  // is to be offered.
+  char name[32];
+  std::snprintf(name, sizeof name, "/proc/%d/stat", pid);
+  FILE* f = std::fopen(name, "r");
+  if (f == nullptr) return true;
+  char line[512];
+  const size_t n = std::fread(line, 1, sizeof line - 1, f);
+  std::fclose(f);
+  line[n] = '\0';
+  const char* close = std::strrchr(line, ')');  // the state follows the name, which may hold anything
+  return close == nullptr || close[1] != ' ' || (close[2] != 'Z' && close[2] != 'X');
+}
 
 std::string posixHostName() {
   char name[256] = {};
