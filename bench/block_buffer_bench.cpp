@@ -11,6 +11,7 @@
 #include "state/editor.h"
 #include "platform/bios_keys.h"
 #include "input/keys.h"
+#include "source_text.h"
 #include "support/editor_fixture.h"
 #include "editing/cursor.h"
 #include "text/gap_buffer.h"
@@ -28,20 +29,7 @@ double cpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// Source-like lines, as in the core benchmark.
-std::string sourceText(int32_t bytes) {
-  std::string s;
-  s.reserve(static_cast<size_t>(bytes) + 100);
-  for (int i = 0; static_cast<int32_t>(s.size()) < bytes; ++i) {
-    switch (i % 4) {
-      case 0: s += "static int value" + std::to_string(i) + " = compute(buffer, " + std::to_string(i % 97) + ");\r\n"; break;
-      case 1: s += "\tif (value" + std::to_string(i) + " > limit) {\r\n"; break;
-      case 2: s += "\t\treport(\"value out of range\", value" + std::to_string(i) + ");\r\n"; break;
-      default: s += "\t}\r\n"; break;
-    }
-  }
-  return s;
-}
+using bench_text::sourceText;
 
 // Paragraphs of prose in lines of 60 to 120 characters, a blank line after
 // every eight lines: about `bytes` bytes. With `accented`, a quarter of the

@@ -14,6 +14,7 @@
 #include "screen/status.h"
 #include "search/jump.h"
 #include "startup/main_loop.h"
+#include "source_text.h"
 #include "support/editor_fixture.h"
 #include "text/gap_buffer.h"
 #include "text/positions.h"
@@ -25,20 +26,7 @@ namespace {
 using zu::test::EditorFixture;
 using Clock = std::chrono::steady_clock;
 
-// Source-like lines, as in the other benchmarks: every line holds a ';' or a brace.
-std::string sourceText(int32_t bytes) {
-  std::string s;
-  s.reserve(static_cast<size_t>(bytes) + 100);
-  for (int i = 0; static_cast<int32_t>(s.size()) < bytes; ++i) {
-    switch (i % 4) {
-      case 0: s += "static int value" + std::to_string(i) + " = compute(buffer, " + std::to_string(i % 97) + ");\r\n"; break;
-      case 1: s += "\tif (value" + std::to_string(i) + " > limit) {\r\n"; break;
-      case 2: s += "\t\treport(\"value out of range\", value" + std::to_string(i) + ");\r\n"; break;
-      default: s += "\t}\r\n"; break;
-    }
-  }
-  return s;
-}
+using bench_text::sourceText;
 
 struct Bench {
   EditorFixture f;
