@@ -148,19 +148,22 @@ TEST(ScreenSizeE2E, ResizesWithTwoWindows) {
   // At 30 rows the upper window takes rows 3-15, row 16 is the separator.
   ASSERT_TRUE(s.waitForRow(16, std::string(100, '-'))) << s.screenText();
   s.send("z");
+  // The z first: the resize then draws the other window with it (an edit
+  // shows there only when that window is drawn again).
+  ASSERT_TRUE(s.waitUntil([&] { return s.row(3).starts_with("z" + lineText(1)); })) << s.screenText();
   s.resize(43, 132);
   // At 43 rows: 3-21, 22, 23-42; both windows drawn again.
   EXPECT_TRUE(s.waitUntil([&] {
     return s.row(22) == std::string(132, '-') && s.row(3).starts_with("z" + lineText(1)) &&
-           s.row(21).starts_with("line 19 ") && s.row(23).starts_with("z" + lineText(1)) && s.row(42).starts_with("line 20 ");
+           s.row(21).starts_with("line 19 ") && s.row(23).starts_with("z" + lineText(1)) && s.row(42).starts_with("line 20 ") &&
+           s.row(16) == padded("line 14", 132);
   })) << s.screenText();
-  EXPECT_EQ(s.row(16), padded("line 14", 132));
+  // The cursor goes last in an update: it is waited for with the rows.
   s.resize(25, 80);
   EXPECT_TRUE(s.waitUntil([&] {
-    return s.row(13) == std::string(80, '-') && s.row(12).starts_with("line 10") && s.row(24).starts_with("line 11");
-  })) << s.screenText();
-  EXPECT_EQ(s.cursorRow(), 3);
-  EXPECT_EQ(s.cursorColumn(), 1);
+    return s.row(13) == std::string(80, '-') && s.row(12).starts_with("line 10") && s.row(24).starts_with("line 11") &&
+           s.cursorRow() == 3 && s.cursorColumn() == 1;
+  })) << s.screenText() << "cursor at " << s.cursorRow() << "," << s.cursorColumn();
 }
 
 TEST(ScreenSizeE2E, AStormOfResizes) {
