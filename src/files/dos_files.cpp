@@ -49,6 +49,10 @@ int32_t dosReadInto(Editor& ed, int handle, uint8_t* buffer, uint32_t count) {
   return settle(ed, ed.host.dosRead(handle, buffer, count));
 }
 
+int32_t dosReadAt(Editor& ed, int handle, int64_t offset, uint8_t* buffer, uint32_t count) {
+  return settle(ed, ed.host.dosReadAt(handle, offset, buffer, count));
+}
+
 int32_t dosWriteFrom(Editor& ed, int handle, const uint8_t* buffer, uint32_t count) {
   return settle(ed, ed.host.dosWrite(handle, buffer, count));
 }

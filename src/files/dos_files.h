@@ -23,6 +23,8 @@ int32_t dosClose(Editor& ed, int handle);
 int32_t dosRead(Editor& ed, int handle, HugePtr buffer, uint32_t count);
 int32_t dosWrite(Editor& ed, int handle, HugePtr buffer, uint32_t count);
 int32_t dosReadInto(Editor& ed, int handle, uint8_t* buffer, uint32_t count);
+// Reads at `offset` without moving the file pointer.
+int32_t dosReadAt(Editor& ed, int handle, int64_t offset, uint8_t* buffer, uint32_t count);
 int32_t dosWriteFrom(Editor& ed, int handle, const uint8_t* buffer, uint32_t count);
 int32_t dosDelete(Editor& ed, const char* name);
 int32_t dosRename(Editor& ed, const char* from, const char* to);

@@ -13,7 +13,9 @@
 
 #include "files/dos_files.h"
 #include "files/journal.h"
+#include "files/late_load.h"
 #include "files/profile.h"
+#include "files/read_pieces.h"
 #include "input/prompt.h"
 #include "screen/status.h"
 #include "screen/video.h"
@@ -38,86 +40,6 @@ constexpr int kDotStart = 9;         // the first dot goes right after "READING 
 constexpr const char* kDataAfterMarkText =
     "File holds data after an end mark (0x1A); only the text before it was read.";
 
-// What the read loop learns of a file, piece by piece: where its loaded part
-// ends (the first 0x1A), and its form. A CR ending one piece and an LF
-// starting the next are a CR LF pair like any other.
-struct LoadedBytes {
-  int32_t kept = 0;            // bytes before the first 0x1A
-  int32_t lfs = 0;             // LFs among them: the CRs a Unix file's placing adds
-  bool crLf = false;           // a CR LF pair among them: DOS form
-  bool endMark = false;        // a 0x1A was read
-  bool dataAfterMark = false;  // the first 0x1A is followed by something other than 0x1A
-  bool lastWasCr = false;      // the last kept byte so far is a CR
-
-  void take(const uint8_t* p, int32_t n);
-  TextForm form() const { return crLf ? TextForm::Dos : TextForm::Unix; }
-};
-
-void LoadedBytes::take(const uint8_t* p, int32_t n) {
-  if (endMark) {
-    if (!dataAfterMark) dataAfterMark = std::find_if(p, p + n, [](uint8_t b) { return b != kEndMark; }) != p + n;
-    return;
-  }
-#if defined(__SSE2__)
-  // Sixteen bytes at a time up to the first 0x1A (or CR, while the form is
-  // not known yet), counting the LFs: one pass over each piece while it is
-  // fresh in the cache. The rest goes the general way below.
-  {
-    const __m128i mark = _mm_set1_epi8(static_cast<char>(kEndMark));
-    const __m128i crs = _mm_set1_epi8(static_cast<char>(kCR));
-    const __m128i lfBytes = _mm_set1_epi8(static_cast<char>(kLF));
-    const __m128i crWatch = crLf ? _mm_setzero_si128() : _mm_set1_epi8(-1);
-    int32_t i = 0;
-    int32_t counted = 0;
-    bool stopped = false;
-    while (!stopped && i + 16 <= n) {
-      // Up to 255 blocks counted in byte lanes (an LF compares as -1), then
-      // summed, with no population-count instruction needed.
-      __m128i lanes = _mm_setzero_si128();
-      for (int blocks = 0; blocks < 255 && i + 16 <= n; ++blocks, i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const __m128i special = _mm_or_si128(_mm_cmpeq_epi8(v, mark), _mm_and_si128(_mm_cmpeq_epi8(v, crs), crWatch));
-        if (_mm_movemask_epi8(special) != 0) {
-          stopped = true;
-          break;
-        }
-        lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(v, lfBytes));
-      }
-      const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
-      counted += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
-    }
-    if (i > 0) {
-      lastWasCr = crLf && p[i - 1] == kCR;  // no CR among them while the form is open
-      lfs += counted;
-      kept += i;
-      p += i;
-      n -= i;
-    }
-  }
-#endif
-  const auto* mark = static_cast<const uint8_t*>(std::memchr(p, kEndMark, static_cast<size_t>(n)));
-  const auto m = static_cast<int32_t>(mark != nullptr ? mark - p : n);
-  if (!crLf && m > 0) {
-    // CRs are rare in a Unix file, and a DOS file shows its pair at once.
-    crLf = lastWasCr && p[0] == kLF;
-    const uint8_t* const end = p + m;
-    for (const uint8_t* cr = p; !crLf && cr < end; ++cr) {
-      cr = static_cast<const uint8_t*>(std::memchr(cr, kCR, static_cast<size_t>(end - cr)));
-      if (cr == nullptr) break;
-      crLf = cr + 1 < end && cr[1] == kLF;
-    }
-  }
-  if (m > 0) lastWasCr = p[m - 1] == kCR;
-  int32_t n10 = 0;
-  for (int32_t i = 0; i < m; ++i) n10 += p[i] == kLF;  // branch-free, so it vectorises
-  lfs += n10;
-  kept += m;
-  if (mark != nullptr) {
-    endMark = true;
-    take(mark + 1, n - m - 1);
-  }
-}
-
 // The placed text's last steps: /D clears bit 7 (0x9A keeps it, as it would
 // become the end mark), and its line ends are counted when asked.
 void settlePlacedText(Editor& ed, uint8_t* to, int32_t placed, TextForm form, int32_t lfs, int32_t* lineEnds) {
@@ -131,59 +53,6 @@ void settlePlacedText(Editor& ed, uint8_t* to, int32_t placed, TextForm form, in
     // A Unix file holds no CR LF pair of its own: its line ends are the LFs,
     // unless clearing bit 7 made new CRs and LFs.
     *lineEnds = form == TextForm::Unix && !ed.files.stripHighBit ? lfs : countLineEndsIn(to, placed);
-  }
-}
-
-// Unix form, in place from the front: the kept bytes at from become, each LF
-// with a CR before it, the text from to = from - lfs on. The store position
-// trails the read position by the LFs still to come, so it never overtakes it.
-void expandLineEndsForward(uint8_t* to, const uint8_t* from, int32_t kept) {
-  const uint8_t* r = from;
-  const uint8_t* const end = from + kept;
-  uint8_t* w = to;
-#if defined(__SSE2__)
-  // Sixteen bytes at a time while the store position is well below the read
-  // position: a block without an LF is one store; one with LFs is stored in
-  // pieces of sixteen whose spare bytes the next pieces overwrite. A block
-  // moves the store position up by at most 32 bytes, so with 64 to spare no
-  // store reaches a byte still to be read.
-  const __m128i lfBytes = _mm_set1_epi8(static_cast<char>(kLF));
-  while (end - r >= 32 && r - w >= 64) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r));
-    auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lfBytes)));
-    if (mask == 0) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(w), v);
-      w += 16;
-      r += 16;
-      continue;
-    }
-    int start = 0;  // the block's bytes [start, 16) still to be stored
-    while (mask != 0) {
-      const int lf = __builtin_ctz(mask);
-      const __m128i piece = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + start));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(w), piece);
-      w += lf - start;
-      *w++ = kCR;
-      *w++ = kLF;
-      start = lf + 1;
-      mask &= mask - 1;
-    }
-    const __m128i rest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + start));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(w), rest);
-    w += 16 - start;
-    r += 16;
-  }
-#endif
-  while (r < end) {
-    const auto* lf = static_cast<const uint8_t*>(std::memchr(r, kLF, static_cast<size_t>(end - r)));
-    const uint8_t* const stop = lf != nullptr ? lf : end;
-    std::memmove(w, r, static_cast<size_t>(stop - r));
-    w += stop - r;
-    r = stop;
-    if (lf == nullptr) break;
-    *w++ = kCR;
-    *w++ = kLF;
-    ++r;
   }
 }
 
@@ -282,6 +151,7 @@ struct Reading {
   FileStamp stamp;             // the file as it was opened (Edit and start-up)
   int64_t bytesRead = 0;       // the file's bytes, and their hash: the version a journal names
   std::optional<ContentHasher> hasher;  // only while journals are kept
+  std::optional<LateFront> late;        // only the front is read: the rest follows in the key wait
 
   // Bytes as the file holds them, just read.
   void took(const uint8_t* bytes, int32_t n) {
@@ -361,6 +231,14 @@ std::optional<CommandResult> readIntoGap(Editor& ed, bool merge, bool startup, i
   if (!ed.fixedArea) {
     const int64_t fileSize = ed.host.dosFileSize(handle);
     if (fileSize > 0 && !roomAfterRead(fileSize)) return outOfRoom();
+    if (LateFront front; startup && readFront(ed, handle, fileSize, front)) {
+      r.seen = front.seen;
+      r.lowest = front.start;
+      r.loadedLineEnds = front.seen.lfs;
+      t.textEnd = front.end;
+      r.late = front;
+      return std::nullopt;
+    }
     if (fileSize > kDesignTextSize) {
       // A large file is read into the top of the gap, where its text stays:
       // a DOS file as it is read, a Unix file widened in place, so that the
@@ -480,7 +358,11 @@ CommandResult finishEdit(Editor& ed, const Reading& r, const char* name, const F
     ed.active.diskStamp = r.stamp;
     ed.active.diskStampKnown = true;
     const FileVersion v = ed.host.journalsKept() ? ed.host.fileVersion(name, false) : FileVersion{};
-    prepareJournal(ed, JournalBase{true, r.bytesRead, v.mtimeNs, r.hasher ? r.hasher->value() : 0});
+    if (r.late) {
+      readRestLate(ed, *r.late, v.mtimeNs);
+    } else {
+      prepareJournal(ed, JournalBase{true, r.bytesRead, v.mtimeNs, r.hasher ? r.hasher->value() : 0});
+    }
     return readProfile(ed, parts);
   }
   // Only the text before the end mark was read: without the name, no Update

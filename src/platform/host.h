@@ -194,6 +194,9 @@ class Host {
   virtual DosResult dosCreate(const char* name, int attribute) = 0;
   virtual DosResult dosClose(int handle) = 0;
   virtual DosResult dosRead(int handle, uint8_t* buffer, uint32_t count) = 0;
+  // Reads at `offset` (DOS 42h, then 3Fh), all the bytes asked for unless
+  // the file ends first; the file pointer stays where it was.
+  virtual DosResult dosReadAt(int handle, int64_t offset, uint8_t* buffer, uint32_t count) = 0;
   virtual DosResult dosWrite(int handle, const uint8_t* buffer, uint32_t count) = 0;
   // The size in bytes of the open file (DOS 42h to its end, without moving
   // the file pointer); -1 when it cannot be told.
@@ -298,6 +301,15 @@ class Host {
   // the console, writes the report to standard error and ends the process
   // as the signal would.
   virtual void setTerminationHandler(std::function<std::string()> handler) = 0;
+
+  // --- Work while the user reads the screen ---------------------------------
+  // Work the editor does in the key wait (the rest of a large file read in
+  // after its first screen): the host calls step(false) again and again
+  // while no input waits, until it returns false, and shows the screen
+  // then. Before it hands out a key or a resize, and at
+  // finishBackgroundWork, it calls step(true), which does all that is left.
+  virtual void setBackgroundWork(std::function<bool(bool finish)> step) = 0;
+  virtual void finishBackgroundWork() = 0;
 
   // --- Recovery journals ------------------------------------------------------
   // A journal is written away from the key path: the calls below that write

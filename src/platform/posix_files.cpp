@@ -435,6 +435,21 @@ DosResult PosixFiles::read(int handle, uint8_t* buffer, uint32_t count) {
   return ok(static_cast<int32_t>(done));
 }
 
+DosResult PosixFiles::readAt(int handle, int64_t offset, uint8_t* buffer, uint32_t count) {
+  if (open_.count(handle) == 0) return fail(EBADF);
+  uint32_t done = 0;
+  while (done < count) {
+    ssize_t n = ::pread(handle, buffer + done, count - done, static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(errno);
+    }
+    if (n == 0) break;
+    done += static_cast<uint32_t>(n);
+  }
+  return ok(static_cast<int32_t>(done));
+}
+
 int64_t PosixFiles::size(int handle) {
   struct stat st{};
   if (open_.count(handle) == 0 || ::fstat(handle, &st) != 0 || !S_ISREG(st.st_mode)) return -1;

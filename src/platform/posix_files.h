@@ -37,6 +37,9 @@ class PosixFiles {
   DosResult create(const char* name, int attribute);
   DosResult close(int handle);
   DosResult read(int handle, uint8_t* buffer, uint32_t count);
+  // Reads at `offset`, as many bytes as asked unless the file ends first,
+  // without moving the file pointer.
+  DosResult readAt(int handle, int64_t offset, uint8_t* buffer, uint32_t count);
   // The size of the open file, -1 when it cannot be told.
   int64_t size(int handle);
   DosResult write(int handle, const uint8_t* buffer, uint32_t count);

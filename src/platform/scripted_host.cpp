@@ -90,7 +90,11 @@ BiosKey ScriptedHost::readKey() {
     keysSinceIdle_ = 0;
     onIdle_();
   }
+  for (int i = 0; background_ && (backgroundStepsPerKey < 0 || i < backgroundStepsPerKey || keys_.empty()); ++i) {
+    if (!background_(false)) background_ = nullptr;
+  }
   if (keys_.empty()) throw ScriptExhausted{};
+  finishBackgroundWork();
   Key k = keys_.front();
   keys_.pop_front();
   if (k.key.resized) {
@@ -347,6 +351,20 @@ DosResult ScriptedHost::dosRead(int handle, uint8_t* buffer, uint32_t count) {
   DosResult r;
   if (!takeFault(DosService::Read, name, r)) r = files_.read(handle, buffer, count);
   return record(DosService::Read, name, count, r);
+}
+
+DosResult ScriptedHost::dosReadAt(int handle, int64_t offset, uint8_t* buffer, uint32_t count) {
+  std::string name = handleName(handle);
+  DosResult r;
+  if (!takeFault(DosService::Read, name, r)) r = files_.readAt(handle, offset, buffer, count);
+  return record(DosService::Read, name, count, r);
+}
+
+void ScriptedHost::finishBackgroundWork() {
+  if (!background_) return;
+  const std::function<bool(bool)> step = std::move(background_);
+  background_ = nullptr;
+  step(true);
 }
 
 DosResult ScriptedHost::dosWrite(int handle, const uint8_t* buffer, uint32_t count) {

@@ -156,6 +156,10 @@ class ScriptedHost : public Host {
   // The idle handler runs at every key read (else at every 256th and when
   // the script has no key left, as a terminal's wait blocks only then).
   bool idleEveryKey = true;
+  // Steps of background work done in each key wait before the key comes
+  // (-1: all of it, as when the user reads the screen first); what is left
+  // is finished as the key is handed out. Without keys, all of it is done.
+  int backgroundStepsPerKey = -1;
   // The journals written by a thread, as the terminal host does (benches).
   void useJournalThread() { journals_ = std::make_unique<JournalWriter>(true); }
   // Every journal write fails from now on (a full disc).
@@ -205,6 +209,7 @@ class ScriptedHost : public Host {
   DosResult dosCreate(const char* name, int attribute) override;
   DosResult dosClose(int handle) override;
   DosResult dosRead(int handle, uint8_t* buffer, uint32_t count) override;
+  DosResult dosReadAt(int handle, int64_t offset, uint8_t* buffer, uint32_t count) override;
   DosResult dosWrite(int handle, const uint8_t* buffer, uint32_t count) override;
   int64_t dosFileSize(int handle) override {
     const int64_t size = files_.size(handle);
@@ -235,6 +240,9 @@ class ScriptedHost : public Host {
   void clearConsole() override { ++consoleClears; }
   void setTerminationHandler(std::function<std::string()> handler) override { onTerminate_ = std::move(handler); }
   void setIdleHandler(std::function<void()> handler) override { onIdle_ = std::move(handler); }
+  void setBackgroundWork(std::function<bool(bool)> step) override { background_ = std::move(step); }
+  void finishBackgroundWork() override;
+  bool backgroundWorkPending() const { return static_cast<bool>(background_); }
   bool journalsKept() const override { return journals; }
   std::string stateDirectory() const override { return stateHome; }
   std::string fullPath(const char* name) override { return posixFullPath(resolve(name).c_str()); }
@@ -299,6 +307,7 @@ class ScriptedHost : public Host {
   int cursorRow_ = 0;
   std::function<std::string()> onTerminate_;
   std::function<void()> onIdle_;
+  std::function<bool(bool)> background_;
   static constexpr int kKeysPerIdle = 256;
   int keysSinceIdle_ = 0;
   std::unique_ptr<JournalWriter> journals_ = std::make_unique<JournalWriter>(false);

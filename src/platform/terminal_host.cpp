@@ -280,6 +280,10 @@ class TerminalHost final : public Host {
     showing();
     return files_.read(handle, buffer, count);
   }
+  DosResult dosReadAt(int handle, int64_t offset, uint8_t* buffer, uint32_t count) override {
+    showing();
+    return files_.readAt(handle, offset, buffer, count);
+  }
   int64_t dosFileSize(int handle) override { showing(); return files_.size(handle); }
   DosResult dosWrite(int handle, const uint8_t* buffer, uint32_t count) override {
     showing();
@@ -329,6 +333,13 @@ class TerminalHost final : public Host {
   void clearConsole() override;
   void setTerminationHandler(std::function<std::string()> handler) override { onTerminate_ = std::move(handler); }
   void setIdleHandler(std::function<void()> handler) override { onIdle_ = std::move(handler); }
+  void setBackgroundWork(std::function<bool(bool)> step) override { background_ = std::move(step); }
+  void finishBackgroundWork() override {
+    if (!background_) return;
+    const std::function<bool(bool)> step = std::move(background_);
+    background_ = nullptr;
+    step(true);
+  }
   bool journalsKept() const override { return true; }
   std::string stateDirectory() const override {
     return userStateDirectory(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
@@ -417,6 +428,23 @@ class TerminalHost final : public Host {
   uint8_t shift_ = 0;
   std::function<std::string()> onTerminate_;
   std::function<void()> onIdle_;
+  std::function<bool(bool)> background_;
+  bool inputWaiting() const {
+    pollfd fd{inFd_, POLLIN, 0};
+    return poll(&fd, 1, 0) > 0;
+  }
+  // Steps of the background work while nothing is typed; a key, a resize
+  // or a signal breaks in between two steps.
+  void runBackgroundWork() {
+    while (background_) {
+      actOnSignals();
+      if (g_signal.resized != 0 || inputWaiting()) return;
+      if (!background_(false)) {
+        background_ = nullptr;
+        show();
+      }
+    }
+  }
   int64_t lastIdleMs_ = 0;
   void idle() {
     lastIdleMs_ = nowMs();
@@ -861,6 +889,7 @@ BiosKey TerminalHost::readKey() {
     // the keys after it act on the screen as it is laid out anew.
     if (active_) noteResize();
     if (resizePending_ && active_) {
+      finishBackgroundWork();  // the new layout and every key see the whole text
       resizePending_ = false;
       takeTerminalSize();
       shownSinceKey_ = false;
@@ -869,6 +898,7 @@ BiosKey TerminalHost::readKey() {
       return resized;
     }
     if (decoder_.hasKey()) {
+      finishBackgroundWork();
       DecodedKey k = decoder_.takeKey();
       shift_ = k.shift;
       held_.handedOut(k.key, k.shift);
@@ -895,6 +925,10 @@ BiosKey TerminalHost::readKey() {
       movesPrepared_ = true;
     }
     int wait = decoder_.waitMilliseconds();
+    if (background_ && wait < 0 && !inputWaiting()) {
+      runBackgroundWork();
+      continue;
+    }
     if (waitForBytes(wait)) {
       // Shows during the command this key starts come only after 50 ms.
       lastShowMs_ = nowMs();

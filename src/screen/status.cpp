@@ -162,6 +162,10 @@ void drawSizeFields(Editor& ed) {
   int32_t chars = (t.gapStart - t.textBase - 1) + (t.textEnd - t.gapEnd);
   int32_t free = t.gapEnd - t.gapStart;
   ed.text.freeCount = free;
+  if (ed.files.late.pending) {
+    chars = ed.files.late.chars;
+    free = ed.files.late.free;
+  }
 
   char number[12];
   formatSignedField(number, chars, kCharsLast - (kCharsColumn + 6) + 1);

@@ -91,7 +91,9 @@ void mainLoopTurn(Editor& ed) {
                 MessageStay::UntilNextKey, true);
   }
   const TypedKey key = readKey(ed);
-  if (ed.status.messagePending) {
+  if (ed.status.messageOverKey) {
+    ed.status.messageOverKey = false;
+  } else if (ed.status.messagePending) {
     ed.status.messagePending = false;
     drawFileLine(ed);
   }

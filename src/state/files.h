@@ -7,6 +7,17 @@
 
 namespace zu {
 
+// A large file shown from its first screen while the rest of it is read in
+// the key wait: what the size fields show meanwhile (the text's size as the
+// file's tells it), and from which size a start-up load goes this way.
+struct LateLoadState {
+  bool pending = false;
+  int32_t chars = 0;
+  int32_t free = 0;
+  int32_t from = 8 << 20;   // files of at least this many bytes
+  int32_t piece = 1 << 20;  // read in pieces of this size
+};
+
 struct FileState {
   bool loadDone = false;          // Edit or the start-up load read a file or took a new name
   bool stripHighBit = false;      // the /D option
@@ -17,6 +28,7 @@ struct FileState {
   // Where the former content is when the last Write left its file
   // incomplete (the copy could not be put back); empty otherwise.
   std::string writeLeftIncomplete;
+  LateLoadState late;
 };
 
 }  // namespace zu

@@ -45,6 +45,9 @@ struct RenderState {
 
 struct StatusState {
   bool messagePending = false;  // a message on row 1 must stay until the next key
+  // The message came while the key was being handed out (the rest of a
+  // late load read again): it stays over that key, until the one after.
+  bool messageOverKey = false;
   bool lineFieldWide = false;   // LINE= last showed six digits, reaching column 38
 };
 
