@@ -125,8 +125,10 @@ int64_t fileSize(const std::string& name) {
   return static_cast<int64_t>(f.tellg());
 }
 
-// Start-up to the first full screen, wall clock, warm cache; the counters
-// give the peak memory against the text's size in memory (a CR for every LF).
+// Start-up to the first full screen, wall clock, warm cache: the time. The
+// rest of a large file comes in while the screen is up: End, pressed at
+// once, answers when the whole text is in (wholeMs); the counters give the
+// peak memory then against the text's size in memory (a CR for every LF).
 void StartToFirstScreen(benchmark::State& state) {
   const std::string& file = sourceFile(state.range(0));
   const char* warm[] = {"cat", file.c_str(), nullptr};
@@ -151,7 +153,15 @@ void StartToFirstScreen(benchmark::State& state) {
       state.SkipWithError("no first screen");
       return;
     }
+    s.send("\x1b[F");
+    const bool whole = s.waitUntil([&] { return s.row(2).find("LINE=1 ") == std::string::npos; }, 120000);
+    auto t2 = Clock::now();
+    if (!whole) {
+      state.SkipWithError("End did not answer");
+      return;
+    }
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    state.counters["wholeMs"] = std::chrono::duration<double, std::milli>(t2 - t0).count();
     const int64_t peak = peakResident(s.pid());
     state.counters["peakMiB"] = static_cast<double>(peak) / (1 << 20);
     state.counters["peakPerText"] = static_cast<double>(peak) / textBytes;
