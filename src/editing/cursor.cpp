@@ -223,9 +223,6 @@ CommandResult toTextEnd(Editor& ed) {
 
 namespace {
 
-// Below this the move is quick enough to come first.
-constexpr int32_t kShowBeforeMoving = 65536;
-
 // True when the text after the gap holds `count` line ends: then the lines
 // a window at the end of the text shows, and the start of the first of
 // them, all lie after the gap.
@@ -254,8 +251,8 @@ bool lineEndsBeforeGap(Editor& ed, int32_t count) {
   return found >= count;
 }
 
-// Draws the whole window as if the gap were empty and at `at` (the cursor's
-// place once the text has moved), then puts the real gap back.
+}  // namespace
+
 void drawThroughEmptyGap(Editor& ed, HugePtr at) {
   GapBuffer& t = ed.text;
   const HugePtr gapStart = t.gapStart;
@@ -269,8 +266,6 @@ void drawThroughEmptyGap(Editor& ed, HugePtr at) {
   t.gapStart = gapStart;
   t.gapEnd = gapEnd;
 }
-
-}  // namespace
 
 void endKey(Editor& ed) {
   GapBuffer& t = ed.text;

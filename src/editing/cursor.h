@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "state/commands.h"
+#include "state/huge_ptr.h"
 
 namespace zu {
 
@@ -29,5 +30,13 @@ void endKey(Editor& ed);
 void homeKey(Editor& ed);
 void scrollTextUp(Editor& ed);
 void scrollTextDown(Editor& ed);
+
+// A move of the cursor across more bytes than this shows its screen before
+// the text is carried across the gap.
+constexpr int32_t kShowBeforeMoving = 65536;
+// Draws the whole window as if the gap were empty and at `at` (the cursor's
+// place once the text has moved), then puts the real gap back. Every byte
+// the drawing reads must lie on one side of the real gap.
+void drawThroughEmptyGap(Editor& ed, HugePtr at);
 
 }  // namespace zu

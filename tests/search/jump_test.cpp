@@ -88,6 +88,42 @@ TEST(JumpLine, BeyondTheSixteenBitNumbers) {
   }
 }
 
+// Across more than 64 KB of a long text, the window at the line is drawn
+// and shown before the text is carried across: what is shown is the screen
+// the jump leaves. A short jump moves the text first and shows nothing.
+TEST(JumpLine, AFarJumpShowsItsScreenBeforeMovingTheText) {
+  std::string text;
+  for (int i = 1; i <= 40000; ++i) text += "L" + std::to_string(i) + "\n";
+  struct Case {
+    const char* from;
+    const char* answer;
+    int32_t line;
+    int shown;
+  };
+  for (const Case& c : {Case{"1", "30000", 30000, 1}, Case{"1", "2147483647", 40001, 1}, Case{"35000", "2000", 2000, 1},
+                        Case{"40000", "1", 1, 1}, Case{"30000", "30010", 30010, 0}, Case{"30000", "29000", 29000, 0}}) {
+    SCOPED_TRACE(std::string(c.from) + " then " + c.answer);
+    Scenario s;
+    s.writeFile("t.txt", text);
+    s.type(std::string("\x1bJL") + c.from + "\r");
+    s.run({"t.txt"});
+    s.host.screensShown = 0;
+    s.type(std::string("\x1bJL") + c.answer + "\r");
+    s.resume();
+    EXPECT_EQ(s.ed.active.lineNumber, c.line);
+    EXPECT_EQ(s.host.screensShown, c.shown);
+    if (c.shown > 0) {
+      ASSERT_EQ(s.host.shownVideo.size(), static_cast<size_t>(80 * 25 * 2));
+      EXPECT_EQ(std::memcmp(s.host.shownVideo.data(), s.host.video(), 80 * 25 * 2), 0);
+    }
+    const std::string want = c.line <= 40000 ? "L" + std::to_string(c.line) : "";
+    EXPECT_EQ(s.row(3 + s.ed.active.cursorRow).substr(0, 8), want + std::string(8 - want.size(), ' '));
+    EXPECT_EQ(s.cursorIndex(), static_cast<int32_t>(text.find("L" + std::to_string(c.line) + "\n") == std::string::npos
+                                                      ? text.size() + 40000
+                                                      : text.find("L" + std::to_string(c.line) + "\n") + c.line - 1));
+  }
+}
+
 TEST(JumpLine, FarJumpCentresTheLine) {
   std::string text;
   for (int i = 1; i <= 100; ++i) text += "line " + std::to_string(i) + "\r\n";
