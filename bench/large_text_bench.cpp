@@ -189,6 +189,7 @@ struct Loaded {
     const std::string name = std::filesystem::path(file).filename().string();
     name.copy(f.ed.active.name.data(), name.size());
     zu::loadFile(f.ed, zu::LoadMode::Startup);
+    f.host.finishBackgroundWork();  // the rest of a large file, read while its first screen is up
     lines = f.ed.text.lineEnds + 1;
     zu::requestRedraw(f.ed, zu::Redraw::Window);
     zu::screenUpdate(f.ed);
@@ -230,7 +231,8 @@ std::unique_ptr<Loaded>& loadedText(int64_t mib) {
   return texts()[mib];
 }
 
-// The load alone, through the scripted host: loadFile at the start, wall clock.
+// The load alone, through the scripted host: loadFile at the start and the
+// rest of the file read in, wall clock.
 void LoadInProcess(benchmark::State& state) {
   const std::string& file = sourceFile(state.range(0));
   const char* warm[] = {"cat", file.c_str(), nullptr};
