@@ -166,6 +166,16 @@ def run_typed(binary, line_ends, args, peer=None):
         shutil.rmtree(tmp, ignore_errors=True)
 
 
+def chars_field(n):
+    """The CHARS= field as the status line shows it: six places, then thousands, then millions."""
+    text = str(n)
+    for unit, letter in ((1000, "K"), (1000000, "M")):
+        if len(text) <= 6:
+            break
+        text = "%d%s" % (n // unit, letter)
+    return text + " "
+
+
 def run_paste(binary, args):
     tmp = tempfile.mkdtemp(prefix="zu-paste-")
     try:
@@ -173,7 +183,7 @@ def run_paste(binary, args):
         line = ("pasted line of sixty-two characters, and then some more. " * 2)[:62]
         lines = args.paste_bytes // 63
         data = b"\x1b[200~" + (line + "\r").encode() * lines + b"\x1b[201~"
-        chars = "CHARS=%d " % (lines * 64)
+        chars = "CHARS=%s" % chars_field(lines * 64)
         out = []
         t_first = time.perf_counter()
         t_last = send_bytes(s, data, 4096, out)
