@@ -283,11 +283,21 @@ int encodeUtf8(char* out, char32_t c) {
   return 3;
 }
 
+// Four lanes hashed side by side, so that their multiplies overlap; equal
+// planes give equal signatures, which is all the scroll search asks.
 [[gnu::always_inline]] inline uint64_t planeSignature(const uint32_t* chars, int columns) {
   auto of = [chars](int n) __attribute__((always_inline)) {
-    uint64_t h = 0x84222325CBF29CE4ull;
-    for (int c = 0; c < n; ++c) h = (h ^ chars[c]) * 0x100000001B3ull;
-    return h;
+    constexpr uint64_t kPrime = 0x100000001B3ull;
+    uint64_t h0 = 0x84222325CBF29CE4ull, h1 = 0x9E3779B97F4A7C15ull, h2 = 0xC2B2AE3D27D4EB4Full, h3 = 0x165667B19E3779F9ull;
+    int c = 0;
+    for (; c + 4 <= n; c += 4) {
+      h0 = (h0 ^ chars[c]) * kPrime;
+      h1 = (h1 ^ chars[c + 1]) * kPrime;
+      h2 = (h2 ^ chars[c + 2]) * kPrime;
+      h3 = (h3 ^ chars[c + 3]) * kPrime;
+    }
+    for (; c < n; ++c) h0 = (h0 ^ chars[c]) * kPrime;
+    return h0 ^ std::rotl(h1, 16) ^ std::rotl(h2, 32) ^ std::rotl(h3, 48);
   };
   return columns == kScreenCols ? of(kScreenCols) : of(columns);
 }
