@@ -2,6 +2,7 @@
 // line (row 2) with its indicators and number fields, and the beep.
 #include "screen/status.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -46,17 +47,15 @@ int formatLastDigits(char* buffer, int size, uint32_t value) {
 // Writes "label" and the number text with 'J' from column, then blanks with
 // 0x07 up to and including last. The caller has made the text fit.
 void drawField(Editor& ed, int column, const char* label, const char* number, int last) {
-  writeString(ed, column, kStatusRow, 'J', label);
-  column += static_cast<int>(std::strlen(label));
-  writeString(ed, column, kStatusRow, 'J', number);
-  column += static_cast<int>(std::strlen(number));
-  if (column > last) return;
-  // The blanks in one piece, so the screen hears of them once.
-  char blanks[kScreenCols + 1];
-  const int n = last - column + 1;
-  std::memset(blanks, ' ', static_cast<size_t>(n));
-  blanks[n] = '\0';
-  writeString(ed, column, kStatusRow, '@', blanks);
+  // Label and number in the field's colours, the rest of the field blank:
+  // one write, so the screen hears of the field once.
+  char text[2 * kScreenCols];
+  const size_t labelLength = std::strlen(label);
+  const size_t numberLength = std::strlen(number);
+  std::memcpy(text, label, labelLength);
+  std::memcpy(text + labelLength, number, numberLength);
+  const int length = static_cast<int>(labelLength + numberLength);
+  writePadded(ed, column, kStatusRow, 'J', text, length, std::max(0, last - (column + length) + 1));
 }
 
 // A count in at most `width` characters: as it stands while it fits, else in

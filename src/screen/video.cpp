@@ -3,6 +3,7 @@
 // checks its row or column: callers keep them on the screen.
 #include "screen/video.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "state/editor.h"
@@ -60,6 +61,16 @@ void writeString(Editor& ed, int column, int row, char attrCode, const char* tex
   for (; *text != '\0' && column < screen.columns; ++text, ++column) {
     screen.store(column, row, attribute, static_cast<uint8_t>(*text));
   }
+  ed.host.videoWritten(row, 1);
+}
+
+void writePadded(Editor& ed, int column, int row, char attrCode, const char* text, int length, int blanks) {
+  const uint8_t attribute = attributeFor(attrCode);
+  const Screen screen(ed);
+  const int textEnd = std::min(column + length, screen.columns);
+  const int blanksEnd = std::min(textEnd + blanks, screen.columns);
+  for (int c = column; c < textEnd; ++c) screen.store(c, row, attribute, static_cast<uint8_t>(text[c - column]));
+  for (int c = textEnd; c < blanksEnd; ++c) screen.store(c, row, kAttrNormal, ' ');
   ed.host.videoWritten(row, 1);
 }
 

@@ -27,6 +27,9 @@ void writeCell(Editor& ed, int column, int row, char attrCode, uint8_t ch);
 void writeCharCell(Editor& ed, int column, int row, char attrCode, uint32_t cell);
 // Writes until the terminating zero or until the last column has been written.
 void writeString(Editor& ed, int column, int row, char attrCode, const char* text);
+// `length` bytes of `text` in attrCode, then `blanks` blanks in the normal
+// colours, up to the last column: one write for a whole status field.
+void writePadded(Editor& ed, int column, int row, char attrCode, const char* text, int length, int blanks);
 // Writes a text by the rules of the editor's text (in UTF-8 mode a valid
 // sequence is one character in its columns, any other byte shows by its
 // glyph) until its end or the end of the row; a wide character that the
