@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "screen/video.h"
@@ -46,24 +47,27 @@ int formatLastDigits(char* buffer, int size, uint32_t value) {
 
 // Writes "label" and the number text with 'J' from column, then blanks with
 // 0x07 up to and including last. The caller has made the text fit.
-void drawField(Editor& ed, int column, const char* label, const char* number, int last) {
+void drawField(Editor& ed, int column, std::string_view label, const char* number, int numberLength, int last) {
   // Label and number in the field's colours, the rest of the field blank:
   // one write, so the screen hears of the field once.
   char text[2 * kScreenCols];
-  const size_t labelLength = std::strlen(label);
-  const size_t numberLength = std::strlen(number);
-  std::memcpy(text, label, labelLength);
-  std::memcpy(text + labelLength, number, numberLength);
-  const int length = static_cast<int>(labelLength + numberLength);
+  std::memcpy(text, label.data(), label.size());
+  std::memcpy(text + label.size(), number, static_cast<size_t>(numberLength));
+  const int length = static_cast<int>(label.size()) + numberLength;
   writePadded(ed, column, kStatusRow, 'J', text, length, std::max(0, last - (column + length) + 1));
 }
 
 // A count in at most `width` characters: as it stands while it fits, else in
 // thousands ("12345K") or millions ("2147M"), so that it never passes its
-// field. A width too narrow even for that keeps the last digits.
-void formatSignedField(char* buffer, int32_t value, int width) {
+// field. A width too narrow even for that keeps the last digits. Returns
+// the characters written.
+int formatSignedField(char* buffer, int32_t value, int width) {
   char full[14];
   int n = formatSigned32(full, value);
+  if (n <= width) {
+    std::memcpy(buffer, full, static_cast<size_t>(n) + 1);
+    return n;
+  }
   for (const auto& [unit, letter] : {std::pair<int32_t, char>{1000, 'K'}, {1000000, 'M'}}) {
     if (n <= width) break;
     n = formatSigned32(full, value / unit);
@@ -72,6 +76,7 @@ void formatSignedField(char* buffer, int32_t value, int width) {
   }
   int skip = n > width ? n - width : 0;
   std::memcpy(buffer, full + skip, static_cast<size_t>(n - skip) + 1);
+  return n - skip;
 }
 
 void drawFlag(Editor& ed, int column, bool on, const char* text) {
@@ -144,15 +149,15 @@ void drawModeFlags(Editor& ed) {
 
 void drawPositionFields(Editor& ed) {
   char number[8];
-  formatLastDigits(number, 5, static_cast<uint32_t>(ed.text.cursorColumn) + 1);
-  drawField(ed, kColColumn, "COL=", number, kColLast);
+  int n = formatLastDigits(number, 5, static_cast<uint32_t>(ed.text.cursorColumn) + 1);
+  drawField(ed, kColColumn, "COL=", number, n, kColLast);
 
   // Line numbers are 32-bit; a sixth digit borrows the free column 38, and
   // the next shorter number blanks it again. Beyond six digits the number
   // is shown shortened (1234K, 2147M).
-  formatSignedField(number, ed.active.lineNumber, 6);
-  bool wide = std::strlen(number) > 5;
-  drawField(ed, kLineColumn, "LINE=", number, wide || ed.status.lineFieldWide ? kLineWideLast : kLineLast);
+  n = formatSignedField(number, ed.active.lineNumber, 6);
+  bool wide = n > 5;
+  drawField(ed, kLineColumn, "LINE=", number, n, wide || ed.status.lineFieldWide ? kLineWideLast : kLineLast);
   ed.status.lineFieldWide = wide;
 }
 
@@ -167,10 +172,10 @@ void drawSizeFields(Editor& ed) {
   }
 
   char number[12];
-  formatSignedField(number, chars, kCharsLast - (kCharsColumn + 6) + 1);
-  drawField(ed, kCharsColumn, "CHARS=", number, kCharsLast);
-  formatSignedField(number, free, kFreeLast - (kFreeColumn + 5) + 1);
-  drawField(ed, kFreeColumn, "FREE=", number, kFreeLast);
+  int n = formatSignedField(number, chars, kCharsLast - (kCharsColumn + 6) + 1);
+  drawField(ed, kCharsColumn, "CHARS=", number, n, kCharsLast);
+  n = formatSignedField(number, free, kFreeLast - (kFreeColumn + 5) + 1);
+  drawField(ed, kFreeColumn, "FREE=", number, n, kFreeLast);
 }
 
 void showMessage(Editor& ed, const char* text, MessageStay stay, bool withBeep) {
