@@ -36,7 +36,6 @@ constexpr uint32_t kHashPiece = 4 << 20;
 
 // The rest of the file on its way in.
 struct Rest {
-  int32_t handle = -1;
   LateFront front;
   bool dos = false;
   int64_t lfs = 0;          // Unix form: the LFs read, front and rest
@@ -75,7 +74,7 @@ int32_t addCarriageReturns(uint8_t* to, const uint8_t* from, int32_t n) {
 // as the late load found it, and the screen follows. Its message, when a
 // key is already waiting, stays over that key.
 void readAgain(Editor& ed, Rest& r, bool keyWaiting) {
-  dosClose(ed, r.handle);
+  dosClose(ed, r.front.handle);
   ed.text.textEnd = r.front.top;
   ed.files.late.pending = false;
   ed.files.late.from = INT32_MAX;
@@ -95,9 +94,9 @@ void readAgain(Editor& ed, Rest& r, bool keyWaiting) {
 Step placePiece(Editor& ed, Rest& r) {
   const int32_t n = std::min(ed.files.late.piece, r.next - r.front.bytes);
   // The piece as read, and room below it for the CRs of its LFs.
-  if (r.placed - r.front.end < 2 * n + kRoomReserve) return Step::ReadAgain;
+  if (r.placed - r.front.end() < 2 * n + kRoomReserve) return Step::ReadAgain;
   uint8_t* const raw = ed.memory.data() + (r.placed - n).at;
-  if (dosReadAt(ed, r.handle, r.next - n, raw, static_cast<uint32_t>(n)) != n) return Step::ReadAgain;
+  if (dosReadAt(ed, r.front.handle, r.next - n, raw, static_cast<uint32_t>(n)) != n) return Step::ReadAgain;
   LoadedBytes seen;
   seen.take(raw, n);
   if (seen.endMark) return Step::ReadAgain;
@@ -123,7 +122,7 @@ Step join(Editor& ed, Rest& r) {
   const bool pairAbove = f.lastByte == kCR && f.bytes < f.size && r.nextByte == kLF;
   if (!r.dos && pairAbove) return Step::ReadAgain;
   uint8_t beyond = 0;
-  if (dosReadAt(ed, r.handle, f.size, &beyond, 1) != 0) return Step::ReadAgain;  // it grew
+  if (dosReadAt(ed, r.front.handle, f.size, &beyond, 1) != 0) return Step::ReadAgain;  // it grew
   GapBuffer& t = ed.text;
   const HugePtr start = r.placed - f.placed;
   hugeMove(ed, f.start, start, f.placed);
@@ -146,7 +145,7 @@ Step hashPiece(Editor& ed, Rest& r) {
   const auto n = static_cast<int32_t>(std::min<int64_t>(kHashPiece, r.front.size - r.hashed));
   if (n > 0) {
     r.scratch.resize(kHashPiece);
-    if (dosReadAt(ed, r.handle, r.hashed, r.scratch.data(), static_cast<uint32_t>(n)) != n) {
+    if (dosReadAt(ed, r.front.handle, r.hashed, r.scratch.data(), static_cast<uint32_t>(n)) != n) {
       // Unreadable now: a version no file has, so a recovery keeps its text apart.
       r.hasher.reset();
       return Step::More;
@@ -161,7 +160,7 @@ Step step(Editor& ed, Rest& r) {
   if (r.next > r.front.bytes) return placePiece(ed, r);
   if (!r.joined) return join(ed, r);
   if (r.hasher && r.hashed < r.front.size) return hashPiece(ed, r);
-  dosClose(ed, r.handle);
+  dosClose(ed, r.front.handle);
   prepareJournal(ed, JournalBase{true, r.front.size, r.mtimeNs, r.hasher ? r.hasher->value() : 0});
   return Step::Done;
 }
@@ -201,14 +200,12 @@ bool readFront(Editor& ed, int32_t handle, int64_t size, LateFront& front) {
   front.lastByte = raw[bytes - 1];
   front.top = t.textEnd;
   front.start = t.gapStart;
-  front.end = t.gapStart + front.placed;
   return true;
 }
 
 void readRestLate(Editor& ed, const LateFront& front, int64_t mtimeNs) {
   auto rest = std::make_shared<Rest>();
   Rest& r = *rest;
-  r.handle = front.handle;
   r.front = front;
   r.dos = front.seen.form() == TextForm::Dos;
   r.lfs = front.seen.lfs;

@@ -15,13 +15,14 @@ struct Editor;
 struct LateFront {
   LoadedBytes seen;      // what the front's bytes showed
   HugePtr start;         // its first byte in the text area
-  HugePtr end;           // the byte after it: the text's end mark for now
   HugePtr top;           // where the text's end mark will be
   int32_t bytes = 0;     // the file's bytes [0, bytes) are the front
   int32_t placed = 0;    // its bytes in the text (a CR for each LF of a Unix file)
   uint8_t lastByte = 0;  // its last byte as the file holds it
   int32_t size = 0;      // the file's size when it was opened
   int32_t handle = -1;   // the file, open until the rest is in
+
+  HugePtr end() const { return start + placed; }  // the text's end mark for now
 };
 
 // Reads the front of a start-up file of `size` bytes into the gap below

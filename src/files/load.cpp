@@ -235,7 +235,7 @@ std::optional<CommandResult> readIntoGap(Editor& ed, bool merge, bool startup, i
       r.seen = front.seen;
       r.lowest = front.start;
       r.loadedLineEnds = front.seen.lfs;
-      t.textEnd = front.end;
+      t.textEnd = front.end();
       r.late = front;
       return std::nullopt;
     }
