@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -255,6 +256,33 @@ void alternateWide(benchmark::State& state, const WideScreen& a, const WideScree
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 
+// As alternateWide, with the caches emptied before each update: a key after
+// a pause finds little of the writer's memory in them.
+// Only `written` rows are handed over as written, as the editor hands them.
+void alternateWideCold(benchmark::State& state, const WideScreen& a, const WideScreen& b,
+                       const ScreenWriter::RowSet& written) {
+  ScreenWriter writer(TerminalCaps::ansi(), ColourDepth::Sixteen, true);
+  writer.setVideoSize(kWideRows, kWideColumns);
+  writer.setSize(kWideRows, kWideColumns);
+  writer.update(a.video.data(), a.chars.data(), 3, 0);
+  std::vector<uint8_t> sweep(size_t{64} << 20);
+  size_t bytes = 0;
+  bool flip = false;
+  for (auto _ : state) {
+    flip = !flip;
+    const WideScreen& next = flip ? b : a;
+    for (size_t i = 0; i < sweep.size(); i += 64) sweep[i] = static_cast<uint8_t>(sweep[i] + 1);
+    benchmark::ClobberMemory();
+    const auto start = std::chrono::steady_clock::now();
+    const std::string& out = writer.update(next.video.data(), next.chars.data(), 3, 0, written);
+    benchmark::DoNotOptimize(out.data());
+    const auto stop = std::chrono::steady_clock::now();
+    bytes = out.size();
+    state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+
 // Every row of the 57-row window changes (another part of the text). Target: under 100 us.
 void WriterWholeWindow200x60(benchmark::State& state) {
   bool utf8 = state.range(0) != 0;
@@ -281,8 +309,30 @@ BENCHMARK(WriterScrollOneRow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WriterPageDownTagged)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WriterEndOfTaggedText)->Unit(benchmark::kMicrosecond);
 
+// The same updates after a pause: the caches emptied first.
+void WriterTypedCharacter200x60Cold(benchmark::State& state) {
+  WideScreen a = wideScreen(1, state.range(0) != 0);
+  WideScreen b = a;
+  putWide(b, 3, 0, "sxtatic", 0x07);
+  putWide(b, 2, 17, "COL=3", 0x70);
+  putWide(b, 2, 42, "CHARS=960001", 0x70);
+  putWide(b, 2, 57, "FREE=16255", 0x70);
+  alternateWideCold(state, a, b, ScreenWriter::rowsFrom(2, 2));
+}
+void WriterPageDown200x60Cold(benchmark::State& state) {
+  bool utf8 = state.range(0) != 0;
+  alternateWideCold(state, wideScreen(1, utf8), wideScreen(1 + kWideRows - 4, utf8), ScreenWriter::rowsFrom(2, kWideRows - 2));
+}
+void WriterWholeWindow200x60Cold(benchmark::State& state) {
+  bool utf8 = state.range(0) != 0;
+  alternateWideCold(state, wideScreen(1, utf8), wideScreen(1001, utf8), ScreenWriter::rowsFrom(2, kWideRows - 2));
+}
+
 BENCHMARK(WriterWholeWindow200x60)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WriterPageDown200x60)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WriterScrollOneRow200x60)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WriterTypedCharacter200x60Cold)->Arg(0)->Arg(1)->UseManualTime()->Iterations(400)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WriterPageDown200x60Cold)->Arg(0)->Arg(1)->UseManualTime()->Iterations(400)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WriterWholeWindow200x60Cold)->Arg(0)->Arg(1)->UseManualTime()->Iterations(400)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
