@@ -148,6 +148,17 @@ class Host {
   // The character plane (one entry a cell, row r at r * screenColumns()); the
   // editor keeps it in step with every cell it writes.
   virtual uint32_t* videoChars() = 0;
+  // The video memory and the plane at once, with a byte a row (charRows):
+  // zero there promises that every entry of that row's plane is 0, so a row
+  // of byte glyphs need not touch the plane at all. The editor sets it when
+  // it puts a character in a row; whoever sees or makes a row's plane all 0
+  // may clear it.
+  struct VideoPlanes {
+    uint8_t* cells;
+    uint32_t* chars;
+    uint8_t* charRows;
+  };
+  virtual VideoPlanes videoPlanes() = 0;
   // Called by the video primitives after they wrote cells (or characters),
   // with the rows they wrote (firstRow and the rowCount rows from it): a host
   // need look at no other row for changes. A host may show the screen here

@@ -42,6 +42,9 @@ void ScriptedHost::setScreenSize(int rows, int columns) {
   columns_ = columns;
   video_.swap(video);
   chars_.swap(chars);
+  // Every row that kept its cells may hold characters; the next key read looks.
+  charRows_.assign(static_cast<size_t>(rows), 1);
+  writtenRows_.assign(static_cast<size_t>(rows), 1);
 }
 
 void ScriptedHost::pushResize(int rows, int columns) {
@@ -84,6 +87,15 @@ void ScriptedHost::type(std::string_view text) {
 BiosKey ScriptedHost::readKey() {
   // As on the terminal host, a print job ends at the next key read at the latest.
   if (printJobOpen) printerFinish();
+  // As the terminal host does when it shows the screen: a written row seen
+  // to hold no character is marked so, and its plane is no longer written.
+  for (int r = 0; r < rows_ && marksRowsWithoutCharacters; ++r) {
+    const size_t i = static_cast<size_t>(r);
+    if (writtenRows_[i] == 0) continue;
+    writtenRows_[i] = 0;
+    const uint32_t* row = chars_.data() + i * columns_;
+    if (charRows_[i] != 0 && std::all_of(row, row + columns_, [](uint32_t c) { return c == 0; })) charRows_[i] = 0;
+  }
   // Else as the terminal's wait does while keys keep coming (which it does
   // by the clock): now and then.
   if (onIdle_ && (idleEveryKey || keys_.empty() || ++keysSinceIdle_ >= kKeysPerIdle)) {

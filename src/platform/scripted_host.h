@@ -4,6 +4,7 @@
 // and the memory block size is a parameter.
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -160,6 +161,9 @@ class ScriptedHost : public Host {
   // (-1: all of it, as when the user reads the screen first); what is left
   // is finished as the key is handed out. Without keys, all of it is done.
   int backgroundStepsPerKey = -1;
+  // At each key read, a row written since the last one whose plane holds no
+  // character is marked so, as the terminal host marks the rows it shows.
+  bool marksRowsWithoutCharacters = true;
   // The journals written by a thread, as the terminal host does (benches).
   void useJournalThread() { journals_ = std::make_unique<JournalWriter>(true); }
   // Every journal write fails from now on (a full disc).
@@ -187,7 +191,10 @@ class ScriptedHost : public Host {
   int screenColumns() const override { return columns_; }
   uint8_t* video() override { return video_.data(); }
   uint32_t* videoChars() override { return chars_.data(); }
-  void videoWritten(int, int) override {}
+  VideoPlanes videoPlanes() override { return {video_.data(), chars_.data(), charRows_.data()}; }
+  void videoWritten(int firstRow, int rowCount) override {
+    if (marksRowsWithoutCharacters) std::fill_n(writtenRows_.begin() + firstRow, std::min(rowCount, rows_ - firstRow), 1);
+  }
   // Keeps what the screen showed, for tests of what a command shows first.
   void showScreen() override {
     ++screensShown;
@@ -303,6 +310,8 @@ class ScriptedHost : public Host {
   int columns_ = kScreenCols;
   std::vector<uint8_t> video_;
   std::vector<uint32_t> chars_;
+  std::vector<uint8_t> charRows_;
+  std::vector<uint8_t> writtenRows_;  // since the last key read
   int cursorColumn_ = 0;
   int cursorRow_ = 0;
   std::function<std::string()> onTerminate_;

@@ -247,6 +247,7 @@ class TerminalHost final : public Host {
   int screenColumns() const override { return columns_; }
   uint8_t* video() override { return video_.data(); }
   uint32_t* videoChars() override { return chars_.data(); }
+  VideoPlanes videoPlanes() override { return {video_.data(), chars_.data(), charRows_.data()}; }
   void videoWritten(int firstRow, int rowCount) override;
   void showScreen() override {
     show();
@@ -403,6 +404,7 @@ class TerminalHost final : public Host {
   int columns_ = kScreenCols;
   std::vector<uint8_t> video_ = std::vector<uint8_t>(kVideoBytes);
   std::vector<uint32_t> chars_ = std::vector<uint32_t>(kVideoCells);
+  std::vector<uint8_t> charRows_ = std::vector<uint8_t>(kScreenRows, 0);
   bool resizePending_ = false;  // a size change not yet reported to the editor
   int cursorColumn_ = 0;
   int cursorRow_ = 0;
@@ -727,7 +729,14 @@ void TerminalHost::clearConsole() {
 void TerminalHost::show() {
   if (!active_) return;
   noteResize();
-  send(writer_->update(video_.data(), chars_.data(), cursorRow_, cursorColumn_, rowsWritten_));
+  send(writer_->update(video_.data(), chars_.data(), cursorRow_, cursorColumn_, rowsWritten_, charRows_.data()));
+  // A written row the writer found without characters needs no plane
+  // writes until one is put there.
+  for (size_t r = 0; r < charRows_.size(); ++r) {
+    if (charRows_[r] != 0 && rowsWritten_.has(static_cast<int>(r)) && !writer_->rowHasCharacters(static_cast<int>(r))) {
+      charRows_[r] = 0;
+    }
+  }
   rowsWritten_.clear();
   lastShowMs_ = nowMs();
   shownSinceKey_ = true;
@@ -779,6 +788,7 @@ void TerminalHost::takeTerminalSize() {
   columns_ = columns;
   video_.swap(video);
   chars_.swap(chars);
+  charRows_.assign(static_cast<size_t>(rows), 1);  // rows that kept their cells may hold characters
   writer_->setVideoSize(rows, columns);
   rowsWritten_ = ScreenWriter::RowSet::all();
 }

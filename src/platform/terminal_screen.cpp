@@ -1519,10 +1519,10 @@ void ScreenWriter::clearTail(State& s, int from, int rows) {
 }
 
 const std::string& ScreenWriter::update(const uint8_t* video, const uint32_t* chars, int cursorRow, int cursorColumn,
-                                       const RowSet& rowsWritten) {
+                                       const RowSet& rowsWritten, const uint8_t* charRows) {
   State& s = state_;
   s.out.clear();
-  takePlane(chars, rowsWritten);
+  takePlane(chars, rowsWritten, charRows);
   const RowSet& written = fullRedraw_ ? kAllRows : rowsWritten;
   if (fullRedraw_) {
     s.styleKnown = false;
@@ -1557,12 +1557,14 @@ const std::string& ScreenWriter::update(const uint8_t* video, const uint32_t* ch
 
 // The plane of the update, and which of its rows hold a character: a row
 // nobody wrote still has the characters shown, so only written rows are scanned.
-ZU_WRITER_CLONES void ScreenWriter::takePlane(const uint32_t* chars, const RowSet& rowsWritten) {
+ZU_WRITER_CLONES void ScreenWriter::takePlane(const uint32_t* chars, const RowSet& rowsWritten, const uint8_t* charRows) {
   newChars_ = chars != nullptr ? chars : noChars_.data();
   for (int r = 0; r < videoRows_; ++r) {
     const size_t i = static_cast<size_t>(r);
     const bool written = fullRedraw_ || rowsWritten.has(r);
-    newPlane_[i] = chars != nullptr && (written ? rowHasChars(chars + r * videoColumns_, videoColumns_) : shownPlane_[i]);
+    const bool mayHold = charRows == nullptr || charRows[i] != 0;
+    newPlane_[i] = chars != nullptr &&
+                   (written ? mayHold && rowHasChars(chars + r * videoColumns_, videoColumns_) : shownPlane_[i]);
   }
 }
 

@@ -50,6 +50,8 @@ class ScreenWriter {
   void setVideoSize(int rows, int columns);
   int videoRows() const { return videoRows_; }
   int videoColumns() const { return videoColumns_; }
+  // Whether a row written for the last update held a character of its own.
+  bool rowHasCharacters(int row) const { return newPlane_[static_cast<size_t>(row)] != 0; }
   static constexpr int kMaxRows = 512;
   static constexpr int kMaxColumns = 1024;
 
@@ -89,8 +91,10 @@ class ScreenWriter {
   // cell holds a character of its own. Only the rows in `rowsWritten` can
   // differ from the video memory and plane of the last update (a new size
   // redraws them all).
+  // `charRows`, when given, has a byte a row: zero where the row's plane is
+  // known to hold no character (it is then not looked at).
   const std::string& update(const uint8_t* video, const uint32_t* chars, int cursorRow, int cursorColumn,
-                            const RowSet& rowsWritten = kAllRows);
+                            const RowSet& rowsWritten = kAllRows, const uint8_t* charRows = nullptr);
   const std::string& update(const uint8_t* video, int cursorRow, int cursorColumn,
                             const RowSet& rowsWritten = kAllRows) {
     return update(video, nullptr, cursorRow, cursorColumn, rowsWritten);
@@ -218,7 +222,7 @@ class ScreenWriter {
     int rows = 0;  // of them on the terminal
     int tail = 0;  // the first of the blank rows at the bottom that go in one clear
   };
-  void takePlane(const uint32_t* chars, const RowSet& rowsWritten);
+  void takePlane(const uint32_t* chars, const RowSet& rowsWritten, const uint8_t* charRows);
   void makeTarget(const uint8_t* video, const RowSet& rowsWritten, Target& target) const;
   // How the rows of one update are written: once, or in one of two orders.
   enum class RowOrder : uint8_t { Only, First, Second };

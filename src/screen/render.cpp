@@ -3,6 +3,7 @@
 // least work the cursor movement and the request flags allow.
 #include "screen/render.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/host.h"
@@ -20,6 +21,7 @@ size_t rowCells(const Editor& ed) { return static_cast<size_t>(ed.screen.columns
 
 uint8_t* shadowRow(Editor& ed, int row) { return ed.render.windowShadow.data() + row * rowCells(ed) * 2; }
 uint32_t* shadowChars(Editor& ed, int row) { return ed.render.shadowChars.data() + row * rowCells(ed); }
+uint8_t& shadowCharRow(Editor& ed, int row) { return ed.render.shadowCharRows[static_cast<size_t>(row)]; }
 
 void blankShadowRow(Editor& ed, int row) {
   uint8_t* cells = shadowRow(ed, row);
@@ -27,12 +29,49 @@ void blankShadowRow(Editor& ed, int row) {
     cells[c * 2] = ' ';
     cells[c * 2 + 1] = kAttrNormal;
   }
-  std::memset(shadowChars(ed, row), 0, rowCells(ed) * sizeof(uint32_t));
+  // Most rows are byte text: their plane is already all 0.
+  uint8_t& charRow = shadowCharRow(ed, row);
+  if (charRow != 0) {
+    std::memset(shadowChars(ed, row), 0, rowCells(ed) * sizeof(uint32_t));
+    charRow = 0;
+  }
+}
+
+// `count` shadow rows from row `from` to row `to`, their planes with them;
+// a plane all 0 is not copied.
+void moveShadowRows(Editor& ed, int to, int from, int count) {
+  const size_t n = rowCells(ed);
+  std::memmove(shadowRow(ed, to), shadowRow(ed, from), static_cast<size_t>(count) * n * 2);
+  uint8_t* flags = ed.render.shadowCharRows.data();
+  if (std::all_of(flags + from, flags + from + count, [](uint8_t f) { return f != 0; })) {
+    // Characters in every row (a UTF-8 text): the planes move in one piece.
+    std::memmove(shadowChars(ed, to), shadowChars(ed, from), static_cast<size_t>(count) * n * sizeof(uint32_t));
+    std::memmove(flags + to, flags + from, static_cast<size_t>(count));
+    return;
+  }
+  auto one = [&](int i) {
+    const int source = from + i;
+    const int target = to + i;
+    if (shadowCharRow(ed, source) != 0) {
+      std::memcpy(shadowChars(ed, target), shadowChars(ed, source), n * sizeof(uint32_t));
+    } else if (shadowCharRow(ed, target) != 0) {
+      std::memset(shadowChars(ed, target), 0, n * sizeof(uint32_t));
+    }
+    shadowCharRow(ed, target) = shadowCharRow(ed, source);
+  };
+  // In the order that reads every row before it is overwritten.
+  if (to < from) {
+    for (int i = 0; i < count; ++i) one(i);
+  } else {
+    for (int i = count - 1; i >= 0; --i) one(i);
+  }
 }
 
 // A character of several bytes at column x of the line: its cells, or
-// blanks where a window edge cuts a wide one. Returns its columns.
-int32_t layoutChar(uint8_t* cells, uint32_t* chars, const CharShape& s, int32_t x, int32_t left, int32_t right) {
+// blanks where a window edge cuts a wide one. Returns its columns; charRow
+// is set when a cell gets a character.
+int32_t layoutChar(uint8_t* cells, uint32_t* chars, uint8_t& charRow, const CharShape& s, int32_t x, int32_t left,
+                   int32_t right) {
   for (int32_t i = 0; i < s.columns; ++i) {
     const int32_t col = x + i;
     if (col < left || col > right) continue;
@@ -45,9 +84,11 @@ int32_t layoutChar(uint8_t* cells, uint32_t* chars, const CharShape& s, int32_t 
     } else if (i == 0) {
       cells[c * 2] = kCodePointByte;
       chars[c] = s.cell;
+      charRow = 1;
     } else {
       cells[c * 2] = ' ';
       chars[c] = kCellWideTail;
+      charRow = 1;
     }
   }
   return s.columns;
@@ -128,7 +169,7 @@ bool layoutLine(Editor& ed, bool cursorLine, int32_t column = 0, bool findNext =
       const uint8_t* end = mem + (cursorLine && p < t.gapStart ? t.gapStart : t.textEnd).at;
       const CharShape s = charShapeAt(mem + p.at, end, true);
       if (s.bytes > 1) {
-        x += layoutChar(cells, chars, s, x, left, right);
+        x += layoutChar(cells, chars, shadowCharRow(ed, ed.render.drawRow), s, x, left, right);
         p = step(p + s.bytes);
         continue;
       }
@@ -156,8 +197,8 @@ void findTopLine(Editor& ed) {
 }
 
 void copyWindow(Editor& ed) {
-  copyRows(ed, ed.render.windowShadow.data(), ed.render.shadowChars.data(), ed.windows.windowTop,
-           ed.windows.windowHeight);
+  copyRows(ed, ed.render.windowShadow.data(), ed.render.shadowChars.data(), ed.render.shadowCharRows.data(),
+           ed.windows.windowTop, ed.windows.windowHeight);
 }
 
 void redrawWindow(Editor& ed) {
@@ -188,11 +229,7 @@ void redrawWindow(Editor& ed) {
 // new bottom row is laid out.
 void scrollWindowUp(Editor& ed) {
   const int height = ed.windows.windowHeight;
-  uint8_t* shadow = ed.render.windowShadow.data();
-  const size_t n = rowCells(ed);
-  std::memmove(shadow, shadow + n * 2, static_cast<size_t>(height - 1) * n * 2);
-  uint32_t* chars = ed.render.shadowChars.data();
-  std::memmove(chars, chars + n, static_cast<size_t>(height - 1) * n * sizeof(uint32_t));
+  moveShadowRows(ed, 0, 1, height - 1);
   int bottom = height - 1;
   if (locateBottomLine(ed) != 0) {
     blankShadowRow(ed, bottom);
@@ -207,11 +244,7 @@ void scrollWindowUp(Editor& ed) {
 // the new top row is laid out.
 void scrollWindowDown(Editor& ed) {
   const int height = ed.windows.windowHeight;
-  uint8_t* shadow = ed.render.windowShadow.data();
-  const size_t n = rowCells(ed);
-  std::memmove(shadow + n * 2, shadow, static_cast<size_t>(height - 1) * n * 2);
-  uint32_t* chars = ed.render.shadowChars.data();
-  std::memmove(chars + n, chars, static_cast<size_t>(height - 1) * n * sizeof(uint32_t));
+  moveShadowRows(ed, 1, 0, height - 1);
   findTopLine(ed);
   layoutLine(ed, ed.active.cursorRow == 0);
   copyWindow(ed);
@@ -225,7 +258,7 @@ void redrawCursorLine(Editor& ed) {
   int row = ed.active.cursorRow;
   ed.render.drawRow = row;
   layoutLine(ed, true, point.column, false);
-  copyRows(ed, shadowRow(ed, row), shadowChars(ed, row), ed.windows.windowTop + row, 1);
+  copyRows(ed, shadowRow(ed, row), shadowChars(ed, row), &shadowCharRow(ed, row), ed.windows.windowTop + row, 1);
 }
 
 }  // namespace

@@ -15,19 +15,35 @@ namespace zu {
 namespace {
 
 // The host's video memory and character plane, fetched once per primitive,
-// with the screen's width.
+// with the screen's width. A row that holds no character keeps its plane
+// entries 0 without their being written: most rows are byte glyphs only, and
+// the plane is twice the size of the cells.
 struct Screen {
   uint8_t* video;
   uint32_t* chars;
+  uint8_t* charRows;
   int columns;
-  explicit Screen(Editor& ed) : video(ed.host.video()), chars(ed.host.videoChars()), columns(ed.screen.columns) {}
+  explicit Screen(Editor& ed) : Screen(ed.host.videoPlanes(), ed.screen.columns) {}
+  Screen(Host::VideoPlanes planes, int width) : video(planes.cells), chars(planes.chars), charRows(planes.charRows), columns(width) {}
   size_t cellAt(int column, int row) const { return static_cast<size_t>(row) * columns + column; }
-  // A byte's glyph: the cell holds no character of its own.
-  void store(int column, int row, uint8_t attribute, uint8_t ch) const {
+  // The cell alone: its plane entry is left to noGlyphs.
+  void glyph(int column, int row, uint8_t attribute, uint8_t ch) const {
     uint8_t* cell = video + cellAt(column, row) * 2;
     cell[0] = ch;
     cell[1] = attribute;
-    chars[cellAt(column, row)] = 0;
+  }
+  // Cells [from, to) of the row given byte glyphs: their plane entries 0.
+  void noGlyphs(int from, int to, int row) const {
+    if (charRows[row] != 0 && to > from) std::fill(chars + cellAt(from, row), chars + cellAt(to, row), 0u);
+  }
+  // A byte's glyph: the cell holds no character of its own.
+  void store(int column, int row, uint8_t attribute, uint8_t ch) const {
+    glyph(column, row, attribute, ch);
+    noGlyphs(column, column + 1, row);
+  }
+  void storeChar(int column, int row, uint32_t cell) const {
+    charRows[row] = 1;
+    chars[cellAt(column, row)] = cell;
   }
 };
 
@@ -51,16 +67,18 @@ void writeCharCell(Editor& ed, int column, int row, char attrCode, uint32_t cell
   }
   const Screen screen(ed);
   screen.store(column, row, attributeFor(attrCode), cell == kCellWideTail ? ' ' : kCodePointByte);
-  screen.chars[screen.cellAt(column, row)] = cell;
+  screen.storeChar(column, row, cell);
   ed.host.videoWritten(row, 1);
 }
 
 void writeString(Editor& ed, int column, int row, char attrCode, const char* text) {
   const uint8_t attribute = attributeFor(attrCode);
   const Screen screen(ed);
+  const int first = column;
   for (; *text != '\0' && column < screen.columns; ++text, ++column) {
-    screen.store(column, row, attribute, static_cast<uint8_t>(*text));
+    screen.glyph(column, row, attribute, static_cast<uint8_t>(*text));
   }
+  screen.noGlyphs(first, column, row);
   ed.host.videoWritten(row, 1);
 }
 
@@ -69,8 +87,9 @@ void writePadded(Editor& ed, int column, int row, char attrCode, const char* tex
   const Screen screen(ed);
   const int textEnd = std::min(column + length, screen.columns);
   const int blanksEnd = std::min(textEnd + blanks, screen.columns);
-  for (int c = column; c < textEnd; ++c) screen.store(c, row, attribute, static_cast<uint8_t>(text[c - column]));
-  for (int c = textEnd; c < blanksEnd; ++c) screen.store(c, row, kAttrNormal, ' ');
+  for (int c = column; c < textEnd; ++c) screen.glyph(c, row, attribute, static_cast<uint8_t>(text[c - column]));
+  for (int c = textEnd; c < blanksEnd; ++c) screen.glyph(c, row, kAttrNormal, ' ');
+  screen.noGlyphs(column, blanksEnd, row);
   ed.host.videoWritten(row, 1);
 }
 
@@ -87,10 +106,10 @@ int writeText(Editor& ed, int column, int row, char attrCode, const char* text, 
       screen.store(column, row, attribute, static_cast<uint8_t>(c.cell));
     } else {
       screen.store(column, row, attribute, kCodePointByte);
-      screen.chars[screen.cellAt(column, row)] = c.cell;
+      screen.storeChar(column, row, c.cell);
       if (c.columns == 2) {
         screen.store(column + 1, row, attribute, ' ');
-        screen.chars[screen.cellAt(column + 1, row)] = kCellWideTail;
+        screen.storeChar(column + 1, row, kCellWideTail);
       }
     }
     column += c.columns;
@@ -106,39 +125,59 @@ int writeText(Editor& ed, int column, int row, char attrCode, const char* text) 
 
 void clearRow(Editor& ed, int row) {
   const Screen screen(ed);
-  for (int column = 0; column < screen.columns; ++column) screen.store(column, row, kAttrNormal, ' ');
+  for (int column = 0; column < screen.columns; ++column) screen.glyph(column, row, kAttrNormal, ' ');
+  screen.noGlyphs(0, screen.columns, row);
   ed.host.videoWritten(row, 1);
 }
 
 void fillRow(Editor& ed, int fromColumn, int row, char attrCode) {
   const uint8_t attribute = attributeFor(attrCode);
   const Screen screen(ed);
-  for (int column = fromColumn; column < screen.columns; ++column) screen.store(column, row, attribute, ' ');
+  for (int column = fromColumn; column < screen.columns; ++column) screen.glyph(column, row, attribute, ' ');
+  screen.noGlyphs(fromColumn, screen.columns, row);
   ed.host.videoWritten(row, 1);
 }
 
 void clearToEndOfRow(Editor& ed) {
   const int row = ed.host.cursorRow();
   const Screen screen(ed);
-  for (int column = ed.host.cursorColumn(); column < screen.columns; ++column) {
-    screen.store(column, row, kAttrNormal, ' ');
-  }
+  const int first = ed.host.cursorColumn();
+  for (int column = first; column < screen.columns; ++column) screen.glyph(column, row, kAttrNormal, ' ');
+  screen.noGlyphs(first, screen.columns, row);
   ed.host.videoWritten(row, 1);
 }
 
 void clearScreen(Editor& ed) {
   const Screen screen(ed);
   for (int row = 0; row < ed.screen.rows; ++row) {
-    for (int column = 0; column < screen.columns; ++column) screen.store(column, row, kAttrNormal, ' ');
+    for (int column = 0; column < screen.columns; ++column) screen.glyph(column, row, kAttrNormal, ' ');
+    screen.noGlyphs(0, screen.columns, row);
   }
   ed.host.videoWritten(0, ed.screen.rows);
 }
 
-void copyRows(Editor& ed, const uint8_t* cells, const uint32_t* chars, int firstRow, int rows) {
+void copyRows(Editor& ed, const uint8_t* cells, const uint32_t* chars, const uint8_t* charRows, int firstRow, int rows) {
   const Screen screen(ed);
   const size_t cellCount = static_cast<size_t>(rows) * screen.columns;
   std::memcpy(screen.video + screen.cellAt(0, firstRow) * 2, cells, cellCount * 2);
-  std::memcpy(screen.chars + screen.cellAt(0, firstRow), chars, cellCount * sizeof(uint32_t));
+  const size_t rowBytes = static_cast<size_t>(screen.columns) * sizeof(uint32_t);
+  if (std::all_of(charRows, charRows + rows, [](uint8_t f) { return f != 0; })) {
+    // Characters in every row: the planes go in one piece.
+    std::memcpy(screen.chars + screen.cellAt(0, firstRow), chars, rowBytes * static_cast<size_t>(rows));
+    std::memset(screen.charRows + firstRow, 1, static_cast<size_t>(rows));
+    ed.host.videoWritten(firstRow, rows);
+    return;
+  }
+  for (int r = 0; r < rows; ++r) {
+    uint8_t& shown = screen.charRows[firstRow + r];
+    if (charRows[r] != 0) {
+      std::memcpy(screen.chars + screen.cellAt(0, firstRow + r), chars + static_cast<size_t>(r) * screen.columns, rowBytes);
+      shown = 1;
+    } else if (shown != 0) {
+      std::memset(screen.chars + screen.cellAt(0, firstRow + r), 0, rowBytes);
+      shown = 0;
+    }
+  }
   ed.host.videoWritten(firstRow, rows);
 }
 

@@ -42,8 +42,9 @@ void fillRow(Editor& ed, int fromColumn, int row, char attrCode);
 void clearToEndOfRow(Editor& ed);   // from the hardware cursor to the end of the row
 void clearScreen(Editor& ed);
 // Copies n rows of prepared cells (a row's width x 2 bytes each) and their
-// characters (one a cell) to the screen from firstRow.
-void copyRows(Editor& ed, const uint8_t* cells, const uint32_t* chars, int firstRow, int rows);
+// characters (one a cell) to the screen from firstRow; charRows has a byte a
+// row, zero where that row's characters are all 0.
+void copyRows(Editor& ed, const uint8_t* cells, const uint32_t* chars, const uint8_t* charRows, int firstRow, int rows);
 void setCursor(Editor& ed, int column, int row);
 void homeCursor(Editor& ed);
 

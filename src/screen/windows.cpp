@@ -114,6 +114,8 @@ void takeScreenSize(Editor& ed) {
   const size_t cells = static_cast<size_t>(ed.screen.rows - kFirstWindowRow) * ed.screen.columns;
   ed.render.windowShadow.resize(cells * 2);
   ed.render.shadowChars.resize(cells);
+  // The rows' planes are laid out anew; until then any may hold characters.
+  ed.render.shadowCharRows.assign(static_cast<size_t>(ed.screen.rows - kFirstWindowRow), 1);
   layoutWindows(ed);
 }
 

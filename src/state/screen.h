@@ -36,6 +36,9 @@ struct RenderState {
   // character plane (see the host's video); sized with the screen.
   std::vector<uint8_t> windowShadow = std::vector<uint8_t>(kShadowBytes);
   std::vector<uint32_t> shadowChars = std::vector<uint32_t>(kShadowRows * 80);
+  // A byte a shadow row: zero when that row's plane is all 0 (then it is
+  // neither blanked nor copied).
+  std::vector<uint8_t> shadowCharRows = std::vector<uint8_t>(kShadowRows, 0);
   Redraw redraw = Redraw::Window;  // request; cleared each main-loop turn, raised through requestRedraw
   HugePtr drawLine;           // start of the next line to lay out
   int drawRow = 0;            // WindowShadow row it goes to

@@ -57,9 +57,17 @@ TEST(Video, CopyRowsAndClearScreen) {
     cells[2 * i] = static_cast<uint8_t>('a' + i % 26);
     cells[2 * i + 1] = 0x70;
   }
+  // First row 23 with a character of its own in its first cell, then both
+  // rows as bytes alone: the character must not stay behind.
+  uint32_t withChar[2 * kScreenCols] = {};
+  withChar[0] = kCellCodePoint | 0xE9;
+  const uint8_t firstHasChar[2] = {1, 0};
+  copyRows(f.ed, cells, withChar, firstHasChar, 23, 2);
+  EXPECT_EQ(f.host.cellText(23).substr(0, 4), "\xC3\xA9" "bc");
   const uint32_t chars[2 * kScreenCols] = {};
-  copyRows(f.ed, cells, chars, 23, 2);
-  EXPECT_EQ(f.host.rowText(23).substr(0, 3), "abc");
+  const uint8_t noChars[2] = {0, 0};
+  copyRows(f.ed, cells, chars, noChars, 23, 2);
+  EXPECT_EQ(f.host.cellText(23).substr(0, 3), "abc");
   EXPECT_EQ(f.host.rowText(24).substr(0, 3), "cde");  // cell 80 is 'a' + 80 % 26
   EXPECT_EQ(f.host.attributeAt(79, 24), 0x70);
   homeCursor(f.ed);

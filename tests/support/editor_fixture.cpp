@@ -9,6 +9,10 @@
 namespace zu::test {
 
 EditorFixture::EditorFixture(int32_t available) : host(available), ed(host) {
+#ifdef ZU_BENCH_FIXTURE
+  // The benches time the editor's own work, not this host's look at its rows.
+  host.marksRowsWithoutCharacters = false;
+#endif
   int32_t request = available - kShellReserve;
   if (request < kMinimumRequest) request = available;
   carveMemory(ed, request);
