@@ -54,20 +54,7 @@ enum class Step : uint8_t { More, Done, ReadAgain };
 
 // A Unix file's bytes copied with a CR before each LF; the bytes stored.
 int32_t addCarriageReturns(uint8_t* to, const uint8_t* from, int32_t n) {
-  uint8_t* w = to;
-  const uint8_t* const end = from + n;
-  while (from < end) {
-    const auto* lf = static_cast<const uint8_t*>(std::memchr(from, kLF, static_cast<size_t>(end - from)));
-    const uint8_t* const stop = lf != nullptr ? lf : end;
-    std::memcpy(w, from, static_cast<size_t>(stop - from));
-    w += stop - from;
-    from = stop;
-    if (lf == nullptr) break;
-    *w++ = kCR;
-    *w++ = kLF;
-    ++from;
-  }
-  return static_cast<int32_t>(w - to);
+  return static_cast<int32_t>(copyAddingCarriageReturns(to, from, from + n) - to);
 }
 
 // The file goes through the usual load after all, once: the text area is

@@ -113,17 +113,22 @@ void expandLineEndsForward(uint8_t* to, const uint8_t* from, int32_t kept) {
     r += 16;
   }
 #endif
-  while (r < end) {
-    const auto* lf = static_cast<const uint8_t*>(std::memchr(r, kLF, static_cast<size_t>(end - r)));
+  copyAddingCarriageReturns(w, r, end);
+}
+
+uint8_t* copyAddingCarriageReturns(uint8_t* to, const uint8_t* from, const uint8_t* end) {
+  while (from < end) {
+    const auto* lf = static_cast<const uint8_t*>(std::memchr(from, kLF, static_cast<size_t>(end - from)));
     const uint8_t* const stop = lf != nullptr ? lf : end;
-    std::memmove(w, r, static_cast<size_t>(stop - r));
-    w += stop - r;
-    r = stop;
+    std::memmove(to, from, static_cast<size_t>(stop - from));
+    to += stop - from;
+    from = stop;
     if (lf == nullptr) break;
-    *w++ = kCR;
-    *w++ = kLF;
-    ++r;
+    *to++ = kCR;
+    *to++ = kLF;
+    ++from;
   }
+  return to;
 }
 
 }  // namespace zu

@@ -27,5 +27,8 @@ struct LoadedBytes {
 // with a CR before it, the text from to = from - lfs on. The store position
 // trails the read position by the LFs still to come, so it never overtakes it.
 void expandLineEndsForward(uint8_t* to, const uint8_t* from, int32_t kept);
+// The bytes [from, end) copied to `to` with a CR before each LF, in place as
+// above or to a place of their own; returns the end of what was stored.
+uint8_t* copyAddingCarriageReturns(uint8_t* to, const uint8_t* from, const uint8_t* end);
 
 }  // namespace zu
