@@ -410,12 +410,14 @@ void ScreenWriter::setVideoSize(int rows, int columns) {
   rowResults_.assign(static_cast<size_t>(rows), RowResult{});
   resultBytes_.assign(cells * 4, 0);
   resultChars_.assign(cells * 2, 0);
+  // The rows saved before the first order side by side, those of the
+  // second order after them: most updates save rows and never make one anew.
   for (size_t r = 0; r < rowResults_.size(); ++r) {
     RowResult& result = rowResults_[r];
-    result.shown = resultBytes_.data() + 2 * r * static_cast<size_t>(rowBytes_);
-    result.original = result.shown + rowBytes_;
-    result.shownChars = resultChars_.data() + 2 * r * static_cast<size_t>(columns);
-    result.originalChars = result.shownChars + columns;
+    result.original = resultBytes_.data() + r * static_cast<size_t>(rowBytes_);
+    result.shown = result.original + cells * 2;
+    result.originalChars = resultChars_.data() + r * static_cast<size_t>(columns);
+    result.shownChars = result.originalChars + cells;
   }
   WindowRows& w = window_;
   w.span = windowBottom_ - windowTop_;
@@ -538,9 +540,10 @@ void ScreenWriter::prepareMoves() {
   }
 }
 
+// The table goes by column: the starts of many rows, the most asked for
+// together, lie side by side in a few cache lines, not a page apart each.
 std::string_view ScreenWriter::cupAt(int row, int column) const {
-  const int kColumns = videoColumns_ + 1;
-  const size_t at = static_cast<size_t>(row * kColumns + column);
+  const size_t at = static_cast<size_t>(column * (videoRows_ + 1) + row);
   ShortSequence& e = cup_[at];
   if (e.length == ShortSequence::kUnformatted) {
     char buffer[TerminalProgram::kMaxLength];
@@ -1338,10 +1341,15 @@ bool ScreenWriter::shiftRows(State& s, int top, int bottom, int k) {
   const int from = k > 0 ? top + lines : top, to = k > 0 ? top : top + lines, cleared = k > 0 ? bottom - lines + 1 : top;
   std::memmove(base + to * rowBytes_, base + from * rowBytes_, moved * rowBytes_);
   blankCells(base + cleared * rowBytes_, 0, lines * videoColumns_);
-  std::memmove(chars + to * videoColumns_, chars + from * videoColumns_, moved * videoColumns_ * sizeof(uint32_t));
-  std::memset(chars + cleared * videoColumns_, 0, static_cast<size_t>(lines * videoColumns_) * sizeof(uint32_t));
-  std::memmove(shownPlane_.data() + to, shownPlane_.data() + from, moved * sizeof(bool));
-  std::fill_n(shownPlane_.data() + cleared, lines, false);
+  // A row without characters has a plane of zeros: where no row of the
+  // region has any, moving the plane would change nothing.
+  const bool planes = std::any_of(shownPlane_.begin() + top, shownPlane_.begin() + bottom + 1, [](auto p) { return p != 0; });
+  if (planes) {
+    std::memmove(chars + to * videoColumns_, chars + from * videoColumns_, moved * videoColumns_ * sizeof(uint32_t));
+    std::memset(chars + cleared * videoColumns_, 0, static_cast<size_t>(lines * videoColumns_) * sizeof(uint32_t));
+    std::memmove(shownPlane_.data() + to, shownPlane_.data() + from, moved * sizeof(bool));
+    std::fill_n(shownPlane_.data() + cleared, lines, false);
+  }
   return true;
 }
 
