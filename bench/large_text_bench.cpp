@@ -3,7 +3,8 @@
 // pseudo-terminal for start-up to the first screen and the peak memory after
 // it, against `cat file > /dev/null`; through the scripted host, the CPU of
 // the keys near the cursor, of the moves across the text, of a failed
-// search, of Replace All of 1,000,000 occurrences, and Update against `cp`.
+// search, of Replace All of 1,000,000 occurrences, of the first change (the
+// journal's copy of the text), and Update against `cp`.
 // Run them one at a time (--benchmark_filter): each holds its text in memory.
 #include <benchmark/benchmark.h>
 
@@ -22,6 +23,7 @@
 #include <string>
 
 #include "e2e/pty_session.h"
+#include "files/journal.h"
 #include "files/load.h"
 #include "files/save.h"
 #include "files/temp_dir.h"
@@ -268,6 +270,28 @@ void NearTheCursor(benchmark::State& state) {
   }
 }
 
+// The first change of a clean text and the key after it: in a key wait
+// between them the journal takes its copy of the whole text. Wall clock,
+// the journal's writer at work beside them; the journal is then ended, so
+// that the next change is a first one again.
+void FirstChange(benchmark::State& state) {
+  Loaded& l = *loadedText(state.range(0));
+  l.jump(l.lines / 2);
+  l.f.host.journals = true;
+  l.f.host.useJournalThread();
+  zu::installJournalHandOver(l.f.ed);
+  l.f.ed.journals.active.path = scratch().path() + "/.first-change.zu-journal";
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    l.key(zu::scan::forAscii('x'), 'x');
+    l.key(zu::scan::Backspace, 0x08);
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+    zu::dropJournal(l.f.ed);
+  }
+  l.f.host.setIdleHandler(nullptr);
+  l.f.ed.journals.active.path.clear();
+}
+
 // The moves across the text: 0 End from the start, 1 Home from the end,
 // 2 Jump from the first line to the last but ten.
 void AcrossTheText(benchmark::State& state) {
@@ -379,6 +403,7 @@ BENCHMARK(NearTheCursor)
 BENCHMARK(AcrossTheText)->ArgsProduct({{100, 1024}, {0, 1, 2}})->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(FailedSearch)->Arg(100)->Arg(1024)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(OnALongLine)->Arg(0)->Arg(1)->Arg(2)->Iterations(200)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(FirstChange)->Arg(100)->Arg(1024)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(ReplaceAll)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Update)->Arg(100)->Arg(1024)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(CopyFloor)->Arg(100)->Arg(1024)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
