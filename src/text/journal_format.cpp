@@ -174,6 +174,9 @@ void appendJournalHeader(std::vector<uint8_t>& out, const JournalHeader& h) {
 
 void appendJournalCopy(std::vector<uint8_t>& out, TextForm form, bool endMark, const uint8_t* first,
                        size_t firstCount, const uint8_t* second, size_t secondCount) {
+  // With room for the commit that follows a copy: grown as a vector grows,
+  // the commit would move the whole copy into a room twice its size.
+  out.reserve(out.size() + 2 * kJournalRecordFrame + 2 + firstCount + secondCount);
   const size_t start = beginRecord(out, kJournalCopy, 2 + firstCount + secondCount);
   out.push_back(form == TextForm::Dos ? 1 : 0);
   out.push_back(endMark ? 1 : 0);

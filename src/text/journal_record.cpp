@@ -35,10 +35,6 @@ void takeJournalCopy(Editor& ed) {
   h.host = ed.host.hostName();
   h.name = j.fileName;
   appendJournalHeader(j.pending, h);
-  // Room for the copy and the commit after it, taken at once: grown record
-  // by record, the commit would move the whole copy into a room twice its size.
-  const size_t textBytes = static_cast<size_t>((t.gapStart - t.textBase) - 1) + static_cast<size_t>(t.textEnd - t.gapEnd);
-  j.pending.reserve(j.pending.size() + 2 * kJournalRecordFrame + 2 + textBytes);
   const uint8_t* m = ed.memory.data();
   appendJournalCopy(j.pending, ed.active.textForm, ed.active.endMarkOnDisc, m + (t.textBase + 1).at,
                     static_cast<size_t>((t.gapStart - t.textBase) - 1), m + t.gapEnd.at,
